@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/Screen.h"
+#include "net/ServerApi.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class Application;
+class Element;
+class LocalStore;
+class TextField;
+
+// Screen 2: user name and password, remember-me, the device store id, and the login.
+class LoginScreen final : public Screen
+{
+public:
+    static inline const QString LoginStoreName = QStringLiteral("loginDatas");
+    static inline const QString StoreIdStoreName = QStringLiteral("storeID");
+    static inline const QString UserPrefix = QStringLiteral("QX");
+
+    explicit LoginScreen(Application &app);
+    ~LoginScreen() override;
+
+    void enter() override;
+
+private:
+    void buildElements();
+    void fillRememberedLogin();
+    void loadStoreId();
+    void toggleRemember();
+    void submit();
+    void rememberLogin(const QString &userName, const QString &password);
+    void onLoginOutcome(const ApiOutcome &outcome);
+    void showNetworkError();
+    void openUpdate();
+
+    Application &m_app;
+    std::unique_ptr<LocalStore> m_loginStore;
+    // Bumped at every entry, so a late answer from the credential store fills only the
+    // form it was asked for.
+    int m_entry = 0;
+
+    QPointer<TextField> m_userName;
+    QPointer<TextField> m_password;
+    QPointer<Element> m_loginButton;
+    QPointer<Element> m_remember;
+    QPointer<Element> m_status;
+    QPointer<Element> m_hint;
+    QPointer<Element> m_update;
+    QPointer<Element> m_close;
+};

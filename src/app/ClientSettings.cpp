@@ -1,0 +1,19 @@
+#include "app/ClientSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+ClientSettings ClientSettings::fromInstallation()
+{
+    ClientSettings settings{QUrl(QStringLiteral(ARCADE_SERVER_BASE_URL)), QStringLiteral(ARCADE_SERVER_HOST),
+                            QStringLiteral(ARCADE_CA_FILE)};
+    const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("client.ini"));
+    if (QFile::exists(installed)) {
+        QSettings file(installed, QSettings::IniFormat);
+        settings.baseAddress = QUrl(file.value(QStringLiteral("server/base_address"), settings.baseAddress).toString());
+        settings.serverHost = file.value(QStringLiteral("server/host"), settings.serverHost).toString();
+        settings.caFile = file.value(QStringLiteral("server/ca_file"), settings.caFile).toString();
+    }
+    return settings;
+}

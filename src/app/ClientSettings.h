@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Where the operator server is: supplied by the build or an installed settings file,
+// never by the player.
+struct ClientSettings {
+    QUrl baseAddress;
+    QString serverHost;
+    QString caFile;
+
+    // The build's values, overridden by an installed "client.ini" next to the executable.
+    static ClientSettings fromInstallation();
+};

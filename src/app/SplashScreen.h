@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/Screen.h"
+#include "platform/Scheduler.h"
+
+class Application;
+
+// Screen 1: the title for three seconds; nothing the player does shortens it.
+class SplashScreen final : public Screen
+{
+public:
+    static constexpr int DurationMs = 3000;
+
+    explicit SplashScreen(Application &app) : m_app(app) {}
+    void enter() override;
+
+private:
+    Application &m_app;
+    ScheduledTask m_timer;
+    ScheduledTask m_progress;
+};

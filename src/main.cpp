@@ -1,0 +1,38 @@
+#include "app/Application.h"
+#include "net/HttpServerApi.h"
+#include "platform/CredentialStore.h"
+#include "platform/Device.h"
+#include "platform/LocalStore.h"
+#include "platform/QtScheduler.h"
+#include "ui/Art.h"
+#include "ui/Stage.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+int main(int argc, char *argv[])
+{
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("arcade-client"));
+    QApplication::setOrganizationName(QStringLiteral("arcade"));
+    loadGameFonts();
+    QApplication::setFont(art::gameFont(16));
+
+    const ClientSettings settings = ClientSettings::fromInstallation();
+    const QList<QSslCertificate> cas = HttpServerApi::loadCas(settings.caFile);
+    if (cas.isEmpty())
+        qWarning("no certificate authority could be read from %s: every request will fail", qPrintable(settings.caFile));
+
+    PlayerState player;
+    QtScheduler scheduler;
+    SystemRandom random;
+    HttpServerApi api({settings.baseAddress, cas}, [&player] { return player.api; }, random);
+    SettingsStores stores;
+    KeychainCredentialStore credentials(QStringLiteral("arcade-client"));
+    DesktopDevice device;
+    Stage stage;
+
+    Application app({scheduler, api, stores, credentials, device, random, stage}, player, settings);
+    app.start();
+    return QApplication::exec();
+}

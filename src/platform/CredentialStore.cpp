@@ -1,0 +1,71 @@
+#include "platform/CredentialStore.h"
+
+#include "platform/PlatformLog.h"
+
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+const QString PasswordKey = QStringLiteral("remembered-password");
+
+void logFailure(const char *action, const QKeychain::Job &job)
+{
+    if (job.error() == QKeychain::NoBackendAvailable)
+        qCInfo(lcPlatform) << "no secret store available: the password is not remembered";
+    else if (job.error() != QKeychain::EntryNotFound)
+        qCWarning(lcPlatform) << "secret store" << action << "failed:" << job.errorString();
+}
+
+} // namespace
+
+KeychainCredentialStore::KeychainCredentialStore(QString service, QObject *parent)
+    : QObject(parent), m_service(std::move(service))
+{
+}
+
+void KeychainCredentialStore::read(std::function<void(std::optional<QString>)> done)
+{
+    auto *job = new QKeychain::ReadPasswordJob(m_service, this);
+    job->setInsecureFallback(false);
+    job->setKey(PasswordKey);
+    connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job *finished) {
+        auto *readJob = static_cast<QKeychain::ReadPasswordJob *>(finished);
+        if (readJob->error() != QKeychain::NoError) {
+            logFailure("read", *readJob);
+            done(std::nullopt);
+            return;
+        }
+        done(readJob->textData());
+    });
+    job->start();
+}
+
+void KeychainCredentialStore::write(const QString &password, std::function<void(bool)> done)
+{
+    auto *job = new QKeychain::WritePasswordJob(m_service, this);
+    job->setInsecureFallback(false);
+    job->setKey(PasswordKey);
+    job->setTextData(password);
+    connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job *finished) {
+        const bool ok = finished->error() == QKeychain::NoError;
+        if (!ok)
+            logFailure("write", *finished);
+        if (done)
+            done(ok);
+    });
+    job->start();
+}
+
+void KeychainCredentialStore::remove(std::function<void()> done)
+{
+    auto *job = new QKeychain::DeletePasswordJob(m_service, this);
+    job->setInsecureFallback(false);
+    job->setKey(PasswordKey);
+    connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job *finished) {
+        if (finished->error() != QKeychain::NoError)
+            logFailure("delete", *finished);
+        if (done)
+            done();
+    });
+    job->start();
+}

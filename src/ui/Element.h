@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QGraphicsObject>
+#include <QString>
+
+#include <functional>
+
+class Element;
+using ElementPainter = std::function<void(QPainter &, const Element &)>;
+
+// One named element of the stage: a passive drawn item with a visual state, a label and
+// input events. Screens decide what it shows; the painter only draws that state.
+class Element : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    Element(const QString &name, const QSizeF &size, QGraphicsItem *parent = nullptr);
+
+    QString name() const { return objectName(); }
+    QSizeF size() const { return m_size; }
+    void setSize(const QSizeF &size);
+
+    int visualState() const { return m_visualState; }
+    void setVisualState(int state);
+    QString label() const { return m_label; }
+    void setLabel(const QString &label);
+
+    // An element that is not armed ignores every input event.
+    bool isArmed() const { return m_armed; }
+    void setArmed(bool armed);
+    bool isHovered() const { return m_hovered; }
+    bool isDown() const { return m_down; }
+
+    void setPainter(ElementPainter painter);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    // The same paths a pointer takes, for tests and keyboard shortcuts.
+    void press();
+    void release(bool inside = true);
+    void click();
+    void secondaryPress();
+    void hoverEnter();
+    void hoverLeave();
+
+Q_SIGNALS:
+    void pressed();
+    void released();
+    void clicked();
+    void secondaryPressed();
+    void hoverEntered();
+    void hoverLeft();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+
+private:
+    QSizeF m_size;
+    int m_visualState = 1;
+    QString m_label;
+    bool m_armed = false;
+    bool m_hovered = false;
+    bool m_down = false;
+    ElementPainter m_painter;
+};

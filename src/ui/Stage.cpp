@@ -1,0 +1,114 @@
+#include "ui/Stage.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+int platformKeyCode(const QKeyEvent &event)
+{
+    const int key = event.key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        const int digit = key - Qt::Key_0;
+        return event.modifiers().testFlag(Qt::KeypadModifier) ? 96 + digit : 48 + digit;
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 65 + (key - Qt::Key_A);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_Escape:
+        return 27;
+    default:
+        return -1;
+    }
+}
+
+StageView::StageView(QGraphicsScene *scene) : QGraphicsView(scene)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    setBackgroundBrush(Qt::black);
+    setFocusPolicy(Qt::StrongFocus);
+    resize(DesignWidth, DesignHeight);
+}
+
+void StageView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    fitInView(sceneRect(), Qt::IgnoreAspectRatio);
+}
+
+void StageView::keyPressEvent(QKeyEvent *event)
+{
+    QGraphicsView::keyPressEvent(event);
+    if (!event->isAutoRepeat())
+        Q_EMIT keyDown(platformKeyCode(*event));
+}
+
+void StageView::keyReleaseEvent(QKeyEvent *event)
+{
+    QGraphicsView::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        Q_EMIT keyUp(platformKeyCode(*event));
+}
+
+Stage::Stage(QObject *parent) : QObject(parent), m_view(new StageView(&m_scene))
+{
+    m_scene.setSceneRect(0, 0, DesignWidth, DesignHeight);
+    m_scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    connect(m_view, &StageView::keyDown, this, &Stage::keyDown);
+    connect(m_view, &StageView::keyUp, this, &Stage::keyUp);
+    clear();
+}
+
+Stage::~Stage()
+{
+    delete m_view;
+}
+
+void Stage::showFullScreen()
+{
+    m_view->showFullScreen();
+    m_view->setFocus();
+}
+
+void Stage::setEmptyContextMenu()
+{
+    m_view->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void Stage::clear()
+{
+    delete m_layer;
+    m_layer = new QGraphicsRectItem(0, 0, DesignWidth, DesignHeight);
+    m_layer->setPen(Qt::NoPen);
+    m_scene.addItem(m_layer);
+}
+
+Element *Stage::find(const QString &name) const
+{
+    QList<QGraphicsItem *> pending = m_layer->childItems();
+    while (!pending.isEmpty()) {
+        QGraphicsItem *item = pending.takeFirst();
+        if (auto *element = qobject_cast<Element *>(item->toGraphicsObject()); element && element->name() == name)
+            return element;
+        pending += item->childItems();
+    }
+    return nullptr;
+}
+
+QImage Stage::render()
+{
+    QImage image(DesignWidth, DesignHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    m_scene.render(&painter, QRectF(0, 0, DesignWidth, DesignHeight), m_scene.sceneRect());
+    return image;
+}

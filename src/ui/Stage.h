@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ui/Element.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+
+class QKeyEvent;
+
+// The fixed design size every screen is laid out in; the window stretches it.
+constexpr int DesignWidth = 1280;
+constexpr int DesignHeight = 720;
+
+// Platform key codes the screens understand: digits 48..57, keypad digits 96..105,
+// Enter 13, space 32, letters by their upper-case code. -1 for anything else.
+int platformKeyCode(const QKeyEvent &event);
+
+class StageView final : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    explicit StageView(QGraphicsScene *scene);
+
+Q_SIGNALS:
+    void keyDown(int code);
+    void keyUp(int code);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+};
+
+// The stage: one scene of the design size shown through one full-window view. A screen
+// puts its elements under the stage's layer; showing another screen discards them.
+class Stage final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Stage(QObject *parent = nullptr);
+    ~Stage() override;
+
+    // Stretches the design to the whole screen, ignoring the aspect ratio.
+    void showFullScreen();
+    // The secondary button shows no menu at all.
+    void setEmptyContextMenu();
+
+    QGraphicsItem *layer() const { return m_layer; }
+    // Removes every element of the screen now showing, with its input handlers.
+    void clear();
+
+    Element *find(const QString &name) const;
+    template<typename T>
+    T *find(const QString &name) const
+    {
+        return qobject_cast<T *>(find(name));
+    }
+
+    StageView *view() const { return m_view; }
+    QGraphicsScene *scene() { return &m_scene; }
+    QImage render();
+
+Q_SIGNALS:
+    void keyDown(int code);
+    void keyUp(int code);
+
+private:
+    QGraphicsScene m_scene;
+    StageView *m_view;
+    QGraphicsRectItem *m_layer = nullptr;
+};

@@ -1,0 +1,65 @@
+#include "ClientHarness.h"
+
+namespace {
+
+TEST(Startup, SplashShowsForThreeSecondsThenTheLoginScreen)
+{
+    ClientHarness h;
+    h.app->start();
+    EXPECT_EQ(h.screen(), ScreenId::SplashScreen);
+
+    // Nothing on the splash reacts to the player.
+    for (const char *name : {"splash.background", "splash.logo", "splash.progress"})
+        h.element(QString::fromLatin1(name))->click();
+    h.scheduler.advance(2999);
+    EXPECT_EQ(h.screen(), ScreenId::SplashScreen);
+
+    h.scheduler.advance(1);
+    EXPECT_EQ(h.screen(), ScreenId::LoginScreen);
+    EXPECT_EQ(h.stage.find(QStringLiteral("splash.logo")), nullptr) << "the splash's elements are gone";
+}
+
+TEST(Startup, SplashProgressFillsAsAFunctionOfTime)
+{
+    ClientHarness h;
+    h.app->start();
+    Element *bar = h.element(QStringLiteral("splash.progress"));
+    h.scheduler.advance(1500);
+    EXPECT_NEAR(bar->visualState(), 50, 3);
+    h.scheduler.advance(1490);
+    EXPECT_GE(bar->visualState(), 99);
+}
+
+TEST(Startup, EveryLoginEntryKeepsTheDeviceAwakeAndResetsThePlayer)
+{
+    ClientHarness h;
+    h.startToLogin();
+    EXPECT_EQ(h.device.keepAwakeCalls, 1);
+    EXPECT_EQ(h.player.server_ip, QStringLiteral("games.example.test"));
+    EXPECT_EQ(h.stage.view()->contextMenuPolicy(), Qt::PreventContextMenu);
+
+    h.player.balancePoints = 99;
+    h.player.api = QStringLiteral("t");
+    h.player.agent_id = QStringLiteral("x");
+    h.player.user_name = QStringLiteral("QXkept");
+    h.player.roulettePort = 2081;
+    h.app->showScreen(ScreenId::LoginScreen);
+    EXPECT_EQ(h.device.keepAwakeCalls, 2);
+    EXPECT_EQ(h.player.balancePoints, 0);
+    EXPECT_EQ(h.player.api, QString());
+    EXPECT_EQ(h.player.agent_id, QStringLiteral("aaa"));
+    EXPECT_EQ(h.player.roulettePort, 2085);
+    EXPECT_EQ(h.player.user_name, QStringLiteral("QXkept"));
+    EXPECT_EQ(h.player.version_no, QStringLiteral("1.65"));
+}
+
+TEST(Startup, ElementsArePaintedWithoutCrashing)
+{
+    ClientHarness h;
+    h.app->start();
+    EXPECT_FALSE(h.stage.render().isNull());
+    h.scheduler.advance(3000);
+    EXPECT_FALSE(h.stage.render().isNull());
+}
+
+} // namespace

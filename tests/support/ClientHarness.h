@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Fakes.h"
+
+#include "app/Application.h"
+#include "platform/VirtualScheduler.h"
+#include "ui/Stage.h"
+#include "ui/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The whole client on a virtual clock with scripted fakes, driven by element names.
+struct ClientHarness {
+    static ClientSettings testSettings()
+    {
+        return {QUrl(QStringLiteral("https://games.example.test:8443")), QStringLiteral("games.example.test"), {}};
+    }
+
+    VirtualScheduler scheduler;
+    FakeServerApi api;
+    MemoryStores stores;
+    FakeCredentialStore credentials{scheduler};
+    FakeDevice device;
+    ScriptedRandom random;
+    Stage stage;
+    PlayerState player;
+    std::unique_ptr<Application> app;
+
+    ClientHarness() { makeApp(); }
+
+    // A new process on the same device: same stores and secret store, fresh everything else.
+    void restart() { makeApp(); }
+    void makeApp()
+    {
+        app.reset();
+        player = PlayerState{};
+        app = std::make_unique<Application>(Services{scheduler, api, stores, credentials, device, random, stage},
+                                            player, testSettings());
+    }
+
+    void startToLogin()
+    {
+        app->start();
+        scheduler.advance(3000);
+        scheduler.runPending();
+    }
+
+    Element *element(const QString &name)
+    {
+        Element *found = stage.find(name);
+        EXPECT_NE(found, nullptr) << "no element " << name.toStdString();
+        return found;
+    }
+    TextField *field(const QString &name) { return qobject_cast<TextField *>(element(name)); }
+    QString label(const QString &name) { return element(name)->label(); }
+    bool visible(const QString &name) { return element(name)->isVisible(); }
+    void click(const QString &name) { element(name)->click(); }
+    ScreenId screen() const { return app->currentScreen(); }
+};
