@@ -11,8 +11,12 @@ QString shortestNumber(double value)
         return QStringLiteral("0");
     if (value == 0)
         return QStringLiteral("0"); // also for -0
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // Plain digits between 1e-7 and 1e21, as script languages print numbers; the
+    // exponent form only outside that range.
+    const double magnitude = std::fabs(value);
+    const auto format = magnitude >= 1e-7 && magnitude < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 
