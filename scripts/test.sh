@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs what the tests need, builds everything and runs the whole suite.
+# The suite starts what it needs itself: reference servers on loopback and a private
+# Secret Service for the credential store.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+sh scripts/install-deps.sh
+cmake --preset dev >/dev/null
+cmake --build --preset dev
+jobs=$(nproc 2>/dev/null || echo 2)
+QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$jobs"
