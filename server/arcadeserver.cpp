@@ -1,0 +1,78 @@
+#include "arcadeserver.h"
+
+#include "clock.h"
+#include "demodata.h"
+#include "httpfront.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcServer, "arcade.server")
+
+namespace arcade::server {
+
+ArcadeServer::ArcadeServer(ServerOptions options, const Clock &clock, ResultSource &results, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_clock(clock)
+    , m_results(results)
+    , m_dataDir(m_options.dataDir)
+{
+}
+
+ArcadeServer::~ArcadeServer() = default;
+
+bool ArcadeServer::start(QString *error)
+{
+    if (!QDir(m_dataDir.path()).exists()) {
+        *error = QStringLiteral("data folder %1 does not exist").arg(m_dataDir.path());
+        return false;
+    }
+    const auto tls = m_dataDir.loadTls(error);
+    if (!tls)
+        return false;
+    const auto secret = m_dataDir.loadOrCreateControlSecret(error);
+    if (!secret)
+        return false;
+    m_controlSecret = *secret;
+
+    m_settings = ServerSettings::load(m_dataDir.settingsPath());
+    if (m_options.pbkdf2Iterations)
+        m_settings.pbkdf2Iterations = *m_options.pbkdf2Iterations;
+    if (!m_dataDir.ensureGamebuild(m_settings.updatedBuild, error))
+        return false;
+
+    QString dbError;
+    if (!m_store.open(m_dataDir.databasePath(), &dbError)) {
+        *error = QStringLiteral("cannot open the database: %1").arg(dbError);
+        return false;
+    }
+    m_hasher = std::make_unique<PasswordHasher>(m_settings.pbkdf2Iterations);
+    if (!seedDemoData(m_store, *m_hasher, m_clock.nowMs())) {
+        *error = QStringLiteral("cannot create the demo accounts");
+        return false;
+    }
+
+    m_games = std::make_unique<GameService>(m_store, m_clock, m_results, m_settings, *m_hasher);
+    m_control = std::make_unique<ControlService>(m_store, m_clock, m_settings, *m_hasher);
+    m_gameRouter = std::make_unique<GameRouter>(*m_games, m_dataDir.gamebuildPath());
+    m_controlRouter = std::make_unique<ControlRouter>(*m_control, m_controlSecret);
+
+    m_gameFront = new HttpFront(QStringLiteral("game"),
+                                [this](const HttpCall &call) { return m_gameRouter->route(call); }, this);
+    m_controlFront = new HttpFront(QStringLiteral("control"),
+                                   [this](const HttpCall &call) { return m_controlRouter->route(call); }, this);
+
+    const auto gamePort = m_gameFront->listen(m_options.listenAddress, m_options.port, *tls, error);
+    if (!gamePort)
+        return false;
+    // The control interface never leaves loopback, whatever address the game port uses.
+    const auto controlPort = m_controlFront->listen(QHostAddress::LocalHost, m_options.controlPort, *tls, error);
+    if (!controlPort)
+        return false;
+    m_gamePort = *gamePort;
+    m_controlPort = *controlPort;
+    return true;
+}
+
+} // namespace arcade::server

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "controlservice.h"
+#include "datadir.h"
+#include "gameservice.h"
+#include "passwordhash.h"
+#include "routes.h"
+#include "serversettings.h"
+#include "store.h"
+
+#include <QHostAddress>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+namespace arcade::server {
+
+class Clock;
+class HttpFront;
+class ResultSource;
+
+struct ServerOptions
+{
+    QString dataDir;
+    QHostAddress listenAddress = QHostAddress::LocalHost;
+    quint16 port = 8443;
+    quint16 controlPort = 8444;
+    // Overrides server.ini when set; tests lower it to keep hashing fast.
+    std::optional<int> pbkdf2Iterations;
+};
+
+// The whole reference server: data folder, store, services and the two HTTPS ports.
+class ArcadeServer : public QObject
+{
+    Q_OBJECT
+public:
+    ArcadeServer(ServerOptions options, const Clock &clock, ResultSource &results,
+                 QObject *parent = nullptr);
+    ~ArcadeServer() override;
+
+    // Opens everything and listens on both ports; on failure returns false and says why.
+    bool start(QString *error);
+
+    quint16 gamePort() const { return m_gamePort; }
+    quint16 controlPort() const { return m_controlPort; }
+    QByteArray controlSecret() const { return m_controlSecret; }
+
+    Store &store() { return m_store; }
+    GameService &games() { return *m_games; }
+    ControlService &control() { return *m_control; }
+    ServerSettings &settings() { return m_settings; }
+
+private:
+    ServerOptions m_options;
+    const Clock &m_clock;
+    ResultSource &m_results;
+    DataDir m_dataDir;
+    ServerSettings m_settings;
+    Store m_store;
+    QByteArray m_controlSecret;
+    std::unique_ptr<PasswordHasher> m_hasher;
+    std::unique_ptr<GameService> m_games;
+    std::unique_ptr<ControlService> m_control;
+    std::unique_ptr<GameRouter> m_gameRouter;
+    std::unique_ptr<ControlRouter> m_controlRouter;
+    HttpFront *m_gameFront = nullptr;
+    HttpFront *m_controlFront = nullptr;
+    quint16 m_gamePort = 0;
+    quint16 m_controlPort = 0;
+};
+
+} // namespace arcade::server

@@ -1,0 +1,279 @@
+#include "gameservice.h"
+
+#include "clock.h"
+#include "gamecatalog.h"
+#include "passwordhash.h"
+#include "resultsource.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <QUrlQuery>
+
+Q_LOGGING_CATEGORY(lcGame, "arcade.server.game")
+
+namespace arcade::server {
+
+namespace {
+
+constexpr int MaxNameLength = 64;
+constexpr int MaxPasswordLength = 256;
+constexpr int HistoryLength = 10;
+constexpr int TicketFlagHeld = 1;
+constexpr int NoResultYet = -1;
+
+const QString LoginPath = QStringLiteral("/game/gamelogin");
+
+QJsonObject refusal(const QString &text)
+{
+    // Login and game start show "message", the other endpoints "msg"; sending both keeps every
+    // reader supplied.
+    return QJsonObject{{QStringLiteral("status"), false},
+                       {QStringLiteral("message"), text},
+                       {QStringLiteral("msg"), text}};
+}
+
+QJsonArray zeros(int count)
+{
+    QJsonArray array;
+    for (int i = 0; i < count; ++i)
+        array.append(0);
+    return array;
+}
+
+QString timestamp(qint64 epochSecs)
+{
+    return QDateTime::fromSecsSinceEpoch(epochSecs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+FormFields parseForm(const QByteArray &body)
+{
+    FormFields fields;
+    QByteArray spaced = body;
+    spaced.replace('+', "%20");
+    const QUrlQuery query(QString::fromUtf8(spaced));
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded))
+        fields.insert(key, value);
+    return fields;
+}
+
+GameService::GameService(Store &store, const Clock &clock, ResultSource &results,
+                         ServerSettings &settings, const PasswordHasher &hasher)
+    : m_store(store)
+    , m_clock(clock)
+    , m_results(results)
+    , m_settings(settings)
+    , m_hasher(hasher)
+{
+    addEndpoint(QStringLiteral("/game/passwordchange"),
+                [this](const Account &a, const FormFields &f) { return changePassword(a, f); });
+    addEndpoint(QStringLiteral("/game/creditpending"),
+                [this](const Account &a, const FormFields &) { return listPendingCredits(a); });
+    addEndpoint(QStringLiteral("/game/addpendingcredit"),
+                [this](const Account &a, const FormFields &f) { return acceptPendingCredits(a, f); });
+    addEndpoint(QStringLiteral("/game/startgame"),
+                [this](const Account &a, const FormFields &f) { return startGame(a, f); });
+}
+
+void GameService::addEndpoint(const QString &path, Handler handler)
+{
+    m_endpoints.insert(path, std::move(handler));
+}
+
+bool GameService::handles(const QString &path) const
+{
+    return path == LoginPath || m_endpoints.contains(path);
+}
+
+QJsonObject GameService::expiredReply()
+{
+    return QJsonObject{{QStringLiteral("status"), false},
+                       {QStringLiteral("msg"), QStringLiteral("Expired")},
+                       {QStringLiteral("message"), QStringLiteral("Expired")}};
+}
+
+QByteArray GameService::tokenHash(const QString &token)
+{
+    return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
+}
+
+QJsonObject GameService::handle(const QString &path, const QString &apiToken, const FormFields &fields)
+{
+    if (path == LoginPath)
+        return login(fields);
+    const auto endpoint = m_endpoints.constFind(path);
+    if (endpoint == m_endpoints.constEnd())
+        return refusal(QStringLiteral("Unknown request"));
+    const auto account = m_store.accountByToken(tokenHash(apiToken), m_clock.nowMs());
+    if (!account)
+        return expiredReply();
+    return (*endpoint)(*account, fields);
+}
+
+QJsonObject GameService::login(const FormFields &fields)
+{
+    const QString username = fields.value(QStringLiteral("username"));
+    const QString password = fields.value(QStringLiteral("password"));
+    if (username.isEmpty() || username.size() > MaxNameLength || password.size() > MaxPasswordLength)
+        return refusal(QStringLiteral("Invalid User"));
+
+    const auto account = m_store.accountByName(username);
+    if (!account) {
+        m_hasher.verifyDummy(password);
+        qCInfo(lcGame) << "login refused: unknown user";
+        return refusal(QStringLiteral("Invalid User"));
+    }
+    if (!m_hasher.verify(password, account->passwordHash)) {
+        qCInfo(lcGame) << "login refused: wrong password for user" << account->id;
+        return refusal(QStringLiteral("Invalid Password"));
+    }
+
+    // A later login replaces the earlier token, so one account holds one session.
+    const QString token = QString::fromLatin1(randomHex(32));
+    const qint64 expires = m_clock.nowMs() + m_settings.tokenLifetimeSeconds * 1000;
+    if (!m_store.setToken(account->id, tokenHash(token), expires))
+        return refusal(QStringLiteral("Server busy, try again"));
+    qCInfo(lcGame) << "login of user" << account->id;
+
+    return QJsonObject{
+        {QStringLiteral("status"), true},
+        {QStringLiteral("message"), QStringLiteral("Login successful")},
+        {QStringLiteral("gameversion"), m_settings.gameVersion},
+        {QStringLiteral("userid"), account->id},
+        {QStringLiteral("usercredit"), toPoints(account->balance)},
+        {QStringLiteral("api_token"), token},
+        {QStringLiteral("useragent"), account->agent},
+        {QStringLiteral("userstocke"), account->stock},
+        {QStringLiteral("welcome_message"), m_settings.welcomeMessage},
+        {QStringLiteral("updatedBuild_name_apk"), m_settings.updatedBuild},
+        {QStringLiteral("username"), account->username},
+        {QStringLiteral("blockedgames"), QJsonArray::fromStringList(m_store.blockedGames())},
+    };
+}
+
+QJsonObject GameService::changePassword(const Account &account, const FormFields &fields)
+{
+    const QString newPassword = fields.value(QStringLiteral("password"));
+    const QString oldPassword = fields.value(QStringLiteral("oldpassword"));
+    if (oldPassword.size() > MaxPasswordLength || !m_hasher.verify(oldPassword, account.passwordHash))
+        return refusal(QStringLiteral("Old Password Is Incorrect"));
+    if (newPassword.isEmpty())
+        return refusal(QStringLiteral("New Password Must Not Be Empty"));
+    if (newPassword.size() > MaxPasswordLength)
+        return refusal(QStringLiteral("New Password Is Too Long"));
+    if (!m_store.setPasswordHash(account.id, m_hasher.hash(newPassword)))
+        return refusal(QStringLiteral("Server busy, try again"));
+    qCInfo(lcGame) << "password changed for user" << account.id;
+    return QJsonObject{{QStringLiteral("status"), true},
+                       {QStringLiteral("msg"), QStringLiteral("Password changed")}};
+}
+
+QJsonObject GameService::listPendingCredits(const Account &account)
+{
+    // The token decides whose credits are listed; a "uid" field naming someone else is ignored.
+    QJsonArray slid, from, amount, type;
+    for (const PendingCredit &credit : m_store.pendingCredits(account.id)) {
+        slid.append(credit.slid);
+        from.append(credit.from);
+        amount.append(toPoints(credit.amount));
+        type.append(credit.type);
+    }
+    return QJsonObject{{QStringLiteral("status"), true},
+                       {QStringLiteral("slid"), slid},
+                       {QStringLiteral("credit_from"), from},
+                       {QStringLiteral("pending_credit"), amount},
+                       {QStringLiteral("credit_type"), type}};
+}
+
+QJsonObject GameService::acceptPendingCredits(const Account &account, const FormFields &fields)
+{
+    const QString all = fields.value(QStringLiteral("all"));
+    std::optional<qint64> slid;
+    if (all == QLatin1String("0")) {
+        bool ok = false;
+        slid = fields.value(QStringLiteral("slid")).toLongLong(&ok);
+        if (!ok)
+            return refusal(QStringLiteral("Invalid credit"));
+    } else if (all != QLatin1String("1")) {
+        return refusal(QStringLiteral("Invalid request"));
+    }
+    const auto booked = m_store.acceptPendingCredits(account.id, slid, m_clock.nowMs());
+    if (!booked)
+        return refusal(booked.error);
+    return QJsonObject{{QStringLiteral("status"), true},
+                       {QStringLiteral("credit"), toPoints(*booked.value)}};
+}
+
+QJsonObject GameService::startGame(const Account &account, const FormFields &fields)
+{
+    const auto game = timedGame(fields.value(QStringLiteral("game_id")));
+    if (!game)
+        return refusal(QStringLiteral("Unknown game"));
+    if (account.blocked)
+        return refusal(QStringLiteral("User blocked"));
+    if (m_store.isGameBlocked(game->id))
+        return refusal(QStringLiteral("Game blocked"));
+
+    const qint64 now = m_clock.nowMs();
+    const CyclePosition position = cyclePosition(now, m_store.cycleOffset(game->id));
+
+    QJsonObject reply{{QStringLiteral("status"), true},
+                      {QStringLiteral("message"), QString()},
+                      {QStringLiteral("usercredit"), toPoints(account.balance)},
+                      {QStringLiteral("gametime"), position.elapsed},
+                      {QStringLiteral("gameplay"), QString::number(position.cycle)}};
+    addStartGameHistory(reply, *game, position);
+
+    const QString nextDraw = timestamp(position.nextDrawSecs);
+    reply.insert(game->isRoulette ? QStringLiteral("roulnextdraw") : QStringLiteral("dravelnextdraw"),
+                 nextDraw);
+
+    // A win still to be taken outranks a ticket on the running draw: the game must open on the take.
+    const auto win = m_store.untakenWin(account.id, game->id, position.cycle);
+    const auto current = m_store.ticketFor(account.id, game->id, position.cycle);
+    const Ticket *shown = win ? &*win : (current ? &*current : nullptr);
+    reply.insert(QStringLiteral("winamount"),
+                 toPoints(m_store.untakenWinTotal(account.id, game->id, position.cycle)));
+    reply.insert(QStringLiteral("flag"), current ? TicketFlagHeld : 0);
+    reply.insert(QStringLiteral("totalbet"), shown ? toPoints(shown->totalBet) : 0.0);
+    reply.insert(QStringLiteral("playdetails"), shown ? shown->betValues : zeros(game->spotCount));
+    return reply;
+}
+
+void GameService::addStartGameHistory(QJsonObject &reply, const TimedGame &game,
+                                      const CyclePosition &position)
+{
+    // Results are drawn lazily: the draw that closed last is settled the first time someone asks.
+    const qint64 closedAtMs = (position.nextDrawSecs - CycleSeconds) * 1000;
+    if (!m_store.ensureDraw(game.id, position.cycle - 1,
+                            m_results.nextResult(game.id, game.pocketCount), 1, closedAtMs))
+        qCWarning(lcGame) << "could not store the draw of game" << game.id;
+
+    QJsonArray results, bonuses, times;
+    for (const Draw &draw : m_store.recentDraws(game.id, position.cycle, HistoryLength)) {
+        results.append(draw.result);
+        bonuses.append(draw.bonus);
+        times.append(QDateTime::fromMSecsSinceEpoch(draw.drawnAtMs).toString(QStringLiteral("HH:mm")));
+    }
+    if (results.isEmpty())
+        results.append(NoResultYet);
+    const int last = results.first().toInt();
+
+    reply.insert(QStringLiteral("winposition"), last);
+    reply.insert(QStringLiteral("dravelwinposition"), last);
+    if (game.isRoulette) {
+        reply.insert(QStringLiteral("roulhistory"), results);
+        reply.insert(QStringLiteral("roulbonus_history"), bonuses);
+        reply.insert(QStringLiteral("bonus"), 1);
+    } else {
+        reply.insert(QStringLiteral("dravelhistory"), results);
+        reply.insert(QStringLiteral("dravelbonus_history"), bonuses);
+        reply.insert(QStringLiteral("draveltime_history"), times);
+        reply.insert(QStringLiteral("dravelbonus_variable"), 1);
+    }
+}
+
+} // namespace arcade::server

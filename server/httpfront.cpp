@@ -1,0 +1,137 @@
+#include "httpfront.h"
+
+#include <QHttpServer>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcHttp, "arcade.server.http")
+
+namespace arcade::server {
+
+namespace {
+
+// Headers plus the largest body; a connection buffering more than this for one request is cut off.
+constexpr qint64 MaxRequestBytes = MaxBodyBytes + 16 * 1024;
+constexpr int HandshakeTimeoutMs = 10000;
+// After a 413: how long, and how much more input, before the connection is closed anyway.
+constexpr int LingerMs = 2000;
+constexpr qint64 MaxDrainBytes = 16 * 1024 * 1024;
+const char *const BufferedProperty = "arcadeBufferedBytes";
+
+} // namespace
+
+QByteArray HttpCall::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+HttpReply HttpReply::json(const QJsonObject &object, int status)
+{
+    return {status, QByteArrayLiteral("application/json"), QJsonDocument(object).toJson(QJsonDocument::Compact)};
+}
+
+HttpReply HttpReply::error(int status)
+{
+    return {status, QByteArrayLiteral("text/plain"), QByteArray::number(status) + '\n'};
+}
+
+HttpFront::HttpFront(const QString &name, CallHandler handler, QObject *parent)
+    : QObject(parent)
+    , m_name(name)
+    , m_handler(std::move(handler))
+    , m_http(new QHttpServer(this))
+{
+    // No routes: every request goes through one handler that decides 404, 405 and 413 itself.
+    m_http->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        onRequest(request, std::move(responder));
+    });
+}
+
+HttpFront::~HttpFront() = default;
+
+std::optional<quint16> HttpFront::listen(const QHostAddress &address, quint16 port,
+                                         const QSslConfiguration &tls, QString *error)
+{
+    auto *server = new QSslServer(this);
+    server->setSslConfiguration(tls);
+    server->setHandshakeTimeout(HandshakeTimeoutMs);
+    connect(server, &QSslServer::startedEncryptionHandshake, this, &HttpFront::watchConnection);
+    if (!server->listen(address, port)) {
+        if (error)
+            *error = server->errorString();
+        delete server;
+        return std::nullopt;
+    }
+    m_http->bind(server);
+    qCInfo(lcHttp) << m_name << "listening on" << address.toString() << server->serverPort();
+    return server->serverPort();
+}
+
+void HttpFront::watchConnection(QSslSocket *socket)
+{
+    // Connected before the HTTP server sees the socket, so this runs ahead of its parser on every
+    // read and sees exactly the bytes that arrived since the parser last read.
+    socket->setProperty(BufferedProperty, qint64(0));
+    connect(socket, &QSslSocket::readyRead, this, [this, socket] { onSocketData(socket); });
+}
+
+void HttpFront::onSocketData(QSslSocket *socket)
+{
+    m_currentSocket = socket;
+    const qint64 buffered = socket->property(BufferedProperty).toLongLong() + socket->bytesAvailable();
+    socket->setProperty(BufferedProperty, buffered);
+    if (buffered <= MaxRequestBytes)
+        return;
+    qCWarning(lcHttp) << m_name << "request too large, answering 413 and closing the connection";
+    refuseOversized(socket);
+}
+
+void HttpFront::refuseOversized(QSslSocket *socket)
+{
+    // Take the socket away from the HTTP parser and drop what it buffered. The connection stays
+    // open a little while, discarding input, so that the client, likely still sending, gets to
+    // read the 413 instead of a reset.
+    disconnect(socket, &QSslSocket::readyRead, nullptr, nullptr);
+    if (socket->isTransactionStarted())
+        socket->commitTransaction();
+    socket->readAll();
+    socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->setProperty(BufferedProperty, qint64(0));
+    connect(socket, &QSslSocket::readyRead, socket, [socket] {
+        const qint64 drained = socket->property(BufferedProperty).toLongLong() + socket->readAll().size();
+        socket->setProperty(BufferedProperty, drained);
+        if (drained > MaxDrainBytes)
+            socket->disconnectFromHost();
+    });
+    QTimer::singleShot(LingerMs, socket, [socket] { socket->disconnectFromHost(); });
+}
+
+void HttpFront::onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder)
+{
+    if (m_currentSocket)
+        m_currentSocket->setProperty(BufferedProperty, qint64(0));
+
+    HttpCall call;
+    call.method = request.method();
+    call.path = request.url().path(QUrl::FullyDecoded);
+    call.query = request.query();
+    call.headers = request.headers();
+    call.body = request.body();
+    call.peer = request.remoteAddress();
+
+    const HttpReply reply = m_handler(call);
+    // The query holds the API token, so only the path is logged.
+    qCDebug(lcHttp) << m_name << call.path << reply.status;
+    responder.write(reply.body, reply.contentType,
+                    static_cast<QHttpServerResponder::StatusCode>(reply.status));
+}
+
+} // namespace arcade::server

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QUrlQuery>
+
+#include <functional>
+#include <optional>
+
+class QHttpServer;
+class QHttpServerResponder;
+class QSslSocket;
+
+namespace arcade::server {
+
+// Largest request body any endpoint accepts.
+constexpr qsizetype MaxBodyBytes = 64 * 1024;
+
+// One HTTP request as the routers see it, detached from the HTTP server.
+struct HttpCall
+{
+    QHttpServerRequest::Method method = QHttpServerRequest::Method::Unknown;
+    QString path; // percent-decoded
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QHostAddress peer;
+
+    QByteArray header(const QByteArray &name) const;
+};
+
+struct HttpReply
+{
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+
+    static HttpReply json(const QJsonObject &object, int status = 200);
+    static HttpReply error(int status);
+};
+
+using CallHandler = std::function<HttpReply(const HttpCall &)>;
+
+// HTTPS front of one port: a QHttpServer on a QSslServer of our own, so that each connection's
+// buffered bytes can be counted and an over-long request cut off with 413 before it is held whole.
+class HttpFront : public QObject
+{
+    Q_OBJECT
+public:
+    HttpFront(const QString &name, CallHandler handler, QObject *parent = nullptr);
+    ~HttpFront() override;
+
+    std::optional<quint16> listen(const QHostAddress &address, quint16 port,
+                                  const QSslConfiguration &tls, QString *error);
+
+private:
+    void watchConnection(QSslSocket *socket);
+    void onSocketData(QSslSocket *socket);
+    void refuseOversized(QSslSocket *socket);
+    void onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+
+    QString m_name;
+    CallHandler m_handler;
+    QHttpServer *m_http;
+    QPointer<QSslSocket> m_currentSocket;
+};
+
+} // namespace arcade::server

@@ -1,0 +1,56 @@
+#include "arcadeserver.h"
+#include "clock.h"
+#include "resultsource.h"
+#include "signalwatch.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+using namespace arcade::server;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("arcade-server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Reference operator server of the arcade client"));
+    parser.addHelpOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder."), QStringLiteral("DIR"));
+    const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address of the game port."),
+                                    QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Game port (0: any free one)."),
+                                  QStringLiteral("PORT"), QStringLiteral("8443"));
+    const QCommandLineOption controlPort(QStringLiteral("control-port"),
+                                         QStringLiteral("Control port on loopback (0: any free one)."),
+                                         QStringLiteral("PORT"), QStringLiteral("8444"));
+    parser.addOptions({dataDir, listen, port, controlPort});
+    parser.process(app);
+
+    ServerOptions options;
+    options.dataDir = parser.value(dataDir);
+    bool portOk = false;
+    bool controlOk = false;
+    options.port = parser.value(port).toUShort(&portOk);
+    options.controlPort = parser.value(controlPort).toUShort(&controlOk);
+    options.listenAddress = QHostAddress(parser.value(listen));
+    if (options.dataDir.isEmpty() || !portOk || !controlOk || options.listenAddress.isNull()) {
+        std::fprintf(stderr, "arcade-server: --data-dir DIR is required; ports and address must be valid\n");
+        return 2;
+    }
+
+    SystemClock clock;
+    StrongRandomSource results;
+    ArcadeServer server(options, clock, results);
+    QString error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "arcade-server: %s\n", qPrintable(error));
+        return 1;
+    }
+    quitOnTerminationSignals(app);
+    std::printf("READY port=%u control=%u\n", unsigned(server.gamePort()), unsigned(server.controlPort()));
+    std::fflush(stdout);
+    return app.exec();
+}

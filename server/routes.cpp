@@ -1,0 +1,97 @@
+#include "routes.h"
+
+#include "controlservice.h"
+#include "gameservice.h"
+#include "passwordhash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRegularExpression>
+
+namespace arcade::server {
+
+namespace {
+
+const QString GamePrefix = QStringLiteral("/game/");
+const QString BuildPrefix = QStringLiteral("/gamebuild/");
+const QString PackageSuffix = QStringLiteral(".apk");
+const QString ControlPrefix = QStringLiteral("/control/");
+constexpr qint64 MaxPackageBytes = 512LL * 1024 * 1024;
+
+using Method = QHttpServerRequest::Method;
+
+} // namespace
+
+bool isSafePackageName(const QString &name)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    return allowed.match(name).hasMatch();
+}
+
+GameRouter::GameRouter(GameService &games, const QString &gamebuildDir)
+    : m_games(games)
+    , m_gamebuildDir(gamebuildDir)
+{
+}
+
+HttpReply GameRouter::route(const HttpCall &call) const
+{
+    if (call.path.startsWith(BuildPrefix)) {
+        if (call.method != Method::Get)
+            return HttpReply::error(405);
+        return servePackage(call.path.mid(BuildPrefix.size()));
+    }
+    if (!m_games.handles(call.path))
+        return HttpReply::error(404);
+    if (call.method != Method::Post)
+        return HttpReply::error(405);
+    if (call.body.size() > MaxBodyBytes)
+        return HttpReply::error(413);
+    const QString token = call.query.queryItemValue(QStringLiteral("api_token"), QUrl::FullyDecoded);
+    return HttpReply::json(m_games.handle(call.path, token, parseForm(call.body)));
+}
+
+HttpReply GameRouter::servePackage(const QString &fileName) const
+{
+    if (!fileName.endsWith(PackageSuffix))
+        return HttpReply::error(404);
+    const QString name = fileName.chopped(PackageSuffix.size());
+    // The name never reaches the file system unless it is a plain file name: no separators, no
+    // escapes, so no way out of the build folder.
+    if (!isSafePackageName(name) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return HttpReply::error(404);
+    QFile file(QDir(m_gamebuildDir).filePath(name + PackageSuffix));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPackageBytes)
+        return HttpReply::error(404);
+    return {200, QByteArrayLiteral("application/vnd.android.package-archive"), file.readAll()};
+}
+
+ControlRouter::ControlRouter(ControlService &control, const QByteArray &secret)
+    : m_control(control)
+    , m_secret(secret)
+{
+}
+
+HttpReply ControlRouter::route(const HttpCall &call) const
+{
+    if (!call.peer.isLoopback())
+        return HttpReply::json(ControlService::error(QStringLiteral("forbidden")), 403);
+    if (m_secret.isEmpty() || !constantTimeEquals(call.header("X-Control-Secret"), m_secret))
+        return HttpReply::json(ControlService::error(QStringLiteral("forbidden")), 403);
+    if (!call.path.startsWith(ControlPrefix) || !m_control.hasAction(call.path.mid(ControlPrefix.size())))
+        return HttpReply::json(ControlService::error(QStringLiteral("no such action")), 404);
+    if (call.method != Method::Post)
+        return HttpReply::json(ControlService::error(QStringLiteral("POST only")), 405);
+    if (call.body.size() > MaxBodyBytes)
+        return HttpReply::json(ControlService::error(QStringLiteral("body too large")), 413);
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(call.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return HttpReply::json(ControlService::error(QStringLiteral("body must be a JSON object")), 400);
+    return HttpReply::json(*m_control.run(call.path.mid(ControlPrefix.size()), document.object()));
+}
+
+} // namespace arcade::server

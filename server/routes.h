@@ -1,0 +1,42 @@
+#pragma once
+
+#include "httpfront.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace arcade::server {
+
+class ControlService;
+class GameService;
+
+// True for a package name the update download may serve: letters, digits, '.', '_' and '-' only.
+bool isSafePackageName(const QString &name);
+
+// Game port: POST /game/... to the game service, GET /gamebuild/<name>.apk from the build folder.
+class GameRouter
+{
+public:
+    GameRouter(GameService &games, const QString &gamebuildDir);
+    HttpReply route(const HttpCall &call) const;
+
+private:
+    HttpReply servePackage(const QString &fileName) const;
+
+    GameService &m_games;
+    QString m_gamebuildDir;
+};
+
+// Control port: loopback peers carrying the control secret only.
+class ControlRouter
+{
+public:
+    ControlRouter(ControlService &control, const QByteArray &secret);
+    HttpReply route(const HttpCall &call) const;
+
+private:
+    ControlService &m_control;
+    QByteArray m_secret;
+};
+
+} // namespace arcade::server

@@ -1,0 +1,632 @@
+#include "store.h"
+
+#include <QAtomicInteger>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcStore, "arcade.server.store")
+
+namespace arcade::server {
+
+Cents toCents(double points)
+{
+    return static_cast<Cents>(std::llround(points * 100.0));
+}
+
+double toPoints(Cents cents)
+{
+    return static_cast<double>(cents) / 100.0;
+}
+
+namespace {
+
+QAtomicInteger<quint64> g_connectionCounter;
+
+std::optional<Account> readAccount(QSqlQuery &q)
+{
+    if (!q.next())
+        return std::nullopt;
+    Account a;
+    a.id = q.value(0).toLongLong();
+    a.username = q.value(1).toString();
+    a.passwordHash = q.value(2).toString();
+    a.balance = q.value(3).toLongLong();
+    a.agent = q.value(4).toString();
+    a.stock = q.value(5).toString();
+    a.blocked = q.value(6).toBool();
+    return a;
+}
+
+// SQLite stores a null QString as NULL, which the NOT NULL text columns refuse.
+QString text(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+const char *const AccountColumns =
+    "SELECT id, username, password_hash, balance_cents, agent, stock, blocked FROM accounts ";
+
+bool run(QSqlQuery &q)
+{
+    if (q.exec())
+        return true;
+    qCWarning(lcStore) << "query failed:" << q.lastError().text();
+    return false;
+}
+
+QJsonArray parseArray(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).array();
+}
+
+Ticket readTicket(QSqlQuery &q)
+{
+    Ticket t;
+    t.id = q.value(0).toLongLong();
+    t.cycle = q.value(1).toLongLong();
+    t.betValues = parseArray(q.value(2).toString());
+    t.totalBet = q.value(3).toLongLong();
+    if (!q.value(4).isNull())
+        t.win = q.value(4).toLongLong();
+    return t;
+}
+
+} // namespace
+
+// BEGIN IMMEDIATE takes the write lock at the start, so two connections booking the same credit
+// serialise instead of both reading it as pending.
+class Store::Transaction
+{
+public:
+    explicit Transaction(Store &store)
+        : m_store(store)
+        , m_open(store.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    {
+    }
+    ~Transaction()
+    {
+        if (m_open)
+            m_store.exec(QStringLiteral("ROLLBACK"));
+    }
+    bool isOpen() const { return m_open; }
+    bool commit()
+    {
+        if (!m_open)
+            return false;
+        m_open = false;
+        if (m_store.exec(QStringLiteral("COMMIT")))
+            return true;
+        m_store.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+
+private:
+    Store &m_store;
+    bool m_open;
+};
+
+Store::~Store()
+{
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+bool Store::open(const QString &path, QString *error)
+{
+    m_connectionName = QStringLiteral("arcade-store-%1").arg(++g_connectionCounter);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!m_db.open()) {
+        if (error)
+            *error = m_db.lastError().text();
+        return false;
+    }
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !exec(QStringLiteral("PRAGMA foreign_keys=ON"))
+        || !createSchema()) {
+        if (error)
+            *error = QStringLiteral("cannot prepare the database schema");
+        return false;
+    }
+    return true;
+}
+
+bool Store::exec(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(sql))
+        return true;
+    qCWarning(lcStore) << "statement failed:" << q.lastError().text();
+    return false;
+}
+
+bool Store::createSchema()
+{
+    static const char *const statements[] = {
+        "CREATE TABLE IF NOT EXISTS accounts ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " username TEXT NOT NULL UNIQUE,"
+        " password_hash TEXT NOT NULL,"
+        " balance_cents INTEGER NOT NULL DEFAULT 0 CHECK (balance_cents >= 0),"
+        " agent TEXT NOT NULL DEFAULT '',"
+        " stock TEXT NOT NULL DEFAULT '',"
+        " blocked INTEGER NOT NULL DEFAULT 0,"
+        " token_hash BLOB UNIQUE,"
+        " token_expires_ms INTEGER NOT NULL DEFAULT 0,"
+        " created_ms INTEGER NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS ledger ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " user_id INTEGER NOT NULL REFERENCES accounts(id),"
+        " delta_cents INTEGER NOT NULL,"
+        " cause TEXT NOT NULL,"
+        " reference TEXT NOT NULL,"
+        " balance_after_cents INTEGER NOT NULL,"
+        " created_ms INTEGER NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS ledger_user ON ledger(user_id)",
+        "CREATE TABLE IF NOT EXISTS pending_credits ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " user_id INTEGER NOT NULL REFERENCES accounts(id),"
+        " sender TEXT NOT NULL,"
+        " amount_cents INTEGER NOT NULL CHECK (amount_cents > 0),"
+        " kind TEXT NOT NULL,"
+        " created_ms INTEGER NOT NULL,"
+        " taken_ms INTEGER)",
+        "CREATE INDEX IF NOT EXISTS pending_user ON pending_credits(user_id, taken_ms)",
+        "CREATE TABLE IF NOT EXISTS games ("
+        " game_id TEXT PRIMARY KEY,"
+        " blocked INTEGER NOT NULL DEFAULT 0,"
+        " cycle_offset INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE IF NOT EXISTS draws ("
+        " game_id TEXT NOT NULL,"
+        " cycle INTEGER NOT NULL,"
+        " result INTEGER NOT NULL,"
+        " bonus INTEGER NOT NULL DEFAULT 1,"
+        " drawn_ms INTEGER NOT NULL,"
+        " PRIMARY KEY (game_id, cycle))",
+        "CREATE TABLE IF NOT EXISTS tickets ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " user_id INTEGER NOT NULL REFERENCES accounts(id),"
+        " game_id TEXT NOT NULL,"
+        " cycle INTEGER NOT NULL,"
+        " bet_values TEXT NOT NULL,"
+        " total_bet_cents INTEGER NOT NULL,"
+        " win_cents INTEGER,"
+        " taken_ms INTEGER,"
+        " created_ms INTEGER NOT NULL,"
+        " UNIQUE (user_id, game_id, cycle))",
+    };
+    for (const char *sql : statements) {
+        if (!exec(QString::fromLatin1(sql)))
+            return false;
+    }
+    return true;
+}
+
+bool Store::hasAccounts()
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM accounts"));
+    return run(q) && q.next() && q.value(0).toLongLong() > 0;
+}
+
+StoreResult<Cents> Store::bookDelta(qint64 userId, Cents delta, const QString &cause,
+                                    const QString &reference, qint64 nowMs)
+{
+    QSqlQuery update(m_db);
+    update.prepare(QStringLiteral("UPDATE accounts SET balance_cents = balance_cents + :delta "
+                                  "WHERE id = :id AND balance_cents + :delta2 >= 0"));
+    update.bindValue(QStringLiteral(":delta"), delta);
+    update.bindValue(QStringLiteral(":delta2"), delta);
+    update.bindValue(QStringLiteral(":id"), userId);
+    if (!run(update))
+        return StoreResult<Cents>::fail(QStringLiteral("database error"));
+    if (update.numRowsAffected() != 1)
+        return StoreResult<Cents>::fail(QStringLiteral("insufficient balance"));
+
+    QSqlQuery select(m_db);
+    select.prepare(QStringLiteral("SELECT balance_cents FROM accounts WHERE id = :id"));
+    select.bindValue(QStringLiteral(":id"), userId);
+    if (!run(select) || !select.next())
+        return StoreResult<Cents>::fail(QStringLiteral("database error"));
+    const Cents after = select.value(0).toLongLong();
+    select.finish();
+
+    QSqlQuery ledger(m_db);
+    ledger.prepare(QStringLiteral(
+        "INSERT INTO ledger (user_id, delta_cents, cause, reference, balance_after_cents, created_ms) "
+        "VALUES (:user, :delta, :cause, :ref, :after, :now)"));
+    ledger.bindValue(QStringLiteral(":user"), userId);
+    ledger.bindValue(QStringLiteral(":delta"), delta);
+    ledger.bindValue(QStringLiteral(":cause"), text(cause));
+    ledger.bindValue(QStringLiteral(":ref"), text(reference));
+    ledger.bindValue(QStringLiteral(":after"), after);
+    ledger.bindValue(QStringLiteral(":now"), nowMs);
+    if (!run(ledger))
+        return StoreResult<Cents>::fail(QStringLiteral("database error"));
+    return StoreResult<Cents>::ok(after);
+}
+
+StoreResult<qint64> Store::createAccount(const QString &username, const QString &passwordHash,
+                                         Cents openingBalance, const QString &agent,
+                                         const QString &stock, qint64 nowMs)
+{
+    if (openingBalance < 0)
+        return StoreResult<qint64>::fail(QStringLiteral("negative balance"));
+    Transaction tx(*this);
+    if (!tx.isOpen())
+        return StoreResult<qint64>::fail(QStringLiteral("database busy"));
+
+    QSqlQuery insert(m_db);
+    insert.prepare(QStringLiteral("INSERT INTO accounts (username, password_hash, agent, stock, created_ms) "
+                                  "VALUES (:name, :hash, :agent, :stock, :now)"));
+    insert.bindValue(QStringLiteral(":name"), username);
+    insert.bindValue(QStringLiteral(":hash"), passwordHash);
+    insert.bindValue(QStringLiteral(":agent"), text(agent));
+    insert.bindValue(QStringLiteral(":stock"), text(stock));
+    insert.bindValue(QStringLiteral(":now"), nowMs);
+    if (!run(insert))
+        return StoreResult<qint64>::fail(QStringLiteral("account exists"));
+    const qint64 id = insert.lastInsertId().toLongLong();
+    insert.finish();
+
+    if (openingBalance > 0
+        && !bookDelta(id, openingBalance, QStringLiteral("opening"), QStringLiteral("account"), nowMs))
+        return StoreResult<qint64>::fail(QStringLiteral("database error"));
+    if (!tx.commit())
+        return StoreResult<qint64>::fail(QStringLiteral("database error"));
+    return StoreResult<qint64>::ok(id);
+}
+
+std::optional<Account> Store::accountByName(const QString &username)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QString::fromLatin1(AccountColumns) + QStringLiteral("WHERE username = :name"));
+    q.bindValue(QStringLiteral(":name"), username);
+    if (!run(q))
+        return std::nullopt;
+    return readAccount(q);
+}
+
+std::optional<Account> Store::accountById(qint64 id)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QString::fromLatin1(AccountColumns) + QStringLiteral("WHERE id = :id"));
+    q.bindValue(QStringLiteral(":id"), id);
+    if (!run(q))
+        return std::nullopt;
+    return readAccount(q);
+}
+
+bool Store::setPasswordHash(qint64 userId, const QString &passwordHash)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE accounts SET password_hash = :hash WHERE id = :id"));
+    q.bindValue(QStringLiteral(":hash"), passwordHash);
+    q.bindValue(QStringLiteral(":id"), userId);
+    return run(q) && q.numRowsAffected() == 1;
+}
+
+bool Store::setUserBlocked(qint64 userId, bool blocked)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE accounts SET blocked = :blocked WHERE id = :id"));
+    q.bindValue(QStringLiteral(":blocked"), blocked ? 1 : 0);
+    q.bindValue(QStringLiteral(":id"), userId);
+    return run(q) && q.numRowsAffected() == 1;
+}
+
+bool Store::setToken(qint64 userId, const QByteArray &tokenHash, qint64 expiresAtMs)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE accounts SET token_hash = :hash, token_expires_ms = :exp WHERE id = :id"));
+    q.bindValue(QStringLiteral(":hash"), tokenHash);
+    q.bindValue(QStringLiteral(":exp"), expiresAtMs);
+    q.bindValue(QStringLiteral(":id"), userId);
+    return run(q) && q.numRowsAffected() == 1;
+}
+
+std::optional<Account> Store::accountByToken(const QByteArray &tokenHash, qint64 nowMs)
+{
+    if (tokenHash.isEmpty())
+        return std::nullopt;
+    QSqlQuery q(m_db);
+    q.prepare(QString::fromLatin1(AccountColumns)
+              + QStringLiteral("WHERE token_hash = :hash AND token_expires_ms > :now"));
+    q.bindValue(QStringLiteral(":hash"), tokenHash);
+    q.bindValue(QStringLiteral(":now"), nowMs);
+    if (!run(q))
+        return std::nullopt;
+    return readAccount(q);
+}
+
+bool Store::expireToken(qint64 userId, qint64 nowMs)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE accounts SET token_expires_ms = :now WHERE id = :id"));
+    q.bindValue(QStringLiteral(":now"), nowMs);
+    q.bindValue(QStringLiteral(":id"), userId);
+    return run(q) && q.numRowsAffected() == 1;
+}
+
+StoreResult<qint64> Store::addPendingCredit(qint64 userId, const QString &from, Cents amount,
+                                            const QString &type, qint64 nowMs)
+{
+    if (amount <= 0)
+        return StoreResult<qint64>::fail(QStringLiteral("amount must be above 0"));
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO pending_credits (user_id, sender, amount_cents, kind, created_ms) "
+                             "VALUES (:user, :from, :amount, :kind, :now)"));
+    q.bindValue(QStringLiteral(":user"), userId);
+    q.bindValue(QStringLiteral(":from"), text(from));
+    q.bindValue(QStringLiteral(":amount"), amount);
+    q.bindValue(QStringLiteral(":kind"), text(type));
+    q.bindValue(QStringLiteral(":now"), nowMs);
+    if (!run(q))
+        return StoreResult<qint64>::fail(QStringLiteral("database error"));
+    return StoreResult<qint64>::ok(q.lastInsertId().toLongLong());
+}
+
+QList<PendingCredit> Store::pendingCredits(qint64 userId)
+{
+    QList<PendingCredit> credits;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT id, sender, amount_cents, kind FROM pending_credits "
+                             "WHERE user_id = :user AND taken_ms IS NULL ORDER BY id"));
+    q.bindValue(QStringLiteral(":user"), userId);
+    if (!run(q))
+        return credits;
+    while (q.next())
+        credits.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(),
+                        q.value(3).toString()});
+    return credits;
+}
+
+StoreResult<Cents> Store::acceptPendingCredits(qint64 userId, std::optional<qint64> slid, qint64 nowMs)
+{
+    Transaction tx(*this);
+    if (!tx.isOpen())
+        return StoreResult<Cents>::fail(QStringLiteral("database busy"));
+
+    QSqlQuery select(m_db);
+    if (slid) {
+        select.prepare(QStringLiteral("SELECT id, amount_cents, taken_ms FROM pending_credits "
+                                      "WHERE user_id = :user AND id = :id"));
+        select.bindValue(QStringLiteral(":id"), *slid);
+    } else {
+        select.prepare(QStringLiteral("SELECT id, amount_cents, taken_ms FROM pending_credits "
+                                      "WHERE user_id = :user AND taken_ms IS NULL ORDER BY id"));
+    }
+    select.bindValue(QStringLiteral(":user"), userId);
+    if (!run(select))
+        return StoreResult<Cents>::fail(QStringLiteral("database error"));
+
+    QList<std::pair<qint64, Cents>> toBook;
+    bool found = false;
+    while (select.next()) {
+        found = true;
+        if (select.value(2).isNull())
+            toBook.append({select.value(0).toLongLong(), select.value(1).toLongLong()});
+    }
+    if (slid && !found)
+        return StoreResult<Cents>::fail(QStringLiteral("No such pending credit"));
+
+    for (const auto &[id, amount] : toBook) {
+        // The guard on taken_ms makes the booking idempotent even if a row was read stale.
+        QSqlQuery take(m_db);
+        take.prepare(QStringLiteral("UPDATE pending_credits SET taken_ms = :now "
+                                    "WHERE id = :id AND taken_ms IS NULL"));
+        take.bindValue(QStringLiteral(":now"), nowMs);
+        take.bindValue(QStringLiteral(":id"), id);
+        if (!run(take))
+            return StoreResult<Cents>::fail(QStringLiteral("database error"));
+        if (take.numRowsAffected() != 1)
+            continue;
+        if (!bookDelta(userId, amount, QStringLiteral("pending_credit"), QString::number(id), nowMs))
+            return StoreResult<Cents>::fail(QStringLiteral("database error"));
+    }
+
+    QSqlQuery balance(m_db);
+    balance.prepare(QStringLiteral("SELECT balance_cents FROM accounts WHERE id = :id"));
+    balance.bindValue(QStringLiteral(":id"), userId);
+    if (!run(balance) || !balance.next())
+        return StoreResult<Cents>::fail(QStringLiteral("database error"));
+    const Cents after = balance.value(0).toLongLong();
+    balance.finish();
+    select.finish();
+    if (!tx.commit())
+        return StoreResult<Cents>::fail(QStringLiteral("database error"));
+    return StoreResult<Cents>::ok(after);
+}
+
+StoreResult<LedgerCheck> Store::ledgerCheck(qint64 userId)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT a.balance_cents, "
+                             "(SELECT COALESCE(SUM(delta_cents), 0) FROM ledger WHERE user_id = a.id) "
+                             "FROM accounts a WHERE a.id = :id"));
+    q.bindValue(QStringLiteral(":id"), userId);
+    if (!run(q) || !q.next())
+        return StoreResult<LedgerCheck>::fail(QStringLiteral("no such account"));
+    return StoreResult<LedgerCheck>::ok({q.value(0).toLongLong(), q.value(1).toLongLong()});
+}
+
+bool Store::setGameBlocked(const QString &gameId, bool blocked)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO games (game_id, blocked) VALUES (:id, :blocked) "
+                             "ON CONFLICT(game_id) DO UPDATE SET blocked = excluded.blocked"));
+    q.bindValue(QStringLiteral(":id"), gameId);
+    q.bindValue(QStringLiteral(":blocked"), blocked ? 1 : 0);
+    return run(q);
+}
+
+bool Store::isGameBlocked(const QString &gameId)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT blocked FROM games WHERE game_id = :id"));
+    q.bindValue(QStringLiteral(":id"), gameId);
+    return run(q) && q.next() && q.value(0).toBool();
+}
+
+QStringList Store::blockedGames()
+{
+    QStringList ids;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT game_id FROM games WHERE blocked <> 0 ORDER BY game_id"));
+    if (run(q)) {
+        while (q.next())
+            ids.append(q.value(0).toString());
+    }
+    return ids;
+}
+
+bool Store::setCycleOffset(const QString &gameId, int seconds)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO games (game_id, cycle_offset) VALUES (:id, :offset) "
+                             "ON CONFLICT(game_id) DO UPDATE SET cycle_offset = excluded.cycle_offset"));
+    q.bindValue(QStringLiteral(":id"), gameId);
+    q.bindValue(QStringLiteral(":offset"), seconds);
+    return run(q);
+}
+
+int Store::cycleOffset(const QString &gameId)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT cycle_offset FROM games WHERE game_id = :id"));
+    q.bindValue(QStringLiteral(":id"), gameId);
+    if (run(q) && q.next())
+        return q.value(0).toInt();
+    return 0;
+}
+
+StoreResult<Draw> Store::ensureDraw(const QString &gameId, qint64 cycle, int result, int bonus,
+                                    qint64 closedAtMs)
+{
+    QSqlQuery insert(m_db);
+    insert.prepare(QStringLiteral("INSERT OR IGNORE INTO draws (game_id, cycle, result, bonus, drawn_ms) "
+                                  "VALUES (:game, :cycle, :result, :bonus, :now)"));
+    insert.bindValue(QStringLiteral(":game"), gameId);
+    insert.bindValue(QStringLiteral(":cycle"), cycle);
+    insert.bindValue(QStringLiteral(":result"), result);
+    insert.bindValue(QStringLiteral(":bonus"), bonus);
+    insert.bindValue(QStringLiteral(":now"), closedAtMs);
+    if (!run(insert))
+        return StoreResult<Draw>::fail(QStringLiteral("database error"));
+
+    QSqlQuery select(m_db);
+    select.prepare(QStringLiteral("SELECT cycle, result, bonus, drawn_ms FROM draws "
+                                  "WHERE game_id = :game AND cycle = :cycle"));
+    select.bindValue(QStringLiteral(":game"), gameId);
+    select.bindValue(QStringLiteral(":cycle"), cycle);
+    if (!run(select) || !select.next())
+        return StoreResult<Draw>::fail(QStringLiteral("database error"));
+    return StoreResult<Draw>::ok({select.value(0).toLongLong(), select.value(1).toInt(),
+                                  select.value(2).toInt(), select.value(3).toLongLong()});
+}
+
+QList<Draw> Store::recentDraws(const QString &gameId, qint64 beforeCycle, int limit)
+{
+    QList<Draw> draws;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT cycle, result, bonus, drawn_ms FROM draws "
+                             "WHERE game_id = :game AND cycle < :before ORDER BY cycle DESC LIMIT :limit"));
+    q.bindValue(QStringLiteral(":game"), gameId);
+    q.bindValue(QStringLiteral(":before"), beforeCycle);
+    q.bindValue(QStringLiteral(":limit"), limit);
+    if (run(q)) {
+        while (q.next())
+            draws.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(),
+                          q.value(3).toLongLong()});
+    }
+    return draws;
+}
+
+StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qint64 cycle,
+                                        const QJsonArray &betValues, Cents totalBet,
+                                        std::optional<Cents> win, qint64 nowMs)
+{
+    if (totalBet < 0)
+        return StoreResult<qint64>::fail(QStringLiteral("negative stake"));
+    Transaction tx(*this);
+    if (!tx.isOpen())
+        return StoreResult<qint64>::fail(QStringLiteral("database busy"));
+
+    QSqlQuery insert(m_db);
+    insert.prepare(QStringLiteral(
+        "INSERT INTO tickets (user_id, game_id, cycle, bet_values, total_bet_cents, win_cents, created_ms) "
+        "VALUES (:user, :game, :cycle, :bets, :total, :win, :now)"));
+    insert.bindValue(QStringLiteral(":user"), userId);
+    insert.bindValue(QStringLiteral(":game"), gameId);
+    insert.bindValue(QStringLiteral(":cycle"), cycle);
+    insert.bindValue(QStringLiteral(":bets"),
+                     QString::fromUtf8(QJsonDocument(betValues).toJson(QJsonDocument::Compact)));
+    insert.bindValue(QStringLiteral(":total"), totalBet);
+    insert.bindValue(QStringLiteral(":win"), win ? QVariant(*win) : QVariant(QMetaType::fromType<qint64>()));
+    insert.bindValue(QStringLiteral(":now"), nowMs);
+    if (!run(insert))
+        return StoreResult<qint64>::fail(QStringLiteral("ticket exists for this draw"));
+    const qint64 id = insert.lastInsertId().toLongLong();
+    insert.finish();
+
+    if (totalBet > 0) {
+        const auto booked = bookDelta(userId, -totalBet, QStringLiteral("bet"),
+                                      QStringLiteral("ticket %1").arg(id), nowMs);
+        if (!booked)
+            return StoreResult<qint64>::fail(booked.error);
+    }
+    if (!tx.commit())
+        return StoreResult<qint64>::fail(QStringLiteral("database error"));
+    return StoreResult<qint64>::ok(id);
+}
+
+std::optional<Ticket> Store::ticketFor(qint64 userId, const QString &gameId, qint64 cycle)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT id, cycle, bet_values, total_bet_cents, win_cents FROM tickets "
+                             "WHERE user_id = :user AND game_id = :game AND cycle = :cycle"));
+    q.bindValue(QStringLiteral(":user"), userId);
+    q.bindValue(QStringLiteral(":game"), gameId);
+    q.bindValue(QStringLiteral(":cycle"), cycle);
+    if (!run(q) || !q.next())
+        return std::nullopt;
+    return readTicket(q);
+}
+
+std::optional<Ticket> Store::untakenWin(qint64 userId, const QString &gameId, qint64 beforeCycle)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT id, cycle, bet_values, total_bet_cents, win_cents FROM tickets "
+                             "WHERE user_id = :user AND game_id = :game AND cycle < :before "
+                             "AND win_cents > 0 AND taken_ms IS NULL ORDER BY cycle DESC LIMIT 1"));
+    q.bindValue(QStringLiteral(":user"), userId);
+    q.bindValue(QStringLiteral(":game"), gameId);
+    q.bindValue(QStringLiteral(":before"), beforeCycle);
+    if (!run(q) || !q.next())
+        return std::nullopt;
+    return readTicket(q);
+}
+
+Cents Store::untakenWinTotal(qint64 userId, const QString &gameId, qint64 beforeCycle)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT COALESCE(SUM(win_cents), 0) FROM tickets "
+                             "WHERE user_id = :user AND game_id = :game AND cycle < :before "
+                             "AND win_cents > 0 AND taken_ms IS NULL"));
+    q.bindValue(QStringLiteral(":user"), userId);
+    q.bindValue(QStringLiteral(":game"), gameId);
+    q.bindValue(QStringLiteral(":before"), beforeCycle);
+    if (!run(q) || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+} // namespace arcade::server

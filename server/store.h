@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace arcade::server {
+
+// Amounts are held as whole hundredths of a point so that balances and ledger sums stay exact.
+using Cents = qint64;
+Cents toCents(double points);
+double toPoints(Cents cents);
+
+struct Account
+{
+    qint64 id = 0;
+    QString username;
+    QString passwordHash;
+    Cents balance = 0;
+    QString agent;
+    QString stock;
+    bool blocked = false;
+};
+
+struct PendingCredit
+{
+    qint64 slid = 0;
+    QString from;
+    Cents amount = 0;
+    QString type;
+};
+
+struct Draw
+{
+    qint64 cycle = 0;
+    int result = 0;
+    int bonus = 1;
+    qint64 drawnAtMs = 0;
+};
+
+struct Ticket
+{
+    qint64 id = 0;
+    qint64 cycle = 0;
+    QJsonArray betValues;
+    Cents totalBet = 0;
+    std::optional<Cents> win; // known once the draw is settled
+};
+
+struct LedgerCheck
+{
+    Cents balance = 0;
+    Cents ledgerSum = 0;
+};
+
+// A failure is a value: either the wanted value or a reason.
+template<typename T>
+struct StoreResult
+{
+    std::optional<T> value;
+    QString error;
+
+    static StoreResult ok(T v) { return {std::move(v), {}}; }
+    static StoreResult fail(QString why) { return {std::nullopt, std::move(why)}; }
+    explicit operator bool() const { return value.has_value(); }
+};
+
+// All persistent state of the server, in one SQLite file. Each instance owns its own connection
+// and must be used from the thread that opened it. Every change of a balance runs in one
+// immediate transaction together with its ledger row.
+class Store
+{
+public:
+    Store() = default;
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    bool open(const QString &path, QString *error);
+    bool hasAccounts();
+
+    StoreResult<qint64> createAccount(const QString &username, const QString &passwordHash,
+                                      Cents openingBalance, const QString &agent,
+                                      const QString &stock, qint64 nowMs);
+    std::optional<Account> accountByName(const QString &username);
+    std::optional<Account> accountById(qint64 id);
+    bool setPasswordHash(qint64 userId, const QString &passwordHash);
+    bool setUserBlocked(qint64 userId, bool blocked);
+
+    // Tokens are kept only as their SHA-256, so a copy of the database grants no session.
+    bool setToken(qint64 userId, const QByteArray &tokenHash, qint64 expiresAtMs);
+    std::optional<Account> accountByToken(const QByteArray &tokenHash, qint64 nowMs);
+    bool expireToken(qint64 userId, qint64 nowMs);
+
+    StoreResult<qint64> addPendingCredit(qint64 userId, const QString &from, Cents amount,
+                                         const QString &type, qint64 nowMs);
+    QList<PendingCredit> pendingCredits(qint64 userId);
+    // Books the user's pending credit 'slid' (or all of them when unset) exactly once and returns
+    // the balance afterwards. A credit already booked is skipped, not booked again.
+    StoreResult<Cents> acceptPendingCredits(qint64 userId, std::optional<qint64> slid, qint64 nowMs);
+
+    StoreResult<LedgerCheck> ledgerCheck(qint64 userId);
+
+    bool setGameBlocked(const QString &gameId, bool blocked);
+    bool isGameBlocked(const QString &gameId);
+    QStringList blockedGames();
+    bool setCycleOffset(const QString &gameId, int seconds);
+    int cycleOffset(const QString &gameId);
+
+    // Keeps the first result stored for a cycle; a later insert for the same cycle is ignored.
+    StoreResult<Draw> ensureDraw(const QString &gameId, qint64 cycle, int result, int bonus,
+                                 qint64 closedAtMs);
+    QList<Draw> recentDraws(const QString &gameId, qint64 beforeCycle, int limit);
+
+    // Books the stake off the balance and stores the ticket, in one transaction.
+    StoreResult<qint64> createTicket(qint64 userId, const QString &gameId, qint64 cycle,
+                                     const QJsonArray &betValues, Cents totalBet,
+                                     std::optional<Cents> win, qint64 nowMs);
+    std::optional<Ticket> ticketFor(qint64 userId, const QString &gameId, qint64 cycle);
+    // The latest settled, winning, not yet taken ticket before 'beforeCycle'.
+    std::optional<Ticket> untakenWin(qint64 userId, const QString &gameId, qint64 beforeCycle);
+    Cents untakenWinTotal(qint64 userId, const QString &gameId, qint64 beforeCycle);
+
+private:
+    class Transaction;
+    bool exec(const QString &sql);
+    bool createSchema();
+    // Inside an open transaction: applies 'delta' and writes its ledger row; refuses to go below 0.
+    StoreResult<Cents> bookDelta(qint64 userId, Cents delta, const QString &cause,
+                                 const QString &reference, qint64 nowMs);
+
+    QString m_connectionName;
+    QSqlDatabase m_db;
+};
+
+} // namespace arcade::server

@@ -1,0 +1,306 @@
+#include "arcadeserver.h"
+#include "support.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+
+#include <memory>
+
+namespace arcade::server::test {
+
+namespace {
+
+struct Response
+{
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+// The real server on loopback TLS with free ports, and a client that trusts only its local CA.
+class HttpTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_certs = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(makeCerts(s_certs->path()));
+    }
+    static void TearDownTestSuite() { s_certs.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dataDir.isValid());
+        for (const char *name : {"server.crt", "server.key"}) {
+            QDir().mkpath(m_dataDir.filePath(QStringLiteral("tls")));
+            ASSERT_TRUE(QFile::copy(s_certs->filePath(QStringLiteral("tls/%1").arg(QLatin1String(name))),
+                                    m_dataDir.filePath(QStringLiteral("tls/%1").arg(QLatin1String(name)))));
+        }
+        ServerOptions options;
+        options.dataDir = m_dataDir.path();
+        options.port = 0;
+        options.controlPort = 0;
+        options.pbkdf2Iterations = TestIterations;
+        m_server = std::make_unique<ArcadeServer>(options, m_clock, m_results);
+        QString error;
+        ASSERT_TRUE(m_server->start(&error)) << error.toStdString();
+
+        m_tls = QSslConfiguration::defaultConfiguration();
+        m_tls.setCaCertificates(QSslCertificate::fromPath(s_certs->filePath(QStringLiteral("tls/ca.crt"))));
+    }
+
+    QUrl gameUrl(const QString &pathAndQuery) const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_server->gamePort()).arg(pathAndQuery));
+    }
+    QUrl controlUrl(const QString &action) const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1/control/%2").arg(m_server->controlPort()).arg(action));
+    }
+
+    QNetworkRequest request(const QUrl &url, const QByteArray &contentType) const
+    {
+        QNetworkRequest r(url);
+        r.setSslConfiguration(m_tls);
+        r.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        r.setTransferTimeout(15000);
+        return r;
+    }
+
+    static Response wait(QNetworkReply *reply)
+    {
+        if (!reply->isFinished()) {
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        Response r;
+        r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        r.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        r.body = reply->readAll();
+        r.error = reply->error();
+        reply->deleteLater();
+        return r;
+    }
+
+    Response post(const QUrl &url, const QByteArray &body)
+    {
+        return wait(m_nam.post(request(url, "application/x-www-form-urlencoded"), body));
+    }
+    Response get(const QUrl &url)
+    {
+        return wait(m_nam.get(request(url, {})));
+    }
+    Response control(const QString &action, const QJsonObject &body, const QByteArray &secret)
+    {
+        QNetworkRequest r = request(controlUrl(action), "application/json");
+        if (!secret.isNull())
+            r.setRawHeader("X-Control-Secret", secret);
+        return wait(m_nam.post(r, QJsonDocument(body).toJson()));
+    }
+    QString loginToken()
+    {
+        return post(gameUrl(QStringLiteral("/game/gamelogin?0.25")), "username=QXdemo&password=demo1234&store_id=1&dev=2")
+            .json()
+            .value(QStringLiteral("api_token"))
+            .toString();
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_certs;
+    QTemporaryDir m_dataDir;
+    FakeClock m_clock;
+    FixedResults m_results;
+    std::unique_ptr<ArcadeServer> m_server;
+    QSslConfiguration m_tls;
+    QNetworkAccessManager m_nam;
+};
+
+TEST_F(HttpTest, DemoLoginOverVerifiedTls)
+{
+    const Response login = post(gameUrl(QStringLiteral("/game/gamelogin?0.5")), "username=QXdemo&password=demo1234&store_id=1&dev=2");
+    EXPECT_EQ(login.status, 200);
+    EXPECT_EQ(login.contentType, "application/json");
+    EXPECT_EQ(login.json().value(QStringLiteral("status")), QJsonValue(true));
+    EXPECT_EQ(login.json().value(QStringLiteral("usercredit")), QJsonValue(5000.0));
+
+    const QString token = login.json().value(QStringLiteral("api_token")).toString();
+    const Response credits = post(gameUrl(QStringLiteral("/game/creditpending?api_token=") + token), "uid=1");
+    EXPECT_EQ(credits.json().value(QStringLiteral("pending_credit")).toArray(), (QJsonArray{250, 1000, 75.5}));
+
+    const Response guest = post(gameUrl(QStringLiteral("/game/gamelogin?0.7")), "username=QXguest&password=guest1234");
+    EXPECT_EQ(guest.json().value(QStringLiteral("usercredit")), QJsonValue(1000.0));
+}
+
+TEST_F(HttpTest, ClientWithoutTheLocalCaIsRefused)
+{
+    QNetworkRequest r(gameUrl(QStringLiteral("/game/gamelogin?0.5")));
+    r.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    const Response reply = wait(m_nam.post(r, "username=QXdemo&password=demo1234"));
+    EXPECT_EQ(reply.error, QNetworkReply::SslHandshakeFailedError);
+}
+
+TEST_F(HttpTest, ExpiredTokenReply)
+{
+    const Response reply = post(gameUrl(QStringLiteral("/game/startgame?api_token=nope")), "uid=1&game_id=23");
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.json(), (QJsonObject{{"status", false}, {"msg", "Expired"}, {"message", "Expired"}}));
+}
+
+TEST_F(HttpTest, TransportErrorsByStatus)
+{
+    const QString token = loginToken();
+    const QByteArray big(MaxBodyBytes + 1, 'a');
+    const QByteArray huge(4 * MaxBodyBytes, 'a');
+    const struct { const char *method; QString path; QByteArray body; int status; } cases[] = {
+        {"POST", QStringLiteral("/game/nothing"), "a=1", 404},
+        {"POST", QStringLiteral("/"), "a=1", 404},
+        {"GET", QStringLiteral("/game/startgame"), {}, 405},
+        {"PUT", QStringLiteral("/game/gamelogin"), "a=1", 405},
+        {"POST", QStringLiteral("/gamebuild/arcade-1.65.apk"), "a=1", 405},
+        {"POST", QStringLiteral("/game/startgame?api_token=") + token, big, 413},
+        {"POST", QStringLiteral("/game/startgame?api_token=") + token, huge, 413},
+        {"POST", QStringLiteral("/game/startgame?api_token=") + token, "uid=1&game_id=23", 200},
+    };
+    for (const auto &c : cases) {
+        QNetworkRequest r = request(gameUrl(c.path), "application/x-www-form-urlencoded");
+        const Response reply = wait(m_nam.sendCustomRequest(r, c.method, c.body));
+        EXPECT_EQ(reply.status, c.status) << c.method << " " << c.path.left(40).toStdString() << " " << c.body.size();
+    }
+    // The server still answers after cutting a connection off.
+    EXPECT_FALSE(loginToken().isEmpty());
+}
+
+TEST_F(HttpTest, UpdatePackageIsServedAndNamesCannotEscapeItsFolder)
+{
+    const Response package = get(gameUrl(QStringLiteral("/gamebuild/arcade-1.65.apk")));
+    EXPECT_EQ(package.status, 200);
+    EXPECT_EQ(package.contentType, "application/vnd.android.package-archive");
+    EXPECT_FALSE(package.body.isEmpty());
+
+    // Files that exist one level up and must stay out of reach.
+    QFile(m_dataDir.filePath(QStringLiteral("secret.apk"))).open(QIODevice::WriteOnly);
+    const QString attempts[] = {
+        QStringLiteral("/gamebuild/..%2Fsecret.apk"),
+        QStringLiteral("/gamebuild/%2E%2E%2Fsecret.apk"),
+        QStringLiteral("/gamebuild/..%5Csecret.apk"),
+        QStringLiteral("/gamebuild/sub%2F..%2F..%2Fsecret.apk"),
+        QStringLiteral("/gamebuild/..%2Farcade.sqlite"),
+        QStringLiteral("/gamebuild/..%2Fcontrol.secret%00.apk"),
+        QStringLiteral("/gamebuild/arcade%201.65.apk"),
+        QStringLiteral("/gamebuild/.apk"),
+        QStringLiteral("/gamebuild/missing.apk"),
+        QStringLiteral("/gamebuild/arcade-1.65.APK"),
+    };
+    for (const QString &path : attempts) {
+        const Response reply = get(gameUrl(path));
+        EXPECT_EQ(reply.status, 404) << path.toStdString();
+        EXPECT_FALSE(reply.body.contains(m_server->controlSecret())) << path.toStdString();
+    }
+}
+
+TEST_F(HttpTest, ControlNeedsTheSecret)
+{
+    const QJsonObject ask{{"username", "QXdemo"}};
+    const QByteArray secret = m_server->controlSecret();
+    const struct { QByteArray secret; int status; } cases[] = {
+        {QByteArray(), 403},
+        {QByteArray(""), 403},
+        {QByteArray("wrong"), 403},
+        {secret.left(secret.size() - 1), 403},
+        {secret + "0", 403},
+        {secret, 200},
+    };
+    for (const auto &c : cases) {
+        const Response reply = control(QStringLiteral("balance"), ask, c.secret);
+        EXPECT_EQ(reply.status, c.status) << c.secret.toStdString();
+        EXPECT_EQ(reply.json().value(QStringLiteral("ok")), QJsonValue(c.status == 200));
+    }
+    EXPECT_EQ(control(QStringLiteral("balance"), ask, secret).json(),
+              (QJsonObject{{"ok", true}, {"balance", 5000}, {"ledger_sum", 5000}}));
+    EXPECT_EQ(control(QStringLiteral("no-such"), ask, secret).status, 404);
+
+    QNetworkRequest notJson = request(controlUrl(QStringLiteral("balance")), "application/json");
+    notJson.setRawHeader("X-Control-Secret", secret);
+    EXPECT_EQ(wait(m_nam.post(notJson, QByteArray("[1]"))).status, 400);
+}
+
+TEST_F(HttpTest, ControlSecretFileIsOwnerOnly)
+{
+    QFile file(m_dataDir.filePath(QStringLiteral("control.secret")));
+    EXPECT_EQ(file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().trimmed(), m_server->controlSecret());
+    EXPECT_EQ(m_server->controlSecret().size(), 64);
+}
+
+TEST_F(HttpTest, SimultaneousReceiveRequestsBookOnce)
+{
+    const QString token = loginToken();
+    const QUrl url = gameUrl(QStringLiteral("/game/addpendingcredit?api_token=") + token);
+    QList<QNetworkReply *> replies;
+    for (int i = 0; i < 6; ++i)
+        replies.append(m_nam.post(request(url, "application/x-www-form-urlencoded"), i % 2 ? "all=1" : "all=0&slid=2"));
+    for (QNetworkReply *reply : replies) {
+        const Response r = wait(reply);
+        EXPECT_EQ(r.json().value(QStringLiteral("status")), QJsonValue(true));
+    }
+    EXPECT_EQ(control(QStringLiteral("balance"), {{"username", "QXdemo"}}, m_server->controlSecret()).json(),
+              (QJsonObject{{"ok", true}, {"balance", 6325.5}, {"ledger_sum", 6325.5}}));
+}
+
+TEST_F(HttpTest, ControlledStateReachesTheGameEndpoints)
+{
+    const QByteArray secret = m_server->controlSecret();
+    ASSERT_TRUE(control(QStringLiteral("create-account"), {{"username", "QXnew"}, {"password", "pw-123"}, {"balance", 12.5}}, secret)
+                    .json().value(QStringLiteral("ok")).toBool());
+    const Response login = post(gameUrl(QStringLiteral("/game/gamelogin?0.1")), "username=QXnew&password=pw-123");
+    EXPECT_EQ(login.json().value(QStringLiteral("usercredit")), QJsonValue(12.5));
+    const QString token = login.json().value(QStringLiteral("api_token")).toString();
+
+    const Response added = control(QStringLiteral("add-pending-credit"),
+                                   {{"username", "QXnew"}, {"from", "QXagent09"}, {"amount", 7}, {"type", "transfer"}}, secret);
+    const int slid = added.json().value(QStringLiteral("slid")).toInt();
+    ASSERT_GT(slid, 0);
+    const Response received = post(gameUrl(QStringLiteral("/game/addpendingcredit?api_token=") + token),
+                                   QStringLiteral("all=0&slid=%1").arg(slid).toLatin1());
+    EXPECT_EQ(received.json().value(QStringLiteral("credit")), QJsonValue(19.5));
+
+    control(QStringLiteral("set-cycle-offset"), {{"game_id", "33"}, {"seconds", 45}}, secret);
+    const Response started = post(gameUrl(QStringLiteral("/game/startgame?api_token=") + token), "uid=3&game_id=33");
+    EXPECT_EQ(started.json().value(QStringLiteral("gametime")), QJsonValue(45));
+
+    control(QStringLiteral("expire-token"), {{"username", "QXnew"}}, secret);
+    EXPECT_EQ(post(gameUrl(QStringLiteral("/game/startgame?api_token=") + token), "uid=3&game_id=33")
+                  .json().value(QStringLiteral("msg")).toString(),
+              QStringLiteral("Expired"));
+}
+
+TEST(ServerStart, MissingTlsFilesStopTheStart)
+{
+    QTemporaryDir dir;
+    FakeClock clock;
+    FixedResults results;
+    ServerOptions options;
+    options.dataDir = dir.path();
+    options.port = 0;
+    options.controlPort = 0;
+    ArcadeServer server(options, clock, results);
+    QString error;
+    EXPECT_FALSE(server.start(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("server.crt"))) << error.toStdString();
+}
+
+} // namespace
+
+} // namespace arcade::server::test
