@@ -1,4 +1,6 @@
 #include "app/Application.h"
+#include "audio/QtSoundBackend.h"
+#include "audio/SoundAssets.h"
 #include "net/HttpServerApi.h"
 #include "platform/CredentialStore.h"
 #include "platform/Device.h"
@@ -31,8 +33,9 @@ int main(int argc, char *argv[])
     KeychainCredentialStore credentials(QStringLiteral("arcade-client"));
     DesktopDevice device;
     Stage stage;
+    QtSoundBackend sound(soundAssetFolder());
 
-    Application app({scheduler, api, stores, credentials, device, random, stage}, player, settings);
+    Application app({scheduler, api, stores, credentials, device, random, stage, sound}, player, settings);
     app.start();
     return QApplication::exec();
 }

@@ -1,56 +1,230 @@
 #include "account/LobbyScreen.h"
 
+#include "account/AccountLog.h"
+#include "account/GameLaunch.h"
 #include "app/Application.h"
 #include "net/FormFields.h"
 #include "ui/Art.h"
+#include "ui/ScrollPane.h"
 #include "ui/Stage.h"
+
+namespace {
+
+constexpr int Normal = 1;
+constexpr int Highlighted = 2;
+
+const QString ComingSoon = QStringLiteral("Coming Soon...");
+
+const char *const GameTitles[LobbyScreen::GameListRows] = {
+    "Lucky Star Keno",  "Golden Fruits",    "Royal Roulette 32", "Royal Roulette 33", "Live Roulette",
+    "Number Wheel",     "Spin Roulette",    "Triple Wheel",      "Diamond Dice",      "Dragon Gold",
+    "Pharaoh Treasure", "Ocean Pearls",     "Jungle Jackpot",    "Space Spins",       "Wild West Gold",
+    "Magic Lamp",       "Super Bingo 90"};
+
+Element *addElement(const QString &name, QRectF where, ElementPainter painter, QGraphicsItem *parent)
+{
+    auto *element = new Element(name, where.size(), parent);
+    element->setPos(where.topLeft());
+    element->setPainter(std::move(painter));
+    return element;
+}
+
+} // namespace
+
+LobbyScreen::LobbyScreen(Application &app)
+    : m_app(app), m_password(app),
+      m_credits(app, [this](const QString &text) { setStatus(text); }, [this] { showBalance(); })
+{
+}
 
 void LobbyScreen::enter()
 {
     QGraphicsItem *layer = m_app.stage().layer();
+    addElement(QStringLiteral("lobby.background"), QRectF(0, 0, DesignWidth, DesignHeight),
+               art::background(QColor(0x12, 0x3a, 0x6b), QColor(0x05, 0x0b, 0x1f)), layer);
+    buildHeader(layer);
+    buildGameList(layer);
+    startWelcome();
+    showBalance();
+    buildIcons(layer);
+    m_password.build(layer);
+    m_credits.build(layer);
+    m_credits.load();
+}
+
+void LobbyScreen::buildHeader(QGraphicsItem *layer)
+{
     const PlayerState &player = m_app.player();
+    addElement(QStringLiteral("lobby.logo"), QRectF(14, 4, 300, 100), art::logo(), layer);
 
-    auto *background = new Element(QStringLiteral("lobby.background"), QSizeF(DesignWidth, DesignHeight), layer);
-    background->setPainter(art::background(QColor(0x12, 0x3a, 0x6b), QColor(0x05, 0x0b, 0x1f)));
+    addElement(QStringLiteral("lobby.playerBox"), QRectF(420, 14, 440, 84), art::infoBox(), layer)
+        ->setLabel(QStringLiteral("PLAYER"));
+    addElement(QStringLiteral("lobby.userName"), QRectF(436, 34, 200, 50), art::text(Qt::white, 22, Qt::AlignVCenter | Qt::AlignLeft, true),
+               layer)
+        ->setLabel(player.user_name);
+    m_balance = addElement(QStringLiteral("lobby.balance"), QRectF(640, 30, 206, 44),
+                           art::text(QColor(0xff, 0xe0, 0x7a), 30, Qt::AlignVCenter | Qt::AlignRight, true), layer);
+    addElement(QStringLiteral("lobby.balanceCaption"), QRectF(640, 70, 206, 20),
+               art::text(QColor(0xfd, 0xf6, 0xe3), 12, Qt::AlignVCenter | Qt::AlignRight, true), layer)
+        ->setLabel(QStringLiteral("POINTS"));
 
-    auto *logo = new Element(QStringLiteral("lobby.logo"), QSizeF(420, 150), layer);
-    logo->setPos(430, 20);
-    logo->setPainter(art::logo());
+    addElement(QStringLiteral("lobby.welcomeBox"), QRectF(24, 112, 1232, 40), art::infoBox(), layer);
+    m_welcome = addElement(QStringLiteral("lobby.welcome"), QRectF(40, 112, 1200, 40),
+                           art::marquee(QColor(0xfd, 0xf6, 0xe3), 20), layer);
 
-    auto *panel = new Element(QStringLiteral("lobby.panel"), QSizeF(640, 300), layer);
-    panel->setPos(320, 250);
-    panel->setLabel(QStringLiteral("LOBBY"));
-    panel->setPainter(art::panel());
+    m_status = addElement(QStringLiteral("lobby.status"), QRectF(270, 632, 560, 36),
+                          art::text(QColor(0xff, 0xe0, 0x7a), 20, Qt::AlignCenter, true), layer);
 
-    auto *userName = new Element(QStringLiteral("lobby.userName"), QSizeF(600, 50), layer);
-    userName->setPos(340, 300);
-    userName->setLabel(player.user_name);
-    userName->setPainter(art::text(Qt::white, 30, Qt::AlignCenter, true));
-
-    m_balance = new Element(QStringLiteral("lobby.balance"), QSizeF(600, 70), layer);
-    m_balance->setPos(340, 370);
-    m_balance->setLabel(shortestNumber(player.balancePoints));
-    m_balance->setPainter(art::text(QColor(0xff, 0xe0, 0x7a), 52, Qt::AlignCenter, true));
-
-    auto *caption = new Element(QStringLiteral("lobby.balanceCaption"), QSizeF(600, 30), layer);
-    caption->setPos(340, 445);
-    caption->setLabel(QStringLiteral("POINTS"));
-    caption->setPainter(art::text(QColor(0xfd, 0xf6, 0xe3), 18, Qt::AlignCenter, true));
-
-    auto *welcome = new Element(QStringLiteral("lobby.welcome"), QSizeF(900, 40), layer);
-    welcome->setPos(190, 190);
-    welcome->setLabel(player.welcomeMsg);
-    welcome->setPainter(art::text(QColor(0xfd, 0xf6, 0xe3), 20, Qt::AlignCenter));
-
-    auto *closeButton = new Element(QStringLiteral("lobby.close"), QSizeF(64, 64), layer);
-    closeButton->setPos(1196, 20);
-    closeButton->setPainter(art::closeButton());
+    auto *closeButton = addElement(QStringLiteral("lobby.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
     closeButton->setArmed(true);
     QObject::connect(closeButton, &Element::clicked, closeButton, [this] { close(); });
 
-    auto *notice = new Element(QStringLiteral("lobby.notice"), QSizeF(DesignWidth, 36), layer);
-    notice->setPos(0, 676);
-    notice->setPainter(art::amusementNotice());
+    addElement(QStringLiteral("lobby.notice"), QRectF(0, 684, DesignWidth, 32), art::amusementNotice(), layer);
+}
+
+void LobbyScreen::startWelcome()
+{
+    m_welcome->setLabel(m_app.player().welcomeMsg);
+    m_welcome->setVisualState(0);
+    QPointer<Element> welcome = m_welcome;
+    m_welcomeAnimation = m_app.scheduler().everyFrame([this, welcome](int frame) {
+        if (!m_app.isShowing(ScreenId::LobbyScreen) || !welcome) {
+            m_welcomeAnimation.cancel();
+            return;
+        }
+        welcome->setVisualState(frame);
+    });
+}
+
+void LobbyScreen::buildIcons(QGraphicsItem *layer)
+{
+    m_icons.clear();
+    for (int icon = 1; icon <= IconCount; ++icon) {
+        const int column = (icon - 1) % 5, row = (icon - 1) / 5;
+        auto *element = addElement(QStringLiteral("lobby.icon%1").arg(icon),
+                                   QRectF(24 + column * 162, 168 + row * 226, 158, 218), art::gameIcon(icon), layer);
+        element->setVisualState(Normal);
+        element->setArmed(true);
+        QObject::connect(element, &Element::hoverEntered, element, [this, icon] { highlightIcon(icon); });
+        QObject::connect(element, &Element::hoverLeft, element, [this] { highlightIcon(0); });
+        QObject::connect(element, &Element::pressed, element, [this, icon] { pressIcon(icon); });
+        m_icons.append(element);
+    }
+}
+
+void LobbyScreen::buildGameList(QGraphicsItem *layer)
+{
+    addElement(QStringLiteral("lobby.gameListBox"), QRectF(856, 168, 400, 196), art::infoBox(), layer)
+        ->setLabel(QStringLiteral("ALL GAMES"));
+    m_gameList = new ScrollPane(QStringLiteral("lobby.gameList"), QSizeF(380, 160), layer);
+    m_gameList->setPos(866, 196);
+    m_gameList->clearRows();
+    for (int i = 0; i < GameListRows; ++i) {
+        auto *row = addElement(QStringLiteral("lobby.gameRow%1").arg(i), QRectF(0, i * GameRowSpacing, 364, 24),
+                               art::listRow(), m_gameList->container());
+        row->setLabel(QString::fromUtf8(GameTitles[i]));
+        row->setVisualState(Normal);
+        row->setArmed(true);
+        QObject::connect(row, &Element::hoverEntered, row, [row] { row->setVisualState(Highlighted); });
+        QObject::connect(row, &Element::hoverLeft, row, [row] { row->setVisualState(Normal); });
+        QObject::connect(row, &Element::pressed, row, [this, i] { pressRow(i); });
+    }
+    m_gameList->attach();
+}
+
+void LobbyScreen::highlightIcon(int icon)
+{
+    for (int i = 0; i < m_icons.size(); ++i)
+        m_icons.at(i)->setVisualState(i + 1 == icon ? Highlighted : Normal);
+}
+
+void LobbyScreen::pressIcon(int icon)
+{
+    PlayerState &player = m_app.player();
+    switch (icon) {
+    case 1: // the number wheel starts from the game list
+        return;
+    case 2:
+        player.roulettePort = 2085;
+        player.gameID = QStringLiteral("9");
+        player.roulGameTimer = 60;
+        m_app.showScreen(ScreenId::LiveRoulette);
+        return;
+    case 3:
+        player.roulettePort = 2081;
+        player.gameID = QStringLiteral("11");
+        player.roulGameTimer = 60;
+        m_app.showScreen(ScreenId::SpinRoulette);
+        return;
+    case 4:
+        launch(gameid::TimedTable32);
+        return;
+    case 6:
+        launch(gameid::TimedTable33);
+        return;
+    default:
+        setStatus(ComingSoon);
+    }
+}
+
+void LobbyScreen::pressRow(int row)
+{
+    if (row == NumberWheelRow)
+        launch(gameid::NumberWheel);
+}
+
+void LobbyScreen::launch(const QString &gameId)
+{
+    if (gameId == gameid::NumberWheel)
+        setStatus({});
+    // The lobby stays usable meanwhile: every press sends its own request.
+    m_app.api().post(endpoint::StartGame, startGameFields(m_app.player().uid, gameId), true,
+                     [this, gameId](const ApiOutcome &outcome) { onStartGameOutcome(gameId, outcome); });
+}
+
+void LobbyScreen::onStartGameOutcome(const QString &gameId, const ApiOutcome &outcome)
+{
+    if (!outcome.isReply()) {
+        qCInfo(lcAccount) << "start of game" << gameId << "failed in transport";
+        return;
+    }
+    const auto reply = readStartGameReply(outcome.text, gameId);
+    const bool inLobby = m_app.isShowing(ScreenId::LobbyScreen);
+    if (!reply) {
+        qCInfo(lcAccount) << "unreadable start reply for game" << gameId;
+        if (inLobby)
+            m_app.showScreen(ScreenId::LoginScreen);
+        return;
+    }
+    if (const auto *refused = std::get_if<StartGameRefused>(&*reply)) {
+        if (!inLobby)
+            return;
+        if (refused->message == QStringLiteral("User blocked"))
+            m_app.showScreen(ScreenId::LoginScreen);
+        else if (refused->message == QStringLiteral("Game blocked"))
+            setStatus(QStringLiteral("Could Not Connect To Server"));
+        else
+            setStatus(refused->message);
+        return;
+    }
+    // The game's state is loaded whatever shows; only the move needs the lobby.
+    const ScreenId target = preloadGame(m_app, gameId, std::get<StartGameAccepted>(*reply));
+    if (!m_app.isShowing(ScreenId::LobbyScreen))
+        return;
+    if (gameId == gameid::NumberWheel)
+        setStatus(QStringLiteral("please wait game is loading..."));
+    m_app.showScreen(target);
+}
+
+void LobbyScreen::setStatus(const QString &text)
+{
+    if (m_status)
+        m_status->setLabel(text);
+}
+
+void LobbyScreen::showBalance()
+{
+    m_balance->setLabel(shortestNumber(m_app.player().balancePoints));
 }
 
 void LobbyScreen::close()

@@ -1,22 +1,51 @@
 #pragma once
 
+#include "account/PasswordPanel.h"
+#include "account/PendingCreditList.h"
 #include "app/Screen.h"
+#include "net/ServerApi.h"
+#include "platform/Scheduler.h"
 
 #include <QPointer>
 
 class Application;
 class Element;
+class ScrollPane;
 
-// Screen 3: the player's name and points balance, and the way back to the login screen.
+// Screen 3: the player's name and balance, the welcome box, the game icons and list,
+// the account services, and the start of every game.
 class LobbyScreen final : public Screen
 {
 public:
-    explicit LobbyScreen(Application &app) : m_app(app) {}
+    static constexpr int IconCount = 10;
+    static constexpr int GameListRows = 17;
+    static constexpr int GameRowSpacing = 25;
+    static constexpr int NumberWheelRow = 5;
+
+    explicit LobbyScreen(Application &app);
     void enter() override;
 
 private:
+    void buildHeader(QGraphicsItem *layer);
+    void buildIcons(QGraphicsItem *layer);
+    void buildGameList(QGraphicsItem *layer);
+    void startWelcome();
+    void highlightIcon(int icon);
+    void pressIcon(int icon);
+    void pressRow(int row);
+    void launch(const QString &gameId);
+    void onStartGameOutcome(const QString &gameId, const ApiOutcome &outcome);
+    void setStatus(const QString &text);
+    void showBalance();
     void close();
 
     Application &m_app;
+    PasswordPanel m_password;
+    PendingCreditList m_credits;
+    ScheduledTask m_welcomeAnimation;
     QPointer<Element> m_balance;
+    QPointer<Element> m_status;
+    QPointer<Element> m_welcome;
+    QList<QPointer<Element>> m_icons;
+    QPointer<ScrollPane> m_gameList;
 };

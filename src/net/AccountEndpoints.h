@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <QList>
+
 #include <optional>
 #include <variant>
 
@@ -42,3 +44,31 @@ using LoginReply = std::variant<LoginRefused, LoginOutdated, LoginAccepted>;
 
 // Reads a login reply against the client's own version; nothing when unreadable.
 std::optional<LoginReply> readLoginReply(const QString &text, const QString &clientVersion);
+
+FormFields passwordChangeFields(const QString &newPassword, const QString &oldPassword);
+
+struct PasswordChanged {
+};
+struct PasswordRefused {
+    QString msg;
+};
+using PasswordChangeReply = std::variant<PasswordChanged, PasswordRefused>;
+std::optional<PasswordChangeReply> readPasswordChangeReply(const QString &text);
+
+FormFields creditPendingFields(double uid);
+
+struct PendingCredit {
+    double slid = 0;
+    QString from;
+    double amount = 0;
+    QString type;
+};
+// The pending credits of a "status" true reply, or an empty list for any other status;
+// nothing when unreadable (arrays missing, of unequal length or holding the wrong types).
+std::optional<QList<PendingCredit>> readCreditPendingReply(const QString &text);
+
+// Receives every pending credit (all = 1) or the one with the given id (all = 0).
+FormFields receiveAllCreditsFields();
+FormFields receiveCreditFields(double slid);
+// The new balance when the credits were booked; nothing otherwise.
+std::optional<double> readReceiveCreditReply(const QString &text);

@@ -327,3 +327,192 @@ void loadGameFonts()
             qCWarning(lcUi) << "could not load font" << file;
     }
 }
+
+namespace art {
+
+namespace {
+
+void drawWheelGlyph(QPainter &p, const QPointF &c, qreal radius, int pockets, bool roulette)
+{
+    for (int i = 0; i < pockets; ++i) {
+        const qreal start = 360.0 * i / pockets;
+        QColor colour = roulette ? (i == 0 ? QColor(0x1f, 0xa3, 0x45) : (i % 2 ? QColor(0xc8, 0x1d, 0x2a) : QColor(0x15, 0x15, 0x15)))
+                                 : QColor::fromHsv((i * 36) % 360, 190, 235);
+        p.setBrush(colour);
+        p.setPen(QPen(QColor(0xf5, 0xc8, 0x42), 1));
+        p.drawPie(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), int(start * 16),
+                  int(360.0 / pockets * 16));
+    }
+    QRadialGradient hub(c, radius * 0.45);
+    hub.setColorAt(0, QColor(0xff, 0xf1, 0xb0));
+    hub.setColorAt(1, QColor(0x9c, 0x62, 0x08));
+    p.setBrush(hub);
+    p.drawEllipse(c, radius * 0.42, radius * 0.42);
+}
+
+void drawDigits(QPainter &p, const QRectF &r, const QString &digits)
+{
+    const qreal w = r.width() / digits.size();
+    for (int i = 0; i < digits.size(); ++i) {
+        const QRectF cell(r.left() + i * w + 3, r.top(), w - 6, r.height());
+        QLinearGradient fill(cell.topLeft(), cell.bottomLeft());
+        fill.setColorAt(0, QColor(Qt::white));
+        fill.setColorAt(1, QColor(0xd0, 0xd0, 0xd0));
+        p.setBrush(fill);
+        p.setPen(QPen(QColor(0x9c, 0x62, 0x08), 2));
+        p.drawRoundedRect(cell, 6, 6);
+        p.setFont(gameFont(int(r.height() * 0.6), true));
+        p.setPen(QColor(0xc8, 0x1d, 0x2a));
+        p.drawText(cell, Qt::AlignCenter, digits.mid(i, 1));
+    }
+}
+
+struct IconLook {
+    QColor top, bottom;
+    QString title;
+};
+
+IconLook iconLook(int icon)
+{
+    switch (icon) {
+    case 1: return {QColor(0x2b, 0x7b, 0xd8), QColor(0x0b, 0x2a, 0x6b), QStringLiteral("NUMBER WHEEL")};
+    case 2: return {QColor(0xd8, 0x2b, 0x3a), QColor(0x5e, 0x06, 0x10), QStringLiteral("LIVE ROULETTE")};
+    case 3: return {QColor(0xe0, 0x8a, 0x1b), QColor(0x6b, 0x30, 0x05), QStringLiteral("SPIN ROULETTE")};
+    case 4: return {QColor(0x1f, 0xa3, 0x45), QColor(0x06, 0x40, 0x18), QStringLiteral("ROULETTE 32")};
+    case 5: return {QColor(0x8e, 0x3b, 0xd8), QColor(0x33, 0x0b, 0x5e), QStringLiteral("TRIPLE WHEEL")};
+    case 6: return {QColor(0x14, 0x8f, 0x8a), QColor(0x04, 0x3b, 0x3a), QStringLiteral("ROULETTE 33")};
+    case 7: return {QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("LUCKY KENO")};
+    case 8: return {QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("FRUIT PARTY")};
+    case 9: return {QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("DIAMOND DICE")};
+    default: return {QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("DRAGON GOLD")};
+    }
+}
+
+} // namespace
+
+ElementPainter gameIcon(int icon)
+{
+    const IconLook look = iconLook(icon);
+    return [icon, look](QPainter &p, const Element &e) {
+        const QRectF r(QPointF(0, 0), e.size());
+        const bool lit = e.visualState() == 2;
+        const QRectF card = r.adjusted(6, 6, -6, -6);
+        if (lit) {
+            QRadialGradient glow(card.center(), card.width() * 0.75);
+            glow.setColorAt(0, QColor(255, 230, 120, 150));
+            glow.setColorAt(1, QColor(255, 230, 120, 0));
+            p.setPen(Qt::NoPen);
+            p.setBrush(glow);
+            p.drawRoundedRect(r, 24, 24);
+        }
+        QLinearGradient fill(card.topLeft(), card.bottomLeft());
+        fill.setColorAt(0, lit ? look.top.lighter(125) : look.top);
+        fill.setColorAt(1, look.bottom);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(card, 20, 20);
+        drawRim(p, card, 20, lit ? 4 : 2.5);
+
+        const QRectF art = QRectF(card.left() + 16, card.top() + 12, card.width() - 32, card.height() - 60);
+        const QPointF c = art.center();
+        const qreal radius = qMin(art.width(), art.height()) / 2;
+        switch (icon) {
+        case 1: drawWheelGlyph(p, c, radius, 10, false); break;
+        case 2:
+        case 3:
+        case 4:
+        case 6: drawWheelGlyph(p, c, radius, icon == 6 ? 38 : 37, true); break;
+        case 5: drawDigits(p, QRectF(art.left(), c.y() - radius * 0.6, art.width(), radius * 1.2), QStringLiteral("777")); break;
+        default: {
+            p.setFont(gameFont(int(radius * 1.1), true));
+            p.setPen(QColor(255, 255, 255, 150));
+            p.drawText(art, Qt::AlignCenter, QStringLiteral("?"));
+        }
+        }
+        if (icon == 2) {
+            p.setBrush(QColor(0xff, 0x30, 0x30));
+            p.setPen(QPen(Qt::white, 1.5));
+            p.drawRoundedRect(QRectF(card.left() + 8, card.top() + 8, 44, 20), 6, 6);
+            p.setFont(gameFont(11, true));
+            p.setPen(Qt::white);
+            p.drawText(QRectF(card.left() + 8, card.top() + 8, 44, 20), Qt::AlignCenter, QStringLiteral("LIVE"));
+        }
+        p.setFont(gameFont(14, true));
+        p.setPen(Qt::white);
+        p.drawText(QRectF(card.left(), card.bottom() - 44, card.width(), 40), Qt::AlignCenter | Qt::TextWordWrap,
+                   look.title);
+    };
+}
+
+ElementPainter listRow()
+{
+    return [](QPainter &p, const Element &e) {
+        const QRectF r = QRectF(QPointF(0, 0), e.size()).adjusted(2, 1, -2, -1);
+        if (e.visualState() == 2) {
+            QLinearGradient fill(r.topLeft(), r.topRight());
+            fill.setColorAt(0, QColor(0xe0, 0xa1, 0x1b, 220));
+            fill.setColorAt(1, QColor(0xe0, 0xa1, 0x1b, 40));
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawRoundedRect(r, 6, 6);
+        }
+        p.setFont(gameFont(15, e.visualState() == 2));
+        p.setPen(e.visualState() == 2 ? QColor(Qt::white) : QColor(0xfd, 0xf6, 0xe3));
+        p.drawText(r.adjusted(12, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, e.label());
+    };
+}
+
+ElementPainter creditRow()
+{
+    return [](QPainter &p, const Element &e) {
+        const QRectF r = QRectF(QPointF(0, 0), e.size()).adjusted(2, 1, -2, -1);
+        p.setPen(Qt::NoPen);
+        p.setBrush(e.visualState() == 2 ? QColor(0xe0, 0xa1, 0x1b, 200) : QColor(255, 255, 255, 16));
+        p.drawRoundedRect(r, 6, 6);
+        const QStringList cells = e.label().split(QLatin1Char('\t'));
+        const qreal columns[] = {0.0, 0.45, 0.72, 1.0};
+        p.setFont(gameFont(14, e.visualState() == 2));
+        p.setPen(Qt::white);
+        for (int i = 0; i < 3 && i < cells.size(); ++i) {
+            const QRectF cell(r.left() + r.width() * columns[i] + 10, r.top(), r.width() * (columns[i + 1] - columns[i]) - 14,
+                              r.height());
+            p.drawText(cell, Qt::AlignVCenter | (i == 1 ? Qt::AlignRight : Qt::AlignLeft), cells.at(i));
+        }
+    };
+}
+
+ElementPainter marquee(QColor color, int pixelSize)
+{
+    return [color, pixelSize](QPainter &p, const Element &e) {
+        const QRectF r(QPointF(0, 0), e.size());
+        p.setClipRect(r);
+        const QFont font = gameFont(pixelSize, true);
+        p.setFont(font);
+        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(e.label());
+        // Three design units per frame, entering from the right and leaving on the left.
+        const qreal travel = r.width() + textWidth;
+        const qreal x = r.width() - std::fmod(e.visualState() * 3.0, travel);
+        p.setPen(QColor(0, 0, 0, 150));
+        p.drawText(QRectF(x + 1.5, 1.5, textWidth + 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft, e.label());
+        p.setPen(color);
+        p.drawText(QRectF(x, 0, textWidth + 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft, e.label());
+    };
+}
+
+ElementPainter infoBox()
+{
+    return [](QPainter &p, const Element &e) {
+        const QRectF r(QPointF(0, 0), e.size());
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(8, 4, 20, 190));
+        p.drawRoundedRect(r, 16, 16);
+        drawRim(p, r, 16, 2);
+        if (!e.label().isEmpty()) {
+            p.setFont(gameFont(13, true));
+            p.setPen(QColor(0xf5, 0xc8, 0x42));
+            p.drawText(r.adjusted(16, 6, -16, 0), Qt::AlignTop | Qt::AlignLeft, e.label());
+        }
+    };
+}
+
+} // namespace art

@@ -30,3 +30,17 @@ ElementPainter loadingBar(int frames);
 
 // Loads the game's type into the application, so every machine draws the same letters.
 void loadGameFonts();
+
+namespace art {
+
+// The ten lobby icons, 1 to 10; visual state 2 is the highlight.
+ElementPainter gameIcon(int icon);
+// A row of a list; visual state 2 is the highlight or the selection.
+ElementPainter listRow();
+// A pending credit: the label holds sender, amount and type separated by tabs.
+ElementPainter creditRow();
+// A text that scrolls through its box; the visual state is the frame number.
+ElementPainter marquee(QColor color, int pixelSize);
+ElementPainter infoBox();
+
+} // namespace art

@@ -1,5 +1,7 @@
 #include "ui/Stage.h"
 
+#include "ui/ScrollPane.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -96,9 +98,12 @@ Element *Stage::find(const QString &name) const
     QList<QGraphicsItem *> pending = m_layer->childItems();
     while (!pending.isEmpty()) {
         QGraphicsItem *item = pending.takeFirst();
-        if (auto *element = qobject_cast<Element *>(item->toGraphicsObject()); element && element->name() == name)
+        auto *element = qobject_cast<Element *>(item->toGraphicsObject());
+        if (element && element->name() == name)
             return element;
         pending += item->childItems();
+        if (auto *pane = qobject_cast<ScrollPane *>(element))
+            pending.append(pane->container());
     }
     return nullptr;
 }

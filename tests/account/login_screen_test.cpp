@@ -75,7 +75,7 @@ TEST_F(LoginScreenTest, SubmitSendsThePrefixedNameAndDisarmsTheButton)
 TEST_F(LoginScreenTest, AcceptedLoginFillsThePlayerAndShowsTheLobby)
 {
     typeAndSubmit(QStringLiteral("bob"), QStringLiteral("pw"));
-    h.api.reply(Accepted);
+    h.api.reply(endpoint::Login, Accepted);
 
     EXPECT_EQ(h.screen(), ScreenId::LobbyScreen);
     EXPECT_EQ(h.player.uid, 42);
@@ -102,7 +102,7 @@ class LoginFailureTest : public LoginScreenTest, public ::testing::WithParamInte
 TEST_P(LoginFailureTest, ShowsTheStatusTextAndReArmsTheButton)
 {
     typeAndSubmit(QStringLiteral("bob"), QStringLiteral("pw"));
-    h.api.respond(GetParam().outcome);
+    h.api.respond(endpoint::Login, GetParam().outcome);
 
     EXPECT_EQ(h.screen(), ScreenId::LoginScreen);
     EXPECT_EQ(status(), GetParam().status);
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoginScreenTest, OtherVersionOffersTheUpdateAndGoesNoFurther)
 {
     typeAndSubmit(QStringLiteral("bob"), QStringLiteral("pw"));
-    h.api.reply(QString(Accepted).replace(QStringLiteral("\"1.65\""), QStringLiteral("\"1.66\""))
+    h.api.reply(endpoint::Login, QString(Accepted).replace(QStringLiteral("\"1.65\""), QStringLiteral("\"1.66\""))
                     .replace(QStringLiteral("arcade-1.65"), QStringLiteral("arcade-1.66")));
 
     EXPECT_EQ(h.screen(), ScreenId::LoginScreen);
@@ -157,7 +157,7 @@ TEST_F(LoginScreenTest, OtherVersionOffersTheUpdateAndGoesNoFurther)
 TEST_F(LoginScreenTest, UpdatePackageNameCannotLeaveThePackageFolder)
 {
     typeAndSubmit(QStringLiteral("bob"), QStringLiteral("pw"));
-    h.api.reply(QStringLiteral(R"({"status":true,"gameversion":"9","updatedBuild_name_apk":"../../admin?x=1#"})"));
+    h.api.reply(endpoint::Login, QStringLiteral(R"({"status":true,"gameversion":"9","updatedBuild_name_apk":"../../admin?x=1#"})"));
     h.click(QStringLiteral("login.update"));
 
     ASSERT_EQ(h.device.opened.size(), 1);
@@ -179,7 +179,7 @@ TEST_F(LoginScreenTest, RememberMeKeepsTheNameAndThePasswordOnlyInProtectedStora
     EXPECT_EQ(loginDatas().value(QStringLiteral("password")), QStringLiteral(" "));
     EXPECT_EQ(h.credentials.stored, QStringLiteral("pw1"));
 
-    h.api.reply(Accepted);
+    h.api.reply(endpoint::Login, Accepted);
     logOutFromLobby();
 
     EXPECT_EQ(h.field(QStringLiteral("login.userName"))->text(), QStringLiteral("bob"));
@@ -196,7 +196,7 @@ TEST_F(LoginScreenTest, LoginWithoutRememberMeForgetsEverything)
     EXPECT_EQ(loginDatas().value(QStringLiteral("username")), QStringLiteral(" "));
     EXPECT_FALSE(h.credentials.stored.has_value());
 
-    h.api.reply(Accepted);
+    h.api.reply(endpoint::Login, Accepted);
     logOutFromLobby();
     EXPECT_EQ(h.field(QStringLiteral("login.userName"))->text(), QString());
     EXPECT_EQ(h.field(QStringLiteral("login.password"))->text(), QString());
@@ -219,7 +219,7 @@ TEST_F(LoginScreenTest, WithoutASecretStoreThePasswordIsNotRemembered)
     h.credentials.available = false;
     setRemember(true);
     typeAndSubmit(QStringLiteral("bob"), QStringLiteral("pw1"));
-    h.api.reply(Accepted);
+    h.api.reply(endpoint::Login, Accepted);
     logOutFromLobby();
 
     EXPECT_EQ(h.field(QStringLiteral("login.userName"))->text(), QStringLiteral("bob"));
@@ -291,14 +291,14 @@ TEST(DeviceStoreId, HasTheDocumentedShapeForAnyDraw)
 TEST_F(LoginScreenTest, LoggingInAgainShowsTheNewBalanceNotTheOldOne)
 {
     typeAndSubmit(QStringLiteral("bob"), QStringLiteral("pw"));
-    h.api.reply(Accepted);
+    h.api.reply(endpoint::Login, Accepted);
     logOutFromLobby();
     EXPECT_EQ(h.player.balancePoints, 0);
     EXPECT_EQ(h.player.api, QString());
 
     typeAndSubmit(QStringLiteral("bob"), QStringLiteral("pw"));
     EXPECT_EQ(h.player.balancePoints, 0);
-    h.api.reply(QString(Accepted).replace(QStringLiteral("\"1250.5\""), QStringLiteral("80")));
+    h.api.reply(endpoint::Login, QString(Accepted).replace(QStringLiteral("\"1250.5\""), QStringLiteral("80")));
     EXPECT_EQ(h.label(QStringLiteral("lobby.balance")), QStringLiteral("80"));
 }
 

@@ -2,6 +2,8 @@
 // can look at what a player sees: arcade-screenshots OUTDIR
 #include "ClientHarness.h"
 
+#include "net/AccountEndpoints.h"
+
 #include "ui/Art.h"
 
 #include <QApplication>
@@ -43,21 +45,21 @@ const Shot Shots[] = {
          h.startToLogin();
          fillLogin(h);
          h.click(QStringLiteral("login.loginButton"));
-         h.api.reply(QStringLiteral(R"({"status":false,"message":"Invalid Password"})"));
+         h.api.reply(endpoint::Login, QStringLiteral(R"({"status":false,"message":"Invalid Password"})"));
      }},
     {"05-login-update.png",
      [](ClientHarness &h) {
          h.startToLogin();
          fillLogin(h);
          h.click(QStringLiteral("login.loginButton"));
-         h.api.reply(QStringLiteral(R"({"status":true,"gameversion":"1.70","updatedBuild_name_apk":"arcade-1.70"})"));
+         h.api.reply(endpoint::Login, QStringLiteral(R"({"status":true,"gameversion":"1.70","updatedBuild_name_apk":"arcade-1.70"})"));
      }},
     {"06-lobby.png",
      [](ClientHarness &h) {
          h.startToLogin();
          fillLogin(h);
          h.click(QStringLiteral("login.loginButton"));
-         h.api.reply(Accepted);
+         h.api.reply(endpoint::Login, Accepted);
      }},
 };
 

@@ -29,6 +29,7 @@ struct ClientHarness {
     FakeCredentialStore credentials{scheduler};
     FakeDevice device;
     ScriptedRandom random;
+    RecordingSoundBackend sound;
     Stage stage;
     PlayerState player;
     std::unique_ptr<Application> app;
@@ -41,7 +42,7 @@ struct ClientHarness {
     {
         app.reset();
         player = PlayerState{};
-        app = std::make_unique<Application>(Services{scheduler, api, stores, credentials, device, random, stage},
+        app = std::make_unique<Application>(Services{scheduler, api, stores, credentials, device, random, stage, sound},
                                             player, testSettings());
     }
 

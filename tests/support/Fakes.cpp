@@ -17,25 +17,25 @@ int FakeServerApi::count(const QString &path) const
     return n;
 }
 
-bool FakeServerApi::hasPending() const
+bool FakeServerApi::hasPending(const QString &path) const
 {
     for (const Request &request : m_requests)
-        if (!request.answered)
+        if (!request.answered && request.path == path)
             return true;
     return false;
 }
 
-void FakeServerApi::respond(const ApiOutcome &outcome)
+void FakeServerApi::respond(const QString &path, const ApiOutcome &outcome)
 {
     for (Request &request : m_requests) {
-        if (!request.answered) {
+        if (!request.answered && request.path == path) {
             request.answered = true;
             auto done = request.done;
             done(outcome);
             return;
         }
     }
-    throw std::logic_error("no request waits for an answer");
+    throw std::logic_error("no request to " + path.toStdString() + " waits for an answer");
 }
 
 class MemoryStore final : public LocalStore

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/SoundBackend.h"
 #include "net/ServerApi.h"
 #include "platform/CredentialStore.h"
 #include "platform/Device.h"
@@ -11,6 +12,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class Scheduler;
 
@@ -32,10 +34,10 @@ public:
     int count(const QString &path) const;
     Request &request(int index) { return m_requests.at(index); }
     Request &last() { return m_requests.back(); }
-    // Ends the oldest unanswered request.
-    void respond(const ApiOutcome &outcome);
-    void reply(const QString &json) { respond(ApiOutcome::reply(json)); }
-    bool hasPending() const;
+    // Ends the oldest unanswered request to `path`.
+    void respond(const QString &path, const ApiOutcome &outcome);
+    void reply(const QString &path, const QString &json) { respond(path, ApiOutcome::reply(json)); }
+    bool hasPending(const QString &path) const;
 
 private:
     std::deque<Request> m_requests;
@@ -94,4 +96,21 @@ public:
     double uniform() override;
     std::deque<double> next;
     double fallback = 0.5;
+};
+
+// Remembers what the sound board asked of the audio output.
+class RecordingSoundBackend final : public SoundBackend
+{
+public:
+    void create(SoundId id, const QString &) override { created.push_back(id); }
+    void start(SoundId id, int loops) override { started.push_back({id, loops}); }
+    void stopAll() override { ++stopAllCalls; }
+
+    struct Start {
+        SoundId id;
+        int loops;
+    };
+    std::vector<SoundId> created;
+    std::vector<Start> started;
+    int stopAllCalls = 0;
 };

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "net/ServerApi.h"
+
+#include <QPointer>
+
+class Application;
+class Element;
+class QGraphicsItem;
+class TextField;
+
+// The lobby's password change: three fields, checked in order, one change per lobby visit.
+class PasswordPanel
+{
+public:
+    explicit PasswordPanel(Application &app) : m_app(app) {}
+
+    // Builds the opener and the (hidden) panel on the lobby's stage, all controls armed.
+    void build(QGraphicsItem *layer);
+
+private:
+    void open();
+    void close();
+    void change();
+    void onChangeOutcome(const ApiOutcome &outcome);
+    void clearFields();
+    void showMessage(const QString &text);
+
+    Application &m_app;
+    QPointer<Element> m_panel;
+    QPointer<TextField> m_current;
+    QPointer<TextField> m_new;
+    QPointer<TextField> m_confirm;
+    QPointer<Element> m_message;
+    QPointer<Element> m_changeButton;
+};

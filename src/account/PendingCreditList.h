@@ -1,0 +1,44 @@
+#pragma once
+
+#include "net/AccountEndpoints.h"
+#include "net/ServerApi.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class Application;
+class Element;
+class QGraphicsItem;
+class ScrollPane;
+
+// Point transfers waiting for this user: listed, selected one or all, and received
+// into the balance.
+class PendingCreditList
+{
+public:
+    static constexpr int RowSpacing = 30;
+
+    PendingCreditList(Application &app, std::function<void(const QString &)> showStatus,
+                      std::function<void()> showBalance);
+
+    void build(QGraphicsItem *layer);
+    void load();
+
+private:
+    void onListOutcome(const ApiOutcome &outcome);
+    void select(int index);
+    void toggleSelectAll();
+    void receive();
+    void onReceiveOutcome(const ApiOutcome &outcome);
+    void refresh();
+
+    Application &m_app;
+    std::function<void(const QString &)> m_showStatus;
+    std::function<void()> m_showBalance;
+    QList<PendingCredit> m_credits;
+    std::optional<int> m_selected;
+    QPointer<ScrollPane> m_pane;
+    QPointer<Element> m_selectAll;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "audio/SoundCue.h"
+
+// The state the gates read, owned by the application. The sound board asks it on every
+// play rather than keeping copies that could drift.
+class SoundContext
+{
+public:
+    virtual ~SoundContext() = default;
+
+    virtual int currentScreen() const = 0;
+    virtual bool muteSound() const = 0;
+    virtual bool soundOn(SoundGroup group) const = 0;
+};

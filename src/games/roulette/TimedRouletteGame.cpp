@@ -1,0 +1,67 @@
+#include "games/roulette/TimedRouletteGame.h"
+
+#include "app/Application.h"
+#include "net/GameEndpoints.h"
+
+TimedRouletteGame::TimedRouletteGame(Application &app) : m_app(app), m_clock(app.scheduler()) {}
+
+void TimedRouletteGame::reset()
+{
+    m_clock.stop();
+    // A few values outlive a login: they are only ever rewritten by the next game start.
+    TimedRouletteState fresh;
+    fresh.winTaken = m_state.winTaken;
+    fresh.lastWin = m_state.lastWin;
+    fresh.lastBet = m_state.lastBet;
+    m_state = fresh;
+}
+
+void TimedRouletteGame::preload(const StartGameAccepted &reply)
+{
+    PlayerState &player = m_app.player();
+    m_state.resultHistory = reply.history;
+    m_state.lastWin = reply.winPosition;
+    m_state.lastBet = reply.totalBet;
+    m_state.winAmount = reply.winAmount;
+    m_state.bonus = reply.bonus;
+    player.nextDrawTime = nextDrawHoursMinutes(reply.nextDraw);
+
+    player.betPlaced = false;
+    m_state.lastBetArr.clear();
+    if (reply.winAmount > 0) {
+        m_state.gameEnable = false;
+        m_state.lastBetArr = reply.playDetails;
+    } else {
+        m_state.gameEnable = true;
+        if (reply.ticketHeld()) {
+            player.betPlaced = true;
+            m_state.lastBetArr = reply.playDetails;
+        }
+    }
+    m_state.timeLeftToSpin = TimedRouletteState::CycleSeconds - reply.gameTime;
+    m_state.remainingTime = m_state.timeLeftToSpin;
+    replaceTicker(m_state.timeLeftToSpin);
+}
+
+void TimedRouletteGame::replaceTicker(int ticks)
+{
+    m_clock.replace(ticks, [this] { onTick(); }, [this] { onClockEnd(); });
+}
+
+void TimedRouletteGame::onTick()
+{
+    m_state.remainingTime = m_state.timeLeftToSpin - m_clock.ticksDone();
+}
+
+void TimedRouletteGame::onClockEnd()
+{
+    m_state.timeLeftToSpin = TimedRouletteState::CycleSeconds;
+    replaceTicker(m_state.timeLeftToSpin);
+}
+
+void TimedRouletteGame::closeGame()
+{
+    m_clock.stop();
+    m_app.sounds().stopAllSounds();
+    m_app.showScreen(ScreenId::LobbyScreen);
+}

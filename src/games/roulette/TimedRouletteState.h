@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+
+// The timed tables' carried-over cycle state, one instance shared by tables 32 and 33
+// (only one of them can show).
+struct TimedRouletteState {
+    static constexpr int CycleSeconds = 60;
+
+    int timeLeftToSpin = CycleSeconds;
+    int remainingTime = 0;
+    bool winReceived = false;
+    bool waitForWheelRotate = false;
+    bool winTaken = true;
+    bool gameEnable = true;
+    bool ticketSent = false;
+    double totalBet = 0;
+    double prevTotalBet = 0;
+    int prevBetCount = 0;
+    double winAmount = 0;
+    int winNumber = 0;
+    double bonus = 1;
+    QList<int> resultHistory;
+    int lastWin = 0;
+    double lastBet = 0;
+    QList<double> lastBetArr;
+    int winWaitCount = 5;
+    double selectedChip = 2;
+    double placementFloor = 1;
+    double placementCap = 5000;
+};

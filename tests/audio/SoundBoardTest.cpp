@@ -1,0 +1,289 @@
+#include "audio/SoundBackend.h"
+#include "audio/SoundBoard.h"
+#include "audio/SoundContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct Started {
+    SoundId id;
+    int loops;
+};
+
+class RecordingBackend : public SoundBackend
+{
+public:
+    void create(SoundId id, const QString &fileName) override { created.push_back({id, fileName}); }
+    void start(SoundId id, int loops) override { started.push_back({id, loops}); }
+    void stopAll() override { ++stopAllCalls; }
+
+    int createCount(SoundId id) const
+    {
+        return static_cast<int>(std::count_if(created.begin(), created.end(),
+                                              [id](const auto &entry) { return entry.first == id; }));
+    }
+
+    std::vector<std::pair<SoundId, QString>> created;
+    std::vector<Started> started;
+    int stopAllCalls = 0;
+};
+
+// The state a game screen leaves after its set-up: nothing muted, every sound-on flag set.
+class FakeContext : public SoundContext
+{
+public:
+    int currentScreen() const override { return screen; }
+    bool muteSound() const override { return muted; }
+    bool soundOn(SoundGroup group) const override { return !off.contains(group); }
+
+    int screen = 4;
+    bool muted = false;
+    std::set<SoundGroup> off;
+};
+
+class SoundBoardTest : public ::testing::Test
+{
+protected:
+    RecordingBackend backend;
+    FakeContext context;
+    SoundBoard board{backend, context};
+};
+
+struct GateCase {
+    const char *label;
+    SoundCue cue;
+    int screen;
+    bool muted;
+    std::set<SoundGroup> off;
+    bool plays;
+};
+
+using enum SoundGroup;
+
+const GateCase gateCases[] = {
+    // BetChip answers to the mute flag on the number wheel but to the tables' flag on 6 and 8.
+    {"BetChip, wheel, unmuted", SoundCue::BetChip, 4, false, {TimedTables}, true},
+    {"BetChip, wheel, muted", SoundCue::BetChip, 4, true, {}, false},
+    {"BetChip, table 32, flag off", SoundCue::BetChip, 6, false, {TimedTables}, false},
+    {"BetChip, table 32, muted", SoundCue::BetChip, 6, true, {}, true},
+    {"BetChip, table 33, flag off", SoundCue::BetChip, 8, false, {TimedTables}, false},
+    {"BetChip, table 33, flag on", SoundCue::BetChip, 8, true, {LiveRoulette, SpinRoulette}, true},
+    {"BetChip, live roulette", SoundCue::BetChip, 5, false, {}, false},
+    // TableWin is ungated on table 32 only.
+    {"TableWin, table 32, flag off", SoundCue::TableWin, 6, true, {TimedTables}, true},
+    {"TableWin, table 33, flag off", SoundCue::TableWin, 8, false, {TimedTables}, false},
+    {"TableWin, table 33, flag on", SoundCue::TableWin, 8, false, {}, true},
+    // TableClick: each roulette its own flag, ungated on the three-wheel screen.
+    {"TableClick, three-wheel, all off", SoundCue::TableClick, 7, true, {LiveRoulette, TimedTables, SpinRoulette}, true},
+    {"TableClick, live, its flag off", SoundCue::TableClick, 5, false, {LiveRoulette}, false},
+    {"TableClick, live, other flags off", SoundCue::TableClick, 5, false, {TimedTables, SpinRoulette}, true},
+    {"TableClick, spin, its flag off", SoundCue::TableClick, 9, false, {SpinRoulette}, false},
+    {"TableClick, table 33, its flag off", SoundCue::TableClick, 8, false, {TimedTables}, false},
+    {"TableClick, number wheel", SoundCue::TableClick, 4, false, {}, false},
+    {"ClearChips, table 32, flag off", SoundCue::ClearChips, 6, false, {TimedTables}, false},
+    {"ClearChips, three-wheel, muted", SoundCue::ClearChips, 7, true, {}, true},
+    {"ClearChips, table 33", SoundCue::ClearChips, 8, false, {}, false},
+    // The take cue of the tables answers to mute, not to their sound-on flag.
+    {"TableTaken, table 32, muted", SoundCue::TableTaken, 6, true, {}, false},
+    {"TableTaken, table 33, flag off", SoundCue::TableTaken, 8, false, {TimedTables}, true},
+    {"TimeCall, live, flag off", SoundCue::TimeCall, 5, true, {LiveRoulette}, true},
+    {"NoMoreBets, live, flag off", SoundCue::NoMoreBets, 5, false, {LiveRoulette}, false},
+    {"RouletteSpin, spin, live flag off", SoundCue::RouletteSpin, 9, false, {LiveRoulette}, true},
+    {"RouletteSpin, live, spin flag off", SoundCue::RouletteSpin, 5, false, {SpinRoulette}, true},
+    {"RouletteSpin, live, its flag off", SoundCue::RouletteSpin, 5, false, {LiveRoulette}, false},
+    {"TableSpin, table 32, flag off", SoundCue::TableSpin, 6, false, {TimedTables}, false},
+    {"TableStop, table 33, flag on", SoundCue::TableStop, 8, false, {}, true},
+    {"SpinStop, spin, flag off", SoundCue::SpinStop, 9, true, {SpinRoulette}, true},
+    {"RedCallout, spin, flag off", SoundCue::RedCallout, 9, false, {SpinRoulette}, false},
+    {"BlackCallout, table 32", SoundCue::BlackCallout, 6, false, {}, false},
+    {"RouletteWin, live, flag on", SoundCue::RouletteWin, 5, true, {}, true},
+    {"CountdownTick, wheel, muted", SoundCue::CountdownTick, 4, true, {}, false},
+    {"CoinSelect, wheel, unmuted", SoundCue::CoinSelect, 4, false, {}, true},
+    {"GameExit, table 32", SoundCue::GameExit, 6, false, {}, false},
+    {"DrumRoll, three-wheel, muted", SoundCue::DrumRoll, 7, true, {}, true},
+    {"DrumRoll, spin roulette", SoundCue::DrumRoll, 9, false, {}, false},
+    {"NoMoreChips, lobby", SoundCue::NoMoreChips, 3, false, {}, false},
+};
+
+TEST_F(SoundBoardTest, GatesDecideWhetherACueStarts)
+{
+    for (const GateCase &c : gateCases) {
+        SCOPED_TRACE(c.label);
+        backend.started.clear();
+        context.screen = c.screen;
+        context.muted = c.muted;
+        context.off = c.off;
+
+        board.play(c.cue);
+
+        EXPECT_EQ(board.mayPlay(c.cue), c.plays);
+        ASSERT_EQ(backend.started.size(), c.plays ? 1u : 0u);
+        if (c.plays) {
+            EXPECT_EQ(backend.started.front().id, (SoundId{c.cue, 0}));
+        }
+    }
+}
+
+TEST_F(SoundBoardTest, EveryCuePlaysOnItsScreensWhenNothingIsMutedAndOnNoOther)
+{
+    for (const CueInfo &info : soundCatalogue()) {
+        for (int screen = 1; screen <= 9; ++screen) {
+            SCOPED_TRACE(std::string(info.name) + " on screen " + std::to_string(screen));
+            context.screen = screen;
+            const bool listed = std::any_of(info.screens.begin(), info.screens.end(),
+                                            [screen](const ScreenGate &entry) { return entry.screen == screen; });
+            EXPECT_EQ(board.mayPlay(info.cue), listed);
+        }
+    }
+}
+
+TEST_F(SoundBoardTest, NumberCalloutsPlayTheirOwnRecordingUnderTheGameFlag)
+{
+    context.screen = 5;
+    board.play(callout(32));
+    board.play(callout(DoubleZero));
+    context.off = {LiveRoulette};
+    board.play(callout(7));
+    context.screen = 9;
+    board.play(callout(0));
+
+    ASSERT_EQ(backend.started.size(), 3u);
+    EXPECT_EQ(backend.started[0].id, callout(32));
+    EXPECT_EQ(backend.started[1].id, callout(DoubleZero));
+    EXPECT_EQ(backend.started[2].id, callout(0));
+}
+
+TEST_F(SoundBoardTest, IdsOutsideTheCatalogueAreRefused)
+{
+    context.screen = 5;
+    board.play(callout(-1));
+    board.play(callout(CalloutCount));
+    board.play(SoundCue::NumberCallout); // which number is missing
+    board.play(SoundId{SoundCue::TableClick, 1});
+
+    EXPECT_TRUE(backend.started.empty());
+    EXPECT_TRUE(backend.created.empty());
+}
+
+TEST_F(SoundBoardTest, PlayingASoundingCueAgainStartsASecondInstance)
+{
+    board.createCues();
+    const auto createdBefore = backend.created.size();
+
+    board.play(SoundCue::BetChip);
+    board.play(SoundCue::BetChip);
+
+    ASSERT_EQ(backend.started.size(), 2u);
+    EXPECT_EQ(backend.started[0].id, backend.started[1].id);
+    EXPECT_EQ(backend.created.size(), createdBefore);
+}
+
+TEST_F(SoundBoardTest, OnlyTheDrumRollLoops)
+{
+    context.screen = 7;
+    board.play(SoundCue::DrumRoll);
+    board.play(SoundCue::ChipDrop);
+    context.screen = 5;
+    board.play(SoundCue::RouletteSpin);
+
+    ASSERT_EQ(backend.started.size(), 3u);
+    EXPECT_EQ(backend.started[0].loops, 5);
+    EXPECT_EQ(backend.started[1].loops, 1);
+    EXPECT_EQ(backend.started[2].loops, 1);
+    for (const CueInfo &info : soundCatalogue())
+        EXPECT_EQ(info.loops, info.cue == SoundCue::DrumRoll ? 5 : 1) << info.name;
+}
+
+TEST_F(SoundBoardTest, StopAllReachesTheBackendAndLaterPlaysStillStart)
+{
+    board.play(SoundCue::NumberWheelSpin);
+    board.play(SoundCue::CountdownTick);
+    board.stopAllSounds();
+    board.play(SoundCue::NumberWheelSpin);
+
+    EXPECT_EQ(backend.stopAllCalls, 1);
+    EXPECT_EQ(backend.started.size(), 3u);
+}
+
+TEST_F(SoundBoardTest, CreateCuesMakesEveryLoginSoundOnceAndNoneMadeWhenPlayed)
+{
+    board.createCues();
+    board.createCues();
+
+    std::set<SoundId> unique;
+    for (const auto &[id, file] : backend.created) {
+        EXPECT_TRUE(unique.insert(id).second) << "created twice: " << cueInfo(id.cue).name << " " << id.index;
+        EXPECT_EQ(cueInfo(id.cue).creation, Creation::AtLogin) << cueInfo(id.cue).name;
+    }
+    for (const SoundId id : allSounds()) {
+        if (cueInfo(id.cue).creation == Creation::AtLogin) {
+            EXPECT_TRUE(unique.contains(id)) << cueInfo(id.cue).name << " " << id.index;
+        }
+    }
+    EXPECT_EQ(backend.createCount(callout(36)), 1);
+    EXPECT_TRUE(backend.started.empty());
+}
+
+TEST_F(SoundBoardTest, CuesMadeWhenPlayedAreCreatedOnTheirFirstPermittedPlayOnly)
+{
+    const SoundId stop{SoundCue::NumberWheelStop, 0};
+    board.createCues();
+    EXPECT_EQ(backend.createCount(stop), 0);
+
+    context.muted = true;
+    board.play(stop);
+    EXPECT_EQ(backend.createCount(stop), 0); // a muted play makes nothing
+
+    context.muted = false;
+    board.play(stop);
+    board.play(stop);
+    board.createCues();
+    EXPECT_EQ(backend.createCount(stop), 1);
+    EXPECT_EQ(backend.started.size(), 2u);
+}
+
+TEST_F(SoundBoardTest, ACuePlayedBeforeCreateCuesIsCreatedOnTheSpotOnce)
+{
+    board.play(SoundCue::CountdownTick);
+    board.createCues();
+
+    EXPECT_EQ(backend.createCount({SoundCue::CountdownTick, 0}), 1);
+    ASSERT_EQ(backend.started.size(), 1u);
+}
+
+TEST(SoundCatalogue, FileNamesAreDistinctAndCalloutsNameTheirNumber)
+{
+    std::set<QString> names;
+    for (const SoundId id : allSounds())
+        EXPECT_TRUE(names.insert(assetFileName(id)).second) << assetFileName(id).toStdString();
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(SoundCueCount - 1 + CalloutCount));
+    EXPECT_EQ(assetFileName(callout(0)), QStringLiteral("callout-0.wav"));
+    EXPECT_EQ(assetFileName(callout(36)), QStringLiteral("callout-36.wav"));
+    EXPECT_EQ(assetFileName(callout(DoubleZero)), QStringLiteral("callout-00.wav"));
+}
+
+TEST(SoundCatalogue, EveryCueHasAtLeastOneGameScreenAndNoScreenTwice)
+{
+    for (const CueInfo &info : soundCatalogue()) {
+        std::set<int> screens;
+        for (const ScreenGate &entry : info.screens) {
+            if (entry.screen == 0) {
+                EXPECT_EQ(entry.gate.kind, SoundGate::Kind::NotOnScreen) << info.name;
+                continue;
+            }
+            EXPECT_GE(entry.screen, FirstSoundScreen) << info.name;
+            EXPECT_LE(entry.screen, LastSoundScreen) << info.name;
+            EXPECT_NE(entry.gate.kind, SoundGate::Kind::NotOnScreen) << info.name;
+            EXPECT_TRUE(screens.insert(entry.screen).second) << info.name << " lists screen " << entry.screen << " twice";
+        }
+        EXPECT_FALSE(screens.empty()) << info.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Fakes.h"
+#include "ReferenceServer.h"
+
+#include "app/Application.h"
+#include "net/HttpServerApi.h"
+#include "platform/CredentialStore.h"
+#include "platform/LocalStore.h"
+#include "platform/VirtualScheduler.h"
+#include "ui/Stage.h"
+#include "ui/TextField.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The real client stack -- HTTPS transport, local stores on disk, the session's secret
+// store -- against a running reference server. Only time is virtual, so the splash and
+// the game clocks need no waiting; network replies are waited for on the event loop.
+struct ClientStack {
+    explicit ClientStack(ReferenceServer &server, QString storeFolder)
+        : stores(std::move(storeFolder)), credentials(QStringLiteral("arcade-client-e2e"))
+    {
+        settings = {server.baseUrl(), QStringLiteral("127.0.0.1"), {}};
+        api = std::make_unique<HttpServerApi>(ServerApiConfig{settings.baseAddress, server.ca()},
+                                              [this] { return player.api; }, random);
+        app = std::make_unique<Application>(
+            Services{scheduler, *api, stores, credentials, device, random, stage, sound}, player, settings);
+    }
+
+    void startToLogin()
+    {
+        app->start();
+        scheduler.advance(3000);
+        pumpUntil([] { return false; }, 300); // the secret store answers on the event loop
+    }
+
+    // Runs the event loop and the virtual clock together until `done` holds.
+    bool pumpUntil(const std::function<bool()> &done, int ms = 15000)
+    {
+        return waitFor([&] {
+            scheduler.runPending();
+            return done();
+        }, ms);
+    }
+
+    Element *element(const QString &name) { return stage.find(name); }
+    TextField *field(const QString &name) { return stage.find<TextField>(name); }
+    QString label(const QString &name)
+    {
+        Element *found = element(name);
+        return found ? found->label() : QStringLiteral("<missing %1>").arg(name);
+    }
+
+    void logIn(const QString &typedName, const QString &password, bool remember = false)
+    {
+        field(QStringLiteral("login.userName"))->setText(typedName);
+        field(QStringLiteral("login.password"))->setText(password);
+        if ((element(QStringLiteral("login.remember"))->visualState() == 2) != remember)
+            element(QStringLiteral("login.remember"))->click();
+        element(QStringLiteral("login.loginButton"))->click();
+    }
+
+    VirtualScheduler scheduler;
+    ScriptedRandom random;
+    SettingsStores stores;
+    KeychainCredentialStore credentials;
+    FakeDevice device;
+    RecordingSoundBackend sound;
+    Stage stage;
+    PlayerState player;
+    ClientSettings settings;
+    std::unique_ptr<HttpServerApi> api;
+    std::unique_ptr<Application> app;
+};

@@ -1,0 +1,113 @@
+#include "ReferenceServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return done();
+}
+
+ReferenceServer::ReferenceServer() = default;
+
+ReferenceServer::~ReferenceServer()
+{
+    stop();
+}
+
+bool ReferenceServer::start()
+{
+    // Reuse the suite's certificates: generating keys for every test would be slow.
+    const QString certs = QStringLiteral(ARCADE_TEST_CERTS "/trusted/tls");
+    QDir().mkpath(m_data.filePath(QStringLiteral("tls")));
+    for (const char *file : {"server.crt", "server.key", "ca.crt"}) {
+        const QString name = QString::fromLatin1(file);
+        if (!QFile::copy(certs + QLatin1Char('/') + name, m_data.filePath(QStringLiteral("tls/") + name)))
+            return false;
+    }
+    m_process.setProgram(QStringLiteral(ARCADE_SERVER_BINARY));
+    m_process.setArguments({QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"), QStringLiteral("0"),
+                            QStringLiteral("--control-port"), QStringLiteral("0")});
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start();
+    if (!m_process.waitForStarted(10000))
+        return false;
+    QByteArray ready;
+    if (!waitFor([&] {
+            ready += m_process.readAllStandardOutput();
+            return ready.contains('\n') || m_process.state() == QProcess::NotRunning;
+        }))
+        return false;
+    const QList<QByteArray> words = ready.trimmed().split(' ');
+    if (words.size() != 3 || words[0] != "READY")
+        return false;
+    m_port = words[1].mid(5).toUShort();
+    m_controlPort = words[2].mid(8).toUShort();
+    QFile secret(m_data.filePath(QStringLiteral("control.secret")));
+    if (!secret.open(QIODevice::ReadOnly))
+        return false;
+    m_secret = QString::fromLatin1(secret.readAll().trimmed());
+    return m_port && m_controlPort;
+}
+
+void ReferenceServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished(2000);
+}
+
+QUrl ReferenceServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_port));
+}
+
+QList<QSslCertificate> ReferenceServer::ca() const
+{
+    return QSslCertificate::fromPath(m_data.filePath(QStringLiteral("tls/ca.crt")));
+}
+
+QJsonObject ReferenceServer::control(const QString &action, const QJsonObject &body)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/control/%2").arg(m_controlPort).arg(action)));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(ca());
+    request.setSslConfiguration(tls);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("X-Control-Secret", m_secret.toLatin1());
+    QNetworkReply *reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    waitFor([reply] { return reply->isFinished(); });
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    reply->deleteLater();
+    return answer.isEmpty() ? QJsonObject{{QStringLiteral("ok"), false}} : answer;
+}
+
+bool ReferenceServer::createAccount(const QString &userName, const QString &password, double balance)
+{
+    return control(QStringLiteral("create-account"), {{QStringLiteral("username"), userName},
+                                                      {QStringLiteral("password"), password},
+                                                      {QStringLiteral("balance"), balance}})
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
+double ReferenceServer::balance(const QString &userName)
+{
+    return control(QStringLiteral("balance"), {{QStringLiteral("username"), userName}})
+        .value(QStringLiteral("balance"))
+        .toDouble(-1);
+}

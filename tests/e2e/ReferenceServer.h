@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// The real reference server as a separate process on loopback ports of its choosing,
+// with a fresh data folder, driven through its control interface.
+class ReferenceServer
+{
+public:
+    ReferenceServer();
+    ~ReferenceServer();
+
+    bool start();
+    void stop();
+
+    QUrl baseUrl() const;
+    QList<QSslCertificate> ca() const;
+    QString dataDir() const { return m_data.path(); }
+
+    // Calls a control action; an object with "ok" false when the call failed.
+    QJsonObject control(const QString &action, const QJsonObject &body = {});
+    // Creates an account (the name carries the "QX" prefix) with the given balance.
+    bool createAccount(const QString &userName, const QString &password, double balance);
+    double balance(const QString &userName);
+
+private:
+    QTemporaryDir m_data;
+    QProcess m_process;
+    quint16 m_port = 0;
+    quint16 m_controlPort = 0;
+    QString m_secret;
+};
+
+// Runs the event loop until `done` holds or `ms` passed.
+bool waitFor(const std::function<bool()> &done, int ms = 15000);

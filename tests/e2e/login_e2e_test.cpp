@@ -1,0 +1,140 @@
+#include "ClientStack.h"
+
+#include <QDirIterator>
+#include <QLoggingCategory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoginEndToEnd : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new ReferenceServer;
+        ASSERT_TRUE(server->start()) << "the reference server did not start";
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        static int account = 0;
+        name = QStringLiteral("player%1").arg(++account);
+        ASSERT_TRUE(server->createAccount(QStringLiteral("QX") + name, password, 1234.5));
+    }
+
+    std::unique_ptr<ClientStack> newClient() { return std::make_unique<ClientStack>(*server, stores.path()); }
+
+    static ReferenceServer *server;
+    QTemporaryDir stores;
+    QString name;
+    const QString password = QStringLiteral("Secr3t-pw!");
+};
+
+ReferenceServer *LoginEndToEnd::server = nullptr;
+
+TEST_F(LoginEndToEnd, ReachesTheLobbyWithTheServersBalance)
+{
+    auto client = newClient();
+    client->startToLogin();
+    client->logIn(name, password);
+    ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }))
+        << client->label(QStringLiteral("login.status")).toStdString();
+
+    EXPECT_EQ(client->player.balancePoints, server->balance(QStringLiteral("QX") + name));
+    EXPECT_EQ(client->label(QStringLiteral("lobby.balance")), QStringLiteral("1234.5"));
+    EXPECT_EQ(client->label(QStringLiteral("lobby.userName")), QStringLiteral("QX") + name);
+    EXPECT_FALSE(client->player.api.isEmpty());
+}
+
+TEST_F(LoginEndToEnd, WrongPasswordShowsTheServersMessage)
+{
+    auto client = newClient();
+    client->startToLogin();
+    client->logIn(name, QStringLiteral("not-it"));
+    ASSERT_TRUE(client->pumpUntil([&] { return !client->label(QStringLiteral("login.status")).startsWith(QStringLiteral("Loading")); }));
+    EXPECT_EQ(client->label(QStringLiteral("login.status")), QStringLiteral("Invalid Password"));
+    EXPECT_TRUE(client->element(QStringLiteral("login.loginButton"))->isArmed());
+    EXPECT_EQ(client->app->currentScreen(), ScreenId::LoginScreen);
+}
+
+TEST_F(LoginEndToEnd, NewerServerVersionOffersTheUpdatePackage)
+{
+    ASSERT_TRUE(server->control(QStringLiteral("set-version"), {{QStringLiteral("version"), QStringLiteral("1.70")}})
+                    .value(QStringLiteral("ok")).toBool());
+    auto client = newClient();
+    client->startToLogin();
+    client->logIn(name, password);
+    const bool offered = client->pumpUntil([&] { return client->element(QStringLiteral("login.update"))->isVisible(); });
+    server->control(QStringLiteral("set-version"), {{QStringLiteral("version"), QStringLiteral("1.65")}});
+    ASSERT_TRUE(offered);
+    client->element(QStringLiteral("login.update"))->click();
+    ASSERT_EQ(client->device.opened.size(), 1);
+    EXPECT_TRUE(client->device.opened.first().path().startsWith(QStringLiteral("/gamebuild/")));
+    EXPECT_TRUE(client->player.api.isEmpty());
+}
+
+TEST_F(LoginEndToEnd, RememberedLoginFillsTheFormOnTheNextStartFromTheSecretStore)
+{
+    {
+        auto first = newClient();
+        first->startToLogin();
+        first->logIn(name, password, true);
+        ASSERT_TRUE(first->pumpUntil([&] { return first->app->isShowing(ScreenId::LobbyScreen); }));
+    }
+    auto next = newClient();
+    next->startToLogin();
+    ASSERT_TRUE(next->pumpUntil([&] { return !next->field(QStringLiteral("login.password"))->text().isEmpty(); }));
+    EXPECT_EQ(next->field(QStringLiteral("login.userName"))->text(), name);
+    EXPECT_EQ(next->field(QStringLiteral("login.password"))->text(), password);
+    EXPECT_EQ(next->element(QStringLiteral("login.remember"))->visualState(), 2);
+
+    // The password is nowhere on disk in the client's own files.
+    QDirIterator files(stores.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains(password.toUtf8())) << file.fileName().toStdString();
+    }
+
+    next->logIn(name, password, false);
+    ASSERT_TRUE(next->pumpUntil([&] { return next->app->isShowing(ScreenId::LobbyScreen); }));
+    auto forgotten = newClient();
+    forgotten->startToLogin();
+    forgotten->pumpUntil([] { return false; }, 500);
+    EXPECT_EQ(forgotten->field(QStringLiteral("login.password"))->text(), QString());
+    EXPECT_EQ(forgotten->element(QStringLiteral("login.remember"))->visualState(), 1);
+}
+
+TEST_F(LoginEndToEnd, DebugLogNeverHoldsThePasswordOrTheToken)
+{
+    static QStringList lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
+        lines.append(line);
+    });
+    auto client = newClient();
+    client->startToLogin();
+    client->logIn(name, QStringLiteral("wrong-") + password);
+    client->pumpUntil([&] { return !client->label(QStringLiteral("login.status")).startsWith(QStringLiteral("Loading")); });
+    client->logIn(name, password, true);
+    client->pumpUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); });
+    const QString token = client->player.api;
+    client->element(QStringLiteral("lobby.close"))->click();
+    client->pumpUntil([] { return false; }, 300);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    ASSERT_FALSE(token.isEmpty());
+    const QString log = lines.join(QLatin1Char('\n'));
+    EXPECT_FALSE(log.contains(password));
+    EXPECT_FALSE(log.contains(token));
+}
+
+} // namespace
