@@ -94,8 +94,7 @@ std::optional<double> optionalNumber(const QJsonObject &object, const QString &k
     return isAbsent(object, key) ? fallback : finiteNumber(object, key);
 }
 
-std::optional<int> optionalInteger(const QJsonObject &object, const QString &key, int lowest, int highest,
-                                   int fallback)
+std::optional<int> optionalInteger(const QJsonObject &object, const QString &key, int lowest, int highest, int fallback)
 {
     return isAbsent(object, key) ? fallback : integerIn(object.value(key), lowest, highest);
 }
@@ -218,7 +217,8 @@ QString nextDrawHoursMinutes(const QString &timestamp)
     if (timestamp.size() < 16)
         return {};
     const QString hoursMinutes = timestamp.mid(11, 5);
-    const auto digit = [&](int i) { return hoursMinutes[i] >= QLatin1Char('0') && hoursMinutes[i] <= QLatin1Char('9'); };
+    const auto digit
+        = [&](int i) { return hoursMinutes[i] >= QLatin1Char('0') && hoursMinutes[i] <= QLatin1Char('9'); };
     if (!digit(0) || !digit(1) || hoursMinutes[2] != QLatin1Char(':') || !digit(3) || !digit(4))
         return {};
     return hoursMinutes;
@@ -334,7 +334,7 @@ std::optional<StartGameReply> readStartGameReply(const QString &text, const QStr
         const auto message = reply::text(*object, QStringLiteral("message"));
         if (!message)
             return std::nullopt;
-        return StartGameRefused{*message};
+        return StartGameRefused { *message };
     }
 
     const int highest = gameid::pocketCount(gameId) - 1;
@@ -345,12 +345,11 @@ std::optional<StartGameReply> readStartGameReply(const QString &text, const QStr
     const auto totalBet = finiteNumber(*object, QStringLiteral("totalbet"));
     const auto winAmount = finiteNumber(*object, QStringLiteral("winamount"));
     const auto flag = finiteNumber(*object, QStringLiteral("flag"));
-    const auto playDetails
-        = spotAmounts(*object, QStringLiteral("playdetails"), gameid::ticketSpotCount(gameId));
+    const auto playDetails = spotAmounts(*object, QStringLiteral("playdetails"), gameid::ticketSpotCount(gameId));
     const auto history = resultHistory(
         *object, historyKey(gameId, QStringLiteral("dravelhistory"), QStringLiteral("roulhistory")), highest);
-    const auto nextDraw = reply::text(
-        *object, historyKey(gameId, QStringLiteral("dravelnextdraw"), QStringLiteral("roulnextdraw")));
+    const auto nextDraw
+        = reply::text(*object, historyKey(gameId, QStringLiteral("dravelnextdraw"), QStringLiteral("roulnextdraw")));
     if (!credit || !gameTime || !winPosition || !totalBet || !winAmount || !flag || !playDetails || !history
         || !nextDraw)
         return std::nullopt;
@@ -370,16 +369,16 @@ std::optional<StartGameReply> readStartGameReply(const QString &text, const QStr
         if (!bonusVariable)
             return std::nullopt;
         accepted.bonusVariable = *bonusVariable;
-        accepted.stored = storedKeys(*object, {QStringLiteral("dravelwinposition"), QStringLiteral("gameplay"),
-                                               QStringLiteral("dravelbonus_history"),
-                                               QStringLiteral("draveltime_history")});
+        accepted.stored = storedKeys(*object,
+            { QStringLiteral("dravelwinposition"), QStringLiteral("gameplay"), QStringLiteral("dravelbonus_history"),
+                QStringLiteral("draveltime_history") });
     } else {
         const auto bonus = optionalNumber(*object, QStringLiteral("bonus"), 1);
         if (!bonus)
             return std::nullopt;
         accepted.bonus = *bonus;
-        accepted.stored = storedKeys(*object, {QStringLiteral("dravelwinposition"), QStringLiteral("gameplay"),
-                                               QStringLiteral("roulbonus_history")});
+        accepted.stored = storedKeys(*object,
+            { QStringLiteral("dravelwinposition"), QStringLiteral("gameplay"), QStringLiteral("roulbonus_history") });
     }
     return accepted;
 }
@@ -402,13 +401,13 @@ std::optional<PreStartReply> readPreStartReply(const QString &text, const QStrin
         const auto message = reply::text(*object, QStringLiteral("message"));
         if (!message)
             return std::nullopt;
-        return PreStartRefused{*message};
+        return PreStartRefused { *message };
     }
     const auto credit = finiteNumber(*object, QStringLiteral("credit"));
     const auto play = playId(*object);
     if (!credit || !play)
         return std::nullopt;
-    PreStartAccepted accepted{*credit, *play, {}, std::nullopt};
+    PreStartAccepted accepted { *credit, *play, {}, std::nullopt };
     if (gameId == gameid::ThreeWheel) {
         const auto tripleGameId = reply::text(*object, QStringLiteral("triple_game_id"));
         if (!tripleGameId)
@@ -430,18 +429,18 @@ std::optional<TimedPlayBetReply> readTimedPlayBetReply(const QString &text)
         return std::nullopt;
     const QJsonValue status = object->value(QStringLiteral("status"));
     if (!status.isBool())
-        return TicketStatusUnknown{};
+        return TicketStatusUnknown {};
     if (status.toBool())
-        return TicketAccepted{};
+        return TicketAccepted {};
     const auto msg = reply::text(*object, QStringLiteral("msg"));
     if (!msg)
         return std::nullopt;
     if (*msg == QStringLiteral("Expired"))
-        return TicketExpired{};
+        return TicketExpired {};
     const auto credit = finiteNumber(*object, QStringLiteral("credit"));
     if (!credit)
         return std::nullopt;
-    return TicketRefused{*msg, *credit};
+    return TicketRefused { *msg, *credit };
 }
 
 std::optional<SpinPlayBetReply> readSpinPlayBetReply(const QString &text)
@@ -453,14 +452,14 @@ std::optional<SpinPlayBetReply> readSpinPlayBetReply(const QString &text)
         const auto message = reply::text(*object, QStringLiteral("message"));
         if (!message)
             return std::nullopt;
-        return SpinBetRefused{*message};
+        return SpinBetRefused { *message };
     }
     const auto credit = finiteNumber(*object, QStringLiteral("credit"));
     const auto play = playId(*object);
     const auto settings = readSpinSettings(*object);
     if (!credit || !play || !settings)
         return std::nullopt;
-    return SpinBetAccepted{*credit, *play, *settings};
+    return SpinBetAccepted { *credit, *play, *settings };
 }
 
 std::optional<DrawBetReply> readDrawBetReply(const QString &text, const QString &gameId)
@@ -472,18 +471,18 @@ std::optional<DrawBetReply> readDrawBetReply(const QString &text, const QString 
         return std::nullopt;
     const QJsonValue status = object->value(QStringLiteral("status"));
     if (status == QJsonValue(QStringLiteral("wait")))
-        return DrawWait{};
+        return DrawWait {};
     if (!reply::isSuccess(*object)) {
         const QJsonValue msg = object->value(QStringLiteral("msg"));
         if (msg == QJsonValue(QStringLiteral("fail")) || msg == QJsonValue(QStringLiteral("Fail")))
-            return DrawFailed{};
-        return DrawIgnored{};
+            return DrawFailed {};
+        return DrawIgnored {};
     }
 
     const int highest = gameid::pocketCount(gameId) - 1;
     const bool wheel = gameId == gameid::NumberWheel;
     const auto credit = finiteNumber(*object, QStringLiteral("usercredit"));
-    const auto winNumber = integerIn(object->value(QStringLiteral("win_number")), 0, highest);
+    const auto winNumber = integerIn(object->value(QStringLiteral("win_number")), -1, highest + 1);
     const auto winAmount = finiteNumber(*object, QStringLiteral("win_amount"));
     const auto gameBonus = finiteNumber(*object, QStringLiteral("gamebonus"));
     const auto nextDraw = reply::text(*object, QStringLiteral("next_draw"));
@@ -504,10 +503,11 @@ std::optional<DrawBetReply> readDrawBetReply(const QString &text, const QString 
         if (!bonusVariable)
             return std::nullopt;
         result.bonusVariable = *bonusVariable;
-        result.stored = storedKeys(*object, {QStringLiteral("gameplay"), QStringLiteral("fortune_finalposition"),
-                                             QStringLiteral("dravelhistory_bonus")});
+        result.stored = storedKeys(*object,
+            { QStringLiteral("gameplay"), QStringLiteral("fortune_finalposition"),
+                QStringLiteral("dravelhistory_bonus") });
     } else {
-        result.stored = storedKeys(*object, {QStringLiteral("gameplay"), QStringLiteral("amruolhistory_bonus")});
+        result.stored = storedKeys(*object, { QStringLiteral("gameplay"), QStringLiteral("amruolhistory_bonus") });
     }
     return result;
 }
@@ -520,7 +520,7 @@ std::optional<ClaimAllBetReply> readClaimAllBetReply(const QString &text, const 
     if (!object)
         return std::nullopt;
     if (!reply::isSuccess(*object))
-        return WinNotBooked{};
+        return WinNotBooked {};
     const int highest = gameid::pocketCount(gameId) - 1;
     const auto credit = finiteNumber(*object, QStringLiteral("credit"));
     const auto history = resultHistory(
@@ -528,7 +528,7 @@ std::optional<ClaimAllBetReply> readClaimAllBetReply(const QString &text, const 
     const auto bonus = isTable(gameId) ? optionalNumber(*object, QStringLiteral("bonus"), 1) : 1.0;
     if (!credit || !history || !bonus)
         return std::nullopt;
-    return WinBooked{*credit, *history, *bonus};
+    return WinBooked { *credit, *history, *bonus };
 }
 
 std::optional<int> readUpdateTimeReply(const QString &text)

@@ -50,7 +50,7 @@ QString nextDrawHoursMinutes(const QString &timestamp);
 struct TicketSpot {
     double bet = 0;
     QList<int> covered; // the pockets the spot covers; unused on the number wheel
-    double payout = 0;  // the factor applied to the bet when a covered pocket comes
+    double payout = 0; // the factor applied to the bet when a covered pocket comes
 };
 QList<double> betValues(const QList<TicketSpot> &spots);
 // Entry n: what the ticket wins if pocket n comes, the sum of bet x payout over the spots
@@ -68,7 +68,7 @@ struct TimedTicket {
     double uid = 0;
     QString gameId;
     QString dev;
-    QList<TicketSpot> spots;   // exactly ticketSpotCount(gameId) of them
+    QList<TicketSpot> spots; // exactly ticketSpotCount(gameId) of them
     double currentBalance = 0; // already net of the stakes
 };
 // "total_bet" is the sum of the spots' bets, so it cannot disagree with "bet_values"; the
@@ -98,17 +98,17 @@ struct StartGameRefused {
 };
 struct StartGameAccepted {
     double userCredit = 0;
-    int gameTime = 0;     // seconds gone in the current cycle, 0 to 60
+    int gameTime = 0; // seconds gone in the current cycle, 0 to 60
     int winPosition = -1; // -1: no result yet
     double totalBet = 0;
     double winAmount = 0; // above 0: a win awaits its take
     double flag = 0;
     QList<double> playDetails; // ticketSpotCount(gameId) entries
-    QList<int> history;        // newest first; never empty: [-1] when no result exists
-    QString nextDraw;          // the full timestamp
-    int bonusVariable = 1;     // number wheel only: the centre's visual state
-    double bonus = 1;          // tables only
-    QJsonObject stored;        // keys kept as sent, with no behaviour on them
+    QList<int> history; // newest first; never empty: [-1] when no result exists
+    QString nextDraw; // the full timestamp
+    int bonusVariable = 1; // number wheel only: the centre's visual state
+    double bonus = 1; // tables only
+    QJsonObject stored; // keys kept as sent, with no behaviour on them
 
     bool ticketHeld() const { return flag == 1 || flag == 3; }
 };
@@ -141,9 +141,9 @@ struct PreStartRefused {
 };
 struct PreStartAccepted {
     double credit = 0;
-    QString playId;                     // as sent: a number in its shortest form, or text
-    QString tripleGameId;               // game 8 only
-    std::optional<SpinSettings> spin;   // game 11 only
+    QString playId; // as sent: a number in its shortest form, or text
+    QString tripleGameId; // game 8 only
+    std::optional<SpinSettings> spin; // game 11 only
 };
 using PreStartReply = std::variant<PreStartRefused, PreStartAccepted>;
 std::optional<PreStartReply> readPreStartReply(const QString &text, const QString &gameId);
@@ -186,7 +186,7 @@ struct DrawResult {
     double gameBonus = 1;
     QString nextDraw;
     int bonusVariable = 1; // number wheel only
-    QList<int> history;    // never empty: [-1] when no result exists
+    QList<int> history; // never empty: [-1] when no result exists
     QJsonObject stored;
 };
 // "fail" or "Fail": the game closes.
@@ -202,7 +202,7 @@ std::optional<DrawBetReply> readDrawBetReply(const QString &text, const QString 
 struct WinBooked {
     double credit = 0;
     QList<int> history; // never empty: [-1] when no result exists
-    double bonus = 1;   // tables only: the coming draw's multiplier
+    double bonus = 1; // tables only: the coming draw's multiplier
 };
 struct WinNotBooked {
 };

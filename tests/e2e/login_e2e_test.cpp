@@ -129,7 +129,7 @@ TEST_F(LoginEndToEnd, DebugLogNeverHoldsThePasswordOrTheToken)
     client->element(QStringLiteral("lobby.close"))->click();
     client->pumpUntil([] { return false; }, 300);
     qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
+    QLoggingCategory::setFilterRules(QStringLiteral("arcade.*.debug=false"));
 
     ASSERT_FALSE(token.isEmpty());
     const QString log = lines.join(QLatin1Char('\n'));

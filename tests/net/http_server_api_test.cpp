@@ -133,7 +133,7 @@ TEST_F(HttpServerApiTest, DebugLogHoldsNeitherPasswordNorToken)
          FormFields().add(QStringLiteral("password"), QStringLiteral("New-SECRET")).add(QStringLiteral("oldpassword"), QStringLiteral("Pa55-SECRET")));
     post(QStringLiteral("/status/500"));
     qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
+    QLoggingCategory::setFilterRules(QStringLiteral("arcade.*.debug=false"));
 
     EXPECT_FALSE(lines.isEmpty()) << "the requests were logged";
     const QString log = lines.join(QLatin1Char('\n'));

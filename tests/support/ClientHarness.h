@@ -53,6 +53,15 @@ struct ClientHarness {
         scheduler.runPending();
     }
 
+    // Logs "bob" in and answers the login with `loginReply`.
+    void logInWith(const QString &loginReply)
+    {
+        startToLogin();
+        field(QStringLiteral("login.userName"))->setText(QStringLiteral("bob"));
+        click(QStringLiteral("login.loginButton"));
+        api.reply(QStringLiteral("/game/gamelogin"), loginReply);
+    }
+
     Element *element(const QString &name)
     {
         Element *found = stage.find(name);

@@ -1,0 +1,362 @@
+#include "ClientHarness.h"
+
+#include "games/number_wheel/NumberWheelGame.h"
+#include "games/roulette/TimedRouletteGame.h"
+#include "net/AccountEndpoints.h"
+#include "net/GameEndpoints.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QString json(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QJsonArray zeros(int count)
+{
+    QJsonArray array;
+    for (int i = 0; i < count; ++i)
+        array.append(0);
+    return array;
+}
+
+// A start reply the way the server sends it, for game 23 or a table.
+QJsonObject startReply(const QString &gameId, int gameTime = 20)
+{
+    const bool wheel = gameId == gameid::NumberWheel;
+    QJsonObject reply{{QStringLiteral("status"), true},
+                      {QStringLiteral("usercredit"), 480.5},
+                      {QStringLiteral("gametime"), gameTime},
+                      {QStringLiteral("winposition"), 3},
+                      {QStringLiteral("totalbet"), 0},
+                      {QStringLiteral("winamount"), 0},
+                      {QStringLiteral("flag"), 0},
+                      {QStringLiteral("playdetails"), zeros(gameid::ticketSpotCount(gameId))},
+                      {QStringLiteral("dravelwinposition"), 4},
+                      {QStringLiteral("gameplay"), QStringLiteral("991")}};
+    if (wheel) {
+        reply.insert(QStringLiteral("dravelhistory"), QJsonArray{3, 7, 1});
+        reply.insert(QStringLiteral("dravelbonus_variable"), 2);
+        reply.insert(QStringLiteral("dravelnextdraw"), QStringLiteral("2026-12-22 18:41:00"));
+    } else {
+        reply.insert(QStringLiteral("roulhistory"), QJsonArray{3, 17, 0});
+        reply.insert(QStringLiteral("bonus"), 2);
+        reply.insert(QStringLiteral("roulnextdraw"), QStringLiteral("2026-12-22 18:42:00"));
+    }
+    return reply;
+}
+
+const QString Accepted = QStringLiteral(
+    R"({"status":true,"gameversion":"1.65","userid":42,"usercredit":"1250.5","api_token":"tok",
+        "useragent":"a","userstocke":"s","welcome_message":"Welcome back!","updatedBuild_name_apk":"b"})");
+
+class LobbyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { enterLobby(Accepted); }
+
+    void enterLobby(const QString &loginReply)
+    {
+        h.logInWith(loginReply);
+        ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    }
+    Element *icon(int n) { return h.element(QStringLiteral("lobby.icon%1").arg(n)); }
+    Element *row(int n) { return h.element(QStringLiteral("lobby.gameRow%1").arg(n)); }
+    QString status() { return h.label(QStringLiteral("lobby.status")); }
+    QList<int> iconStates()
+    {
+        QList<int> states;
+        for (int i = 1; i <= 10; ++i)
+            states.append(icon(i)->visualState());
+        return states;
+    }
+    void replyStart(const QJsonObject &reply) { h.api.reply(endpoint::StartGame, json(reply)); }
+
+    ClientHarness h;
+};
+
+TEST_F(LobbyTest, EntryShowsThePlayerTheIconsAndTheGameList)
+{
+    EXPECT_EQ(h.label(QStringLiteral("lobby.userName")), QStringLiteral("QXbob"));
+    EXPECT_EQ(h.label(QStringLiteral("lobby.balance")), QStringLiteral("1250.5"));
+    EXPECT_EQ(h.label(QStringLiteral("lobby.welcome")), QStringLiteral("Welcome back!"));
+    EXPECT_EQ(iconStates(), QList<int>(10, 1));
+    for (int i = 0; i < 17; ++i) {
+        EXPECT_EQ(row(i)->pos().y(), i * 25);
+        EXPECT_EQ(row(i)->visualState(), 1);
+    }
+    EXPECT_EQ(h.stage.find(QStringLiteral("lobby.gameRow17")), nullptr);
+    EXPECT_FALSE(h.visible(QStringLiteral("password.panel")));
+    ASSERT_EQ(h.api.count(endpoint::CreditPending), 1);
+    EXPECT_EQ(h.api.last().fields.value(QStringLiteral("uid")), QStringLiteral("42"));
+    EXPECT_TRUE(h.api.last().withToken);
+}
+
+TEST_F(LobbyTest, WelcomeTextScrollsFrameByFrameWhileTheLobbyShows)
+{
+    Element *welcome = h.element(QStringLiteral("lobby.welcome"));
+    h.scheduler.advance(1000);
+    EXPECT_EQ(welcome->visualState(), 30);
+    h.click(QStringLiteral("lobby.close"));
+    h.scheduler.advance(100);
+    EXPECT_EQ(h.scheduler.activeCount(), 0) << "the animation stopped with the lobby";
+}
+
+TEST(LobbyBalance, ShowsTheShortestExactForm)
+{
+    const struct {
+        const char *credit;
+        const char *shown;
+    } cases[] = {{"12.5", "12.5"}, {"200", "200"}, {"0.1", "0.1"}, {"\"1000000\"", "1000000"}};
+    for (const auto &c : cases) {
+        ClientHarness h;
+        h.logInWith(QString(Accepted).replace(QStringLiteral("\"1250.5\""), QString::fromLatin1(c.credit)));
+        EXPECT_EQ(h.label(QStringLiteral("lobby.balance")).toStdString(), c.shown);
+    }
+}
+
+TEST_F(LobbyTest, HoverNeverLeavesTwoIconsHighlighted)
+{
+    icon(3)->hoverEnter();
+    EXPECT_EQ(iconStates().count(2), 1);
+    EXPECT_EQ(icon(3)->visualState(), 2);
+    icon(7)->hoverEnter(); // moved on before the pointer-out of icon 3 arrived
+    EXPECT_EQ(iconStates().count(2), 1);
+    EXPECT_EQ(icon(7)->visualState(), 2);
+    icon(3)->hoverLeave();
+    EXPECT_EQ(iconStates(), QList<int>(10, 1));
+
+    row(4)->hoverEnter();
+    EXPECT_EQ(row(4)->visualState(), 2);
+    row(4)->hoverLeave();
+    EXPECT_EQ(row(4)->visualState(), 1);
+}
+
+TEST_F(LobbyTest, IconsReactToThePressOfThePointer)
+{
+    const struct {
+        int icon;
+        ScreenId screen;
+        const char *status;
+        const char *startedGame;
+    } cases[] = {{1, ScreenId::LobbyScreen, "", nullptr},
+                 {5, ScreenId::LobbyScreen, "Coming Soon...", nullptr},
+                 {7, ScreenId::LobbyScreen, "Coming Soon...", nullptr},
+                 {10, ScreenId::LobbyScreen, "Coming Soon...", nullptr},
+                 {4, ScreenId::LobbyScreen, "", "32"},
+                 {6, ScreenId::LobbyScreen, "", "33"}};
+    for (const auto &c : cases) {
+        ClientHarness t;
+        t.logInWith(Accepted);
+        t.element(QStringLiteral("lobby.icon%1").arg(c.icon))->press();
+        EXPECT_EQ(t.screen(), c.screen) << c.icon;
+        EXPECT_EQ(t.label(QStringLiteral("lobby.status")).toStdString(), c.status) << c.icon;
+        EXPECT_EQ(t.api.count(endpoint::StartGame), c.startedGame ? 1 : 0) << c.icon;
+        if (c.startedGame) {
+            EXPECT_EQ(t.api.last().fields.value(QStringLiteral("game_id")).toStdString(), c.startedGame);
+            EXPECT_EQ(t.api.last().fields.value(QStringLiteral("uid")), QStringLiteral("42"));
+        }
+    }
+}
+
+TEST_F(LobbyTest, LiveAndSpinRouletteIconsSetTheirLaunchValuesAndMoveAtOnce)
+{
+    icon(2)->press();
+    EXPECT_EQ(h.screen(), ScreenId::LiveRoulette);
+    EXPECT_EQ(h.player.gameID, QStringLiteral("9"));
+    EXPECT_EQ(h.player.roulettePort, 2085);
+    EXPECT_EQ(h.player.roulGameTimer, 60);
+    EXPECT_EQ(h.api.count(endpoint::StartGame), 0);
+
+    h.click(QStringLiteral("game.close"));
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    icon(3)->press();
+    EXPECT_EQ(h.screen(), ScreenId::SpinRoulette);
+    EXPECT_EQ(h.player.gameID, QStringLiteral("11"));
+    EXPECT_EQ(h.player.roulettePort, 2081);
+}
+
+TEST_F(LobbyTest, OnlyTheSixthRowStartsTheNumberWheel)
+{
+    for (int i = 0; i < 17; ++i)
+        if (i != 5)
+            row(i)->press();
+    EXPECT_EQ(h.api.count(endpoint::StartGame), 0);
+    row(5)->press();
+    row(5)->press();
+    ASSERT_EQ(h.api.count(endpoint::StartGame), 2) << "every press sends its own request";
+    EXPECT_EQ(h.api.last().fields.value(QStringLiteral("game_id")), QStringLiteral("23"));
+}
+
+struct LaunchCase {
+    const char *name;
+    QString gameId;
+    std::function<ApiOutcome()> outcome;
+    ScreenId screen;
+    QString status;
+};
+
+class LaunchTest : public LobbyTest, public ::testing::WithParamInterface<LaunchCase>
+{
+};
+
+TEST_P(LaunchTest, MovesOrReportsAsTheReplySays)
+{
+    const LaunchCase &c = GetParam();
+    if (c.gameId == gameid::NumberWheel)
+        row(5)->press();
+    else
+        icon(c.gameId == gameid::TimedTable32 ? 4 : 6)->press();
+    h.api.respond(endpoint::StartGame, c.outcome());
+    EXPECT_EQ(h.screen(), c.screen);
+    if (c.screen == ScreenId::LobbyScreen) {
+        EXPECT_EQ(status(), c.status);
+    }
+}
+
+ApiOutcome refusal(const char *message)
+{
+    return ApiOutcome::reply(json({{QStringLiteral("status"), false}, {QStringLiteral("message"), QString::fromUtf8(message)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, LaunchTest,
+    ::testing::Values(
+        LaunchCase{"NumberWheel", gameid::NumberWheel, [] { return ApiOutcome::reply(json(startReply(gameid::NumberWheel))); },
+                   ScreenId::NumberWheel, {}},
+        LaunchCase{"Table32", gameid::TimedTable32, [] { return ApiOutcome::reply(json(startReply(gameid::TimedTable32))); },
+                   ScreenId::TimedRoulette32, {}},
+        LaunchCase{"Table33", gameid::TimedTable33, [] { return ApiOutcome::reply(json(startReply(gameid::TimedTable33))); },
+                   ScreenId::TimedRoulette33, {}},
+        LaunchCase{"GameBlocked", gameid::TimedTable32, [] { return refusal("Game blocked"); }, ScreenId::LobbyScreen,
+                   QStringLiteral("Could Not Connect To Server")},
+        LaunchCase{"UserBlocked", gameid::NumberWheel, [] { return refusal("User blocked"); }, ScreenId::LoginScreen, {}},
+        LaunchCase{"OtherRefusal", gameid::TimedTable33, [] { return refusal("Table closed for maintenance"); },
+                   ScreenId::LobbyScreen, QStringLiteral("Table closed for maintenance")},
+        LaunchCase{"StatusStringTrue", gameid::NumberWheel,
+                   [] {
+                       QJsonObject reply = startReply(gameid::NumberWheel);
+                       reply.insert(QStringLiteral("status"), QStringLiteral("true"));
+                       reply.insert(QStringLiteral("message"), QStringLiteral("Not started"));
+                       return ApiOutcome::reply(json(reply));
+                   },
+                   ScreenId::LobbyScreen, QStringLiteral("Not started")},
+        LaunchCase{"Unreadable", gameid::NumberWheel, [] { return ApiOutcome::reply(QStringLiteral("{\"status\":tr")); },
+                   ScreenId::LoginScreen, {}},
+        LaunchCase{"WrongTicketSize", gameid::TimedTable33,
+                   [] {
+                       QJsonObject reply = startReply(gameid::TimedTable33);
+                       reply.insert(QStringLiteral("playdetails"), zeros(156));
+                       return ApiOutcome::reply(json(reply));
+                   },
+                   ScreenId::LoginScreen, {}},
+        LaunchCase{"NetworkFailure", gameid::NumberWheel, [] { return ApiOutcome::networkFailure(); },
+                   ScreenId::LobbyScreen, {}},
+        LaunchCase{"SecurityFailure", gameid::TimedTable32, [] { return ApiOutcome::securityFailure(); },
+                   ScreenId::LobbyScreen, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LobbyTest, StartReplyPreloadsTheNumberWheelAndStartsItsCountdown)
+{
+    row(5)->press();
+    QJsonObject reply = startReply(gameid::NumberWheel, 45);
+    reply.insert(QStringLiteral("flag"), 3);
+    reply.insert(QStringLiteral("totalbet"), 25);
+    QJsonArray bets = zeros(10);
+    bets[6] = 25;
+    reply.insert(QStringLiteral("playdetails"), bets);
+    replyStart(reply);
+
+    const NumberWheelState &state = h.app->numberWheel().state();
+    EXPECT_EQ(h.player.balancePoints, 480.5);
+    EXPECT_EQ(state.timeLeftToSpin, 15);
+    EXPECT_EQ(state.remainingTime, 15);
+    EXPECT_EQ(h.app->numberWheel().clock().plannedTicks(), 15);
+    EXPECT_EQ(state.lastWin, 3);
+    EXPECT_EQ(state.lastBet, 25);
+    EXPECT_EQ(state.numbersHistory, (QList<int>{3, 7, 1}));
+    EXPECT_EQ(state.bonusVar, 2);
+    EXPECT_EQ(h.player.nextDrawTime, QStringLiteral("18:41"));
+    EXPECT_TRUE(state.gameEnable);
+    EXPECT_TRUE(h.player.betPlaced);
+    EXPECT_EQ(state.lastBetArr.value(6), 25);
+
+    h.scheduler.advance(15000);
+    EXPECT_EQ(h.app->numberWheel().state().timeLeftToSpin, 60) << "the clock end restarts it at 60";
+}
+
+TEST_F(LobbyTest, WinAwaitingItsTakeStartsTheGameDisabledWhateverTheFlag)
+{
+    const struct {
+        double winAmount;
+        int flag;
+        bool enabled;
+        bool betPlaced;
+        bool lastBetsFilled;
+    } cases[] = {{40, 0, false, false, true}, {40, 1, false, false, true}, {0, 2, true, false, false},
+                 {0, 1, true, true, true},    {0, 3, true, true, true}};
+    for (const auto &c : cases) {
+        for (const QString &gameId : {gameid::NumberWheel, gameid::TimedTable32}) {
+            if (gameId == gameid::NumberWheel)
+                row(5)->press();
+            else
+                icon(4)->press();
+            QJsonObject reply = startReply(gameId);
+            reply.insert(QStringLiteral("winamount"), c.winAmount);
+            reply.insert(QStringLiteral("flag"), c.flag);
+            QJsonArray bets = zeros(gameid::ticketSpotCount(gameId));
+            bets[0] = 5;
+            reply.insert(QStringLiteral("playdetails"), bets);
+            replyStart(reply);
+
+            const bool wheel = gameId == gameid::NumberWheel;
+            const bool enabled = wheel ? h.app->numberWheel().state().gameEnable : h.app->timedRoulette().state().gameEnable;
+            const QList<double> last = wheel ? h.app->numberWheel().state().lastBetArr
+                                             : h.app->timedRoulette().state().lastBetArr;
+            EXPECT_EQ(enabled, c.enabled) << c.winAmount << " " << c.flag;
+            EXPECT_EQ(h.player.betPlaced, c.betPlaced) << c.winAmount << " " << c.flag;
+            EXPECT_EQ(!last.isEmpty(), c.lastBetsFilled) << c.winAmount << " " << c.flag;
+            h.click(QStringLiteral("game.close"));
+            ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+        }
+    }
+}
+
+TEST_F(LobbyTest, LateStartReplyLoadsTheGameButNeverMovesThePlayer)
+{
+    row(5)->press();
+    icon(2)->press();
+    ASSERT_EQ(h.screen(), ScreenId::LiveRoulette);
+    replyStart(startReply(gameid::NumberWheel, 50));
+    EXPECT_EQ(h.screen(), ScreenId::LiveRoulette);
+    EXPECT_EQ(h.app->numberWheel().state().timeLeftToSpin, 10);
+    EXPECT_TRUE(h.app->numberWheel().clock().isRunning());
+    EXPECT_EQ(h.player.balancePoints, 480.5);
+}
+
+TEST_F(LobbyTest, ClosingAGameStopsItsClockAndShowsTheCurrentBalance)
+{
+    icon(6)->press();
+    replyStart(startReply(gameid::TimedTable33));
+    ASSERT_EQ(h.screen(), ScreenId::TimedRoulette33);
+    const int stops = h.sound.stopAllCalls;
+    h.player.balancePoints = 470;
+    h.click(QStringLiteral("game.close"));
+    EXPECT_EQ(h.screen(), ScreenId::LobbyScreen);
+    EXPECT_FALSE(h.app->timedRoulette().clock().isRunning());
+    EXPECT_EQ(h.sound.stopAllCalls, stops + 1);
+    EXPECT_EQ(h.label(QStringLiteral("lobby.balance")), QStringLiteral("470"));
+}
+
+TEST_F(LobbyTest, CloseButtonLogsOut)
+{
+    h.click(QStringLiteral("lobby.close"));
+    EXPECT_EQ(h.screen(), ScreenId::LoginScreen);
+    EXPECT_EQ(h.player.api, QString());
+    EXPECT_EQ(h.player.balancePoints, 0);
+}
+
+} // namespace
