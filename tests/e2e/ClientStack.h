@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 // The real client stack -- HTTPS transport, local stores on disk, the session's secret
@@ -73,4 +75,46 @@ struct ClientStack {
     ClientSettings settings;
     std::unique_ptr<HttpServerApi> api;
     std::unique_ptr<Application> app;
+};
+
+// One reference server for a whole suite; every test gets an account of its own and a
+// fresh folder for the client's local stores.
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new ReferenceServer;
+        ASSERT_TRUE(server->start()) << "the reference server did not start";
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        static int account = 0;
+        name = QStringLiteral("player%1").arg(++account);
+        ASSERT_TRUE(server->createAccount(userName(), password, 1234.5));
+    }
+
+    QString userName() const { return QStringLiteral("QX") + name; }
+    std::unique_ptr<ClientStack> newClient() { return std::make_unique<ClientStack>(*server, stores.path()); }
+
+    // A client on the lobby, logged in with this test's account.
+    std::unique_ptr<ClientStack> clientInLobby()
+    {
+        auto client = newClient();
+        client->startToLogin();
+        client->logIn(name, password);
+        EXPECT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }));
+        return client;
+    }
+
+    static inline ReferenceServer *server = nullptr;
+    QTemporaryDir stores;
+    QString name;
+    QString password = QStringLiteral("Secr3t-pw!");
 };

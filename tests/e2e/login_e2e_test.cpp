@@ -7,36 +7,7 @@
 
 namespace {
 
-class LoginEndToEnd : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        server = new ReferenceServer;
-        ASSERT_TRUE(server->start()) << "the reference server did not start";
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
-    void SetUp() override
-    {
-        static int account = 0;
-        name = QStringLiteral("player%1").arg(++account);
-        ASSERT_TRUE(server->createAccount(QStringLiteral("QX") + name, password, 1234.5));
-    }
-
-    std::unique_ptr<ClientStack> newClient() { return std::make_unique<ClientStack>(*server, stores.path()); }
-
-    static ReferenceServer *server;
-    QTemporaryDir stores;
-    QString name;
-    const QString password = QStringLiteral("Secr3t-pw!");
-};
-
-ReferenceServer *LoginEndToEnd::server = nullptr;
+using LoginEndToEnd = EndToEndTest;
 
 TEST_F(LoginEndToEnd, ReachesTheLobbyWithTheServersBalance)
 {
@@ -46,7 +17,7 @@ TEST_F(LoginEndToEnd, ReachesTheLobbyWithTheServersBalance)
     ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }))
         << client->label(QStringLiteral("login.status")).toStdString();
 
-    EXPECT_EQ(client->player.balancePoints, server->balance(QStringLiteral("QX") + name));
+    EXPECT_EQ(client->player.balancePoints, server->balance(userName()));
     EXPECT_EQ(client->label(QStringLiteral("lobby.balance")), QStringLiteral("1234.5"));
     EXPECT_EQ(client->label(QStringLiteral("lobby.userName")), QStringLiteral("QX") + name);
     EXPECT_FALSE(client->player.api.isEmpty());
