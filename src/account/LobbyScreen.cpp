@@ -85,14 +85,14 @@ void LobbyScreen::buildHeader(QGraphicsItem *layer)
 void LobbyScreen::startWelcome()
 {
     m_welcome->setLabel(m_app.player().welcomeMsg);
-    m_welcome->setVisualState(0);
+    m_welcome->setFrame(0);
     QPointer<Element> welcome = m_welcome;
     m_welcomeAnimation = m_app.scheduler().everyFrame([this, welcome](int frame) {
         if (!m_app.isShowing(ScreenId::LobbyScreen) || !welcome) {
             m_welcomeAnimation.cancel();
             return;
         }
-        welcome->setVisualState(frame);
+        welcome->setFrame(frame);
     });
 }
 

@@ -482,7 +482,7 @@ std::optional<DrawBetReply> readDrawBetReply(const QString &text, const QString 
     const int highest = gameid::pocketCount(gameId) - 1;
     const bool wheel = gameId == gameid::NumberWheel;
     const auto credit = finiteNumber(*object, QStringLiteral("usercredit"));
-    const auto winNumber = integerIn(object->value(QStringLiteral("win_number")), -1, highest + 1);
+    const auto winNumber = integerIn(object->value(QStringLiteral("win_number")), 0, highest);
     const auto winAmount = finiteNumber(*object, QStringLiteral("win_amount"));
     const auto gameBonus = finiteNumber(*object, QStringLiteral("gamebonus"));
     const auto nextDraw = reply::text(*object, QStringLiteral("next_draw"));

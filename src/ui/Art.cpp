@@ -491,7 +491,7 @@ ElementPainter marquee(QColor color, int pixelSize)
         const qreal textWidth = QFontMetricsF(font).horizontalAdvance(e.label());
         // Three design units per frame, entering from the right and leaving on the left.
         const qreal travel = r.width() + textWidth;
-        const qreal x = r.width() - std::fmod(e.visualState() * 3.0, travel);
+        const qreal x = r.width() - std::fmod(e.frame() * 3.0, travel);
         p.setPen(QColor(0, 0, 0, 150));
         p.drawText(QRectF(x + 1.5, 1.5, textWidth + 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft, e.label());
         p.setPen(color);

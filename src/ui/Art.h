@@ -39,7 +39,7 @@ ElementPainter gameIcon(int icon);
 ElementPainter listRow();
 // A pending credit: the label holds sender, amount and type separated by tabs.
 ElementPainter creditRow();
-// A text that scrolls through its box; the visual state is the frame number.
+// A text that scrolls through its box as a function of the frame number.
 ElementPainter marquee(QColor color, int pixelSize);
 ElementPainter infoBox();
 

@@ -33,6 +33,14 @@ void Element::setLabel(const QString &label)
     }
 }
 
+void Element::setFrame(int frame)
+{
+    if (m_frame != frame) {
+        m_frame = frame;
+        update();
+    }
+}
+
 void Element::setArmed(bool armed)
 {
     m_armed = armed;

@@ -24,6 +24,10 @@ public:
     void setVisualState(int state);
     QString label() const { return m_label; }
     void setLabel(const QString &label);
+    // The phase of the element's own animation, a frame number; painters draw it as a
+    // pure function of this number.
+    int frame() const { return m_frame; }
+    void setFrame(int frame);
 
     // An element that is not armed ignores every input event.
     bool isArmed() const { return m_armed; }
@@ -61,6 +65,7 @@ protected:
 private:
     QSizeF m_size;
     int m_visualState = 1;
+    int m_frame = 0;
     QString m_label;
     bool m_armed = false;
     bool m_hovered = false;

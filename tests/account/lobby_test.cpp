@@ -99,7 +99,7 @@ TEST_F(LobbyTest, WelcomeTextScrollsFrameByFrameWhileTheLobbyShows)
 {
     Element *welcome = h.element(QStringLiteral("lobby.welcome"));
     h.scheduler.advance(1000);
-    EXPECT_EQ(welcome->visualState(), 30);
+    EXPECT_EQ(welcome->frame(), 30);
     h.click(QStringLiteral("lobby.close"));
     h.scheduler.advance(100);
     EXPECT_EQ(h.scheduler.activeCount(), 0) << "the animation stopped with the lobby";
