@@ -6,6 +6,7 @@
 #include "app/SplashScreen.h"
 #include "games/PlainGameScreen.h"
 #include "games/number_wheel/NumberWheelGame.h"
+#include "games/number_wheel/NumberWheelScreen.h"
 #include "games/roulette/TimedRouletteGame.h"
 #include "platform/Device.h"
 #include "ui/Stage.h"
@@ -22,6 +23,7 @@ Application::Application(Services services, PlayerState &player, ClientSettings 
     m_screens[ScreenId::SplashScreen] = std::make_unique<SplashScreen>(*this);
     m_screens[ScreenId::LoginScreen] = std::make_unique<LoginScreen>(*this);
     m_screens[ScreenId::LobbyScreen] = std::make_unique<LobbyScreen>(*this);
+    m_screens[ScreenId::NumberWheel] = std::make_unique<NumberWheelScreen>(*this, *m_numberWheel);
     addPlainGameScreens();
 }
 
@@ -35,7 +37,6 @@ void Application::addPlainGameScreens()
     const auto add = [this](ScreenId id, const char *title, std::function<void()> close) {
         m_screens[id] = std::make_unique<PlainGameScreen>(*this, QString::fromUtf8(title), std::move(close));
     };
-    add(ScreenId::NumberWheel, "NUMBER WHEEL", [this] { m_numberWheel->closeGame(); });
     // The live roulette lets its sounds run on into the lobby.
     add(ScreenId::LiveRoulette, "LIVE ROULETTE", backToLobby);
     add(ScreenId::TimedRoulette32, "ROULETTE 32", [this] { m_timedRoulette->closeGame(); });

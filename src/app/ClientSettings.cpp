@@ -15,5 +15,10 @@ ClientSettings ClientSettings::fromInstallation()
         settings.serverHost = file.value(QStringLiteral("server/host"), settings.serverHost).toString();
         settings.caFile = file.value(QStringLiteral("server/ca_file"), settings.caFile).toString();
     }
+    // The token travels in every request's query: only an encrypted connection may carry it.
+    if (settings.baseAddress.scheme() != QStringLiteral("https")) {
+        qWarning("the server base address is not https: using the build's address instead");
+        settings.baseAddress = QUrl(QStringLiteral(ARCADE_SERVER_BASE_URL));
+    }
     return settings;
 }

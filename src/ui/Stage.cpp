@@ -72,6 +72,7 @@ Stage::Stage(QObject *parent) : QObject(parent), m_view(new StageView(&m_scene))
 Stage::~Stage()
 {
     delete m_view;
+    delete m_layer;
 }
 
 void Stage::showFullScreen()
@@ -87,7 +88,11 @@ void Stage::setEmptyContextMenu()
 
 void Stage::clear()
 {
-    delete m_layer;
+    if (m_layer) {
+        m_layer->setVisible(false);
+        m_scene.removeItem(m_layer);
+        m_retired.reset(m_layer);
+    }
     m_layer = new QGraphicsRectItem(0, 0, DesignWidth, DesignHeight);
     m_layer->setPen(Qt::NoPen);
     m_scene.addItem(m_layer);

@@ -6,6 +6,8 @@
 #include <QGraphicsView>
 #include <QImage>
 
+#include <memory>
+
 class QKeyEvent;
 
 // The fixed design size every screen is laid out in; the window stretches it.
@@ -69,4 +71,7 @@ private:
     QGraphicsScene m_scene;
     StageView *m_view;
     QGraphicsRectItem *m_layer = nullptr;
+    // The layer a screen left behind: an input event of one of its elements may still be
+    // on the way out when the next screen shows, so it goes only at the next change.
+    std::unique_ptr<QGraphicsRectItem> m_retired;
 };

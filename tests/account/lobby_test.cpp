@@ -1,4 +1,5 @@
 #include "ClientHarness.h"
+#include "Replies.h"
 
 #include "games/number_wheel/NumberWheelGame.h"
 #include "games/roulette/TimedRouletteGame.h"
@@ -10,48 +11,15 @@
 
 namespace {
 
-QString json(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
+using replies::json;
+using replies::zeros;
 
-QJsonArray zeros(int count)
-{
-    QJsonArray array;
-    for (int i = 0; i < count; ++i)
-        array.append(0);
-    return array;
-}
-
-// A start reply the way the server sends it, for game 23 or a table.
 QJsonObject startReply(const QString &gameId, int gameTime = 20)
 {
-    const bool wheel = gameId == gameid::NumberWheel;
-    QJsonObject reply{{QStringLiteral("status"), true},
-                      {QStringLiteral("usercredit"), 480.5},
-                      {QStringLiteral("gametime"), gameTime},
-                      {QStringLiteral("winposition"), 3},
-                      {QStringLiteral("totalbet"), 0},
-                      {QStringLiteral("winamount"), 0},
-                      {QStringLiteral("flag"), 0},
-                      {QStringLiteral("playdetails"), zeros(gameid::ticketSpotCount(gameId))},
-                      {QStringLiteral("dravelwinposition"), 4},
-                      {QStringLiteral("gameplay"), QStringLiteral("991")}};
-    if (wheel) {
-        reply.insert(QStringLiteral("dravelhistory"), QJsonArray{3, 7, 1});
-        reply.insert(QStringLiteral("dravelbonus_variable"), 2);
-        reply.insert(QStringLiteral("dravelnextdraw"), QStringLiteral("2026-12-22 18:41:00"));
-    } else {
-        reply.insert(QStringLiteral("roulhistory"), QJsonArray{3, 17, 0});
-        reply.insert(QStringLiteral("bonus"), 2);
-        reply.insert(QStringLiteral("roulnextdraw"), QStringLiteral("2026-12-22 18:42:00"));
-    }
-    return reply;
+    return replies::start(gameId, gameTime);
 }
 
-const QString Accepted = QStringLiteral(
-    R"({"status":true,"gameversion":"1.65","userid":42,"usercredit":"1250.5","api_token":"tok",
-        "useragent":"a","userstocke":"s","welcome_message":"Welcome back!","updatedBuild_name_apk":"b"})");
+const QString Accepted = replies::Login;
 
 class LobbyTest : public ::testing::Test
 {
@@ -319,7 +287,7 @@ TEST_F(LobbyTest, WinAwaitingItsTakeStartsTheGameDisabledWhateverTheFlag)
             EXPECT_EQ(enabled, c.enabled) << c.winAmount << " " << c.flag;
             EXPECT_EQ(h.player.betPlaced, c.betPlaced) << c.winAmount << " " << c.flag;
             EXPECT_EQ(!last.isEmpty(), c.lastBetsFilled) << c.winAmount << " " << c.flag;
-            h.click(QStringLiteral("game.close"));
+            h.element(wheel ? QStringLiteral("wheel.close") : QStringLiteral("game.close"))->click();
             ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
         }
     }

@@ -84,7 +84,7 @@ TEST_F(LobbyEndToEnd, StartingTheNumberWheelLoadsTheServersDraw)
     EXPECT_EQ(state.lastBet, 30);
     EXPECT_EQ(client->player.nextDrawTime.size(), 5);
 
-    client->element(QStringLiteral("game.close"))->click();
+    client->element(QStringLiteral("wheel.close"))->press();
     EXPECT_EQ(client->app->currentScreen(), ScreenId::LobbyScreen);
     EXPECT_FALSE(client->app->numberWheel().clock().isRunning());
 }

@@ -286,6 +286,60 @@ TEST_F(HttpTest, ControlledStateReachesTheGameEndpoints)
               QStringLiteral("Expired"));
 }
 
+TEST_F(HttpTest, NumberWheelRoundThroughBothPorts)
+{
+    const QByteArray secret = m_server->controlSecret();
+    const QString token = loginToken();
+    const auto game = [&](const char *path, const QByteArray &body) {
+        return post(gameUrl(QStringLiteral("/game/%1?api_token=").arg(QLatin1String(path)) + token), body);
+    };
+    const auto ok = [&](const char *action, const QJsonObject &body) {
+        return control(QLatin1String(action), body, secret).json().value(QStringLiteral("ok")).toBool();
+    };
+
+    ASSERT_TRUE(ok("set-cycle-offset", {{"game_id", "23"}, {"seconds", 30}}));
+    const Response ticket = game("playbet", "uid=1&game_id=23&dev=2&print_stat=1&bet_values=%5B0%2C0%2C0%2C0%2C0%2C0%2C10%2C0"
+                                            "%2C0%2C0%5D&current_balance=4990&total_bet=10&house=false");
+    EXPECT_EQ(ticket.json(), (QJsonObject{{"status", true}, {"credit", 4990}}));
+    ASSERT_TRUE(ok("force-next-result", {{"game_id", "23"}, {"number", 6}}));
+    ASSERT_TRUE(ok("force-next-bonus", {{"game_id", "23"}, {"bonus", 2}}));
+
+    ASSERT_TRUE(ok("set-cycle-offset", {{"game_id", "23"}, {"seconds", 56}}));
+    EXPECT_EQ(game("drawbet", "uid=1&game_id=23&dev=2").json(), (QJsonObject{{"status", "wait"}}));
+    ASSERT_TRUE(ok("set-cycle-offset", {{"game_id", "23"}, {"seconds", 1}}));
+    const QJsonObject draw = game("drawbet", "uid=1&game_id=23&dev=2").json();
+    EXPECT_EQ(draw.value(QStringLiteral("win_number")), QJsonValue(6));
+    EXPECT_EQ(draw.value(QStringLiteral("win_amount")), QJsonValue(180));
+    EXPECT_EQ(draw.value(QStringLiteral("gamebonus")), QJsonValue(2));
+
+    ASSERT_TRUE(ok("drawbet-mode", {{"game_id", "23"}, {"mode", "garbage"}}));
+    const Response garbage = game("drawbet", "uid=1&game_id=23&dev=2");
+    EXPECT_EQ(garbage.status, 200);
+    EXPECT_TRUE(QJsonDocument::fromJson(garbage.body).isNull()) << garbage.body.toStdString();
+    ASSERT_TRUE(ok("drawbet-mode", {{"game_id", "23"}, {"mode", "normal"}}));
+
+    // Two takes in flight at once: one books, the other finds nothing left.
+    const QUrl claimUrl = gameUrl(QStringLiteral("/game/claimallbet?api_token=") + token);
+    QList<QNetworkReply *> claims;
+    for (int i = 0; i < 2; ++i)
+        claims.append(m_nam.post(request(claimUrl, "application/x-www-form-urlencoded"), "uid=1&game_id=23&dev=2"));
+    QList<QJsonObject> answers;
+    for (QNetworkReply *reply : claims)
+        answers.append(wait(reply).json());
+    const int booked = int(answers[0].value(QStringLiteral("status")).toBool())
+        + int(answers[1].value(QStringLiteral("status")).toBool());
+    EXPECT_EQ(booked, 1);
+    for (const QJsonObject &answer : answers) {
+        if (!answer.value(QStringLiteral("status")).toBool())
+            EXPECT_EQ(answer, (QJsonObject{{"status", false}, {"msg", "No win"}}));
+        else
+            EXPECT_EQ(answer.value(QStringLiteral("credit")), QJsonValue(5170));
+    }
+    EXPECT_EQ(control(QStringLiteral("balance"), {{"username", "QXdemo"}}, secret).json(),
+              (QJsonObject{{"ok", true}, {"balance", 5170}, {"ledger_sum", 5170}}));
+    EXPECT_EQ(game("updatetime", "game_id=23").json(), (QJsonObject{{"seconds", 1}}));
+}
+
 TEST(ServerStart, MissingTlsFilesStopTheStart)
 {
     QTemporaryDir dir;

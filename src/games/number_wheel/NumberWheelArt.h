@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/Art.h"
+#include "ui/Element.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+// The number wheel game's procedural artwork. Every painter draws only the element's
+// state (visual state, frame, label, armed/hover); the screen decides that state.
+namespace numberwheel::art {
+
+// Where the backdrop places its wheel pedestal and its board panel, in design units, so
+// a screen can lay its elements over them.
+inline constexpr QPointF TableWheelCentre { 330, 390 };
+inline constexpr QRectF TableBoardPanel { 644, 104, 628, 574 };
+// The console strip above the board panel, for the countdown and the next-draw time.
+inline constexpr QRectF TableTopConsole { 644, 8, 628, 90 };
+
+// The colour of number n (0..9) on the wheel, the board spots and the history balls.
+QColor numberColour(int number);
+
+// Which number's segment is under the pointer at the top when the wheel is rotated by
+// wheelAngle degrees (clockwise, any range). The same geometry the wheel painter draws.
+int numberAtPointer(double wheelAngle);
+
+// 1280x720 cabinet backdrop, cached.
+ElementPainter table();
+// 460x460 wheel face, cached; the screen rotates the element about its centre.
+ElementPainter wheel();
+// 70x90 pointer; visual state 2 plays its win animation by frame.
+ElementPainter pointer();
+// 520x520 soft halo behind the resting wheel.
+ElementPainter glow();
+// 520x520 twinkling sparkles around the spinning wheel, by frame.
+ElementPainter stars();
+// 160x160 centre: plays while frame > 0; at frame 0 a still look chosen by the visual
+// state, 3 being the bonus look.
+ElementPainter centre();
+// 600x400 coin shower: visual state 1 draws nothing, 2 plays by frame.
+ElementPainter coins();
+// Drawn over a board spot, same size, to mark the winning number.
+ElementPainter winMarker();
+// 60x60 indicator, on and off by frame.
+ElementPainter blink();
+// 74x74 chip of the given value; visual state 2 is the selected look; dimmed when unarmed.
+ElementPainter chip(double value);
+// The chip's face text: "1", "50", "1K", "5K".
+QString chipCaption(double value);
+// 112x112 board spot of a number; visual state 2 shows a chip stack with the label.
+ElementPainter betSpot(int number);
+// A button like ::art::button; visual state 2 adds its call-to-action pulse by frame.
+ElementPainter actionButton(::art::ButtonStyle style);
+// 220x80 digital countdown showing the label, e.g. "0 : 45".
+ElementPainter countdown();
+// 40x40 ball showing the label (a number 0..9, or empty).
+ElementPainter historyBall();
+// A framed value box: the caption above, the label as the value.
+ElementPainter infoPanel(const QString &caption);
+
+} // namespace numberwheel::art

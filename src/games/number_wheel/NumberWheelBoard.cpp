@@ -1,0 +1,402 @@
+#include "games/number_wheel/NumberWheelBoard.h"
+
+#include "app/Application.h"
+#include "audio/SoundBoard.h"
+#include "ui/Element.h"
+
+using namespace numberwheel;
+
+namespace {
+
+const QString MinimumBetMessage = QStringLiteral("YOUR MINIMUM BET IS=5");
+
+QString withoutDecimals(double value)
+{
+    return QString::number(value, 'f', 0);
+}
+
+} // namespace
+
+NumberWheelBoard::NumberWheelBoard(Application &app, NumberWheelState &state, NumberWheelView &view)
+    : m_app(app), m_state(state), m_view(view)
+{
+}
+
+void NumberWheelBoard::setActions(std::function<void()> buyTicket, std::function<void()> claimWin)
+{
+    m_buyTicket = std::move(buyTicket);
+    m_claimWin = std::move(claimWin);
+}
+
+void NumberWheelBoard::setUp()
+{
+    for (const auto &chip : m_view.chips) {
+        if (chip) {
+            chip->setVisualState(look::Rest);
+            chip->setArmed(true);
+        }
+    }
+    selectChip(0);
+    for (int i = 0; i < Spots; ++i) {
+        m_spots[i] = BetSpot{i, i, 0, {}, {}, 0};
+        redrawSpot(i);
+    }
+    m_state.betAmt = 0;
+    m_state.previousBet = 0;
+    if (m_view.bet)
+        m_view.bet->setLabel({});
+    m_keyboardAttached = false;
+    m_heldSpot = -1;
+    m_holdRepeat.cancel();
+}
+
+void NumberWheelBoard::selectChip(int index)
+{
+    m_state.betCoinVal = ChipValues[index];
+    for (int i = 0; i < int(ChipValues.size()); ++i)
+        if (m_view.chips[i])
+            m_view.chips[i]->setVisualState(i == index ? look::Active : look::Rest);
+}
+
+void NumberWheelBoard::clickChip(int index)
+{
+    selectChip(index);
+    m_app.sounds().play(SoundCue::CoinSelect);
+}
+
+void NumberWheelBoard::buttonsToRest()
+{
+    for (Element *button : {m_view.doubleButton.data(), m_view.clearButton.data(), m_view.rebetButton.data(),
+                            m_view.betButton.data()})
+        animate(button, false);
+}
+
+void NumberWheelBoard::pressSpot(int index)
+{
+    placeChip(index);
+    m_heldSpot = index;
+    m_holdRepeat = m_app.scheduler().repeat(HoldRepeatMs, 0, [this](int) {
+        if (m_app.isShowing(ScreenId::NumberWheel) && m_heldSpot >= 0)
+            placeChip(m_heldSpot);
+    });
+}
+
+void NumberWheelBoard::stopHold()
+{
+    m_holdRepeat.cancel();
+    m_heldSpot = -1;
+}
+
+void NumberWheelBoard::placeChip(int index)
+{
+    BetSpot &spot = m_spots[index];
+    const double chip = m_state.betCoinVal;
+    PlayerState &player = m_app.player();
+    if (player.balancePoints < chip || spot.value + chip > SpotLimit)
+        return;
+    player.balancePoints -= chip;
+    spot.value += chip;
+    m_state.betAmt += chip;
+    spot.bet_array.append(chip);
+    redrawSpot(index);
+    writeBet();
+    writeBalance();
+    writeWin(QStringLiteral("0"));
+    if (m_state.betAmt >= MinimumTicket) {
+        animate(m_view.clearButton, true);
+        animate(m_view.betButton, true);
+        showButton(m_view.betButton, true);
+    }
+    m_app.sounds().play(SoundCue::BetChip);
+}
+
+void NumberWheelBoard::redrawSpot(int index)
+{
+    BetSpot &spot = m_spots[index];
+    for (const auto &coin : spot.coins_array)
+        delete coin.data();
+    spot.coins_array.clear();
+    Element *element = m_view.spots[index];
+    if (!element)
+        return;
+    element->setVisualState(spot.value > 0 ? look::Active : look::Rest);
+    element->setLabel(spot.value > 0 ? withoutDecimals(spot.value) : QString());
+}
+
+void NumberWheelBoard::removeSpot(int index)
+{
+    BetSpot &spot = m_spots[index];
+    if (spot.value <= 0)
+        return;
+    m_state.betAmt -= spot.value;
+    m_app.player().balancePoints += spot.value;
+    spot.value = 0;
+    spot.bet_array.clear();
+    writeBet();
+    writeBalance();
+    redrawSpot(index);
+    if (m_state.betAmt <= 0) {
+        animate(m_view.clearButton, false);
+        animate(m_view.betButton, false);
+        offerPreviousBet();
+    }
+}
+
+void NumberWheelBoard::doubleBets()
+{
+    PlayerState &player = m_app.player();
+    if (m_state.betAmt <= 0 || player.balancePoints < m_state.betAmt)
+        return;
+    for (int i = 0; i < Spots; ++i) {
+        BetSpot &spot = m_spots[i];
+        if (spot.value <= 0 || spot.value > DoubleLimit)
+            continue;
+        player.balancePoints -= spot.value;
+        m_state.betAmt += spot.value;
+        spot.bet_array.append(spot.value);
+        spot.value *= 2;
+        redrawSpot(i);
+    }
+    writeBet();
+    writeBalance();
+    showButton(m_view.rebetButton, false);
+    animate(m_view.rebetButton, false);
+    m_app.sounds().play(SoundCue::BetChip);
+}
+
+void NumberWheelBoard::clearBets(bool withCue)
+{
+    if (m_state.betAmt <= 0)
+        return;
+    m_app.player().balancePoints += m_state.betAmt;
+    m_state.betAmt = 0;
+    for (int i = 0; i < Spots; ++i) {
+        m_spots[i].value = 0;
+        m_spots[i].bet_array.clear();
+        redrawSpot(i);
+    }
+    if (m_view.bet)
+        m_view.bet->setLabel(QStringLiteral("0"));
+    writeBalance();
+    animate(m_view.clearButton, false);
+    animate(m_view.betButton, false);
+    offerPreviousBet();
+    if (withCue)
+        m_app.sounds().play(SoundCue::BetChip);
+}
+
+void NumberWheelBoard::recordRebet()
+{
+    m_state.prevBet_count = 0;
+    m_state.previousBet = m_state.betAmt;
+    m_state.rebetArray.clear();
+    for (BetSpot &spot : m_spots) {
+        spot.rebet = spot.value;
+        m_state.rebetArray.append(spot.value);
+    }
+}
+
+void NumberWheelBoard::offerPreviousBet()
+{
+    if (m_state.previousBet > 0 && m_state.previousBet <= m_app.player().balancePoints) {
+        showButton(m_view.rebetButton, true);
+        animate(m_view.rebetButton, true);
+        showButton(m_view.betButton, false);
+    }
+}
+
+void NumberWheelBoard::repeatPreviousBet()
+{
+    PlayerState &player = m_app.player();
+    if (m_state.previousBet <= 0 || m_state.previousBet > player.balancePoints || m_state.betAmt != 0)
+        return;
+    m_state.betAmt = m_state.previousBet;
+    player.balancePoints -= m_state.previousBet;
+    for (int i = 0; i < Spots; ++i) {
+        m_spots[i].value = m_spots[i].rebet;
+        m_spots[i].bet_array.append(m_spots[i].rebet);
+        redrawSpot(i);
+    }
+    m_app.sounds().play(SoundCue::BetChip);
+    writeWin(QStringLiteral("0"));
+    writeBet();
+    writeBalance();
+    animate(m_view.clearButton, true);
+    animate(m_view.rebetButton, false);
+    showButton(m_view.betButton, true);
+    animate(m_view.betButton, true);
+}
+
+void NumberWheelBoard::expirePreviousBet()
+{
+    if (m_state.previousBet > 0) {
+        ++m_state.prevBet_count;
+        if (m_state.prevBet_count >= 2) {
+            m_state.previousBet = 0;
+            showButton(m_view.betButton, true);
+        }
+    }
+    offerPreviousBet();
+}
+
+void NumberWheelBoard::loadPreviousBetCopy()
+{
+    m_state.previousBet = 0;
+    if (m_state.rebetArray.size() != Spots)
+        return;
+    for (int i = 0; i < Spots; ++i) {
+        m_spots[i].rebet = m_state.rebetArray[i];
+        m_state.previousBet += m_state.rebetArray[i];
+    }
+}
+
+void NumberWheelBoard::showTicketAmounts(const QList<double> &amounts)
+{
+    for (int i = 0; i < amounts.size() && i < Spots; ++i) {
+        if (amounts[i] <= 0)
+            continue;
+        m_spots[i].value = amounts[i];
+        if (Element *spot = m_view.spots[i]) {
+            spot->setVisualState(look::Active);
+            spot->setLabel(withoutDecimals(amounts[i]));
+        }
+    }
+}
+
+void NumberWheelBoard::emptySpots()
+{
+    for (int i = 0; i < Spots; ++i) {
+        m_spots[i].no = i;
+        m_spots[i].position = i;
+        m_spots[i].value = 0;
+        redrawSpot(i);
+    }
+}
+
+void NumberWheelBoard::openBetting()
+{
+    if (!m_state.gameEnable)
+        return;
+    if (m_view.message)
+        m_view.message->setLabel(MinimumBetMessage);
+    setSpotsArmed(true);
+    for (const auto &chip : m_view.chips)
+        if (chip)
+            chip->setArmed(true);
+    for (const auto &marker : m_view.winMarkers)
+        if (marker)
+            marker->setVisible(false);
+    setButtonsArmed(true);
+    if (m_view.takeButton)
+        m_view.takeButton->setArmed(true);
+    m_keyboardAttached = true;
+    offerPreviousBet();
+}
+
+void NumberWheelBoard::closeBetting()
+{
+    setSpotsArmed(false);
+    for (const auto &chip : m_view.chips)
+        if (chip)
+            chip->setArmed(false);
+    setButtonsArmed(false);
+    animate(m_view.betButton, false);
+    animate(m_view.clearButton, false);
+    animate(m_view.rebetButton, false);
+    if (m_state.gameEnable) {
+        // While a win awaits its take, the take button and space stay live.
+        if (m_view.takeButton)
+            m_view.takeButton->setArmed(false);
+        m_keyboardAttached = false;
+    }
+    stopHold();
+    if (m_state.gameEnable) {
+        m_state.winAmt = 0;
+        writeWin(QStringLiteral("0"));
+    }
+}
+
+void NumberWheelBoard::keyDown(int code)
+{
+    if (!m_keyboardAttached)
+        return;
+    if (!m_state.gameEnable) {
+        if (code == 32 && m_claimWin)
+            m_claimWin();
+        return;
+    }
+    if (code >= 48 && code <= 57)
+        pressSpot(code - 48);
+    else if (code >= 96 && code <= 105)
+        pressSpot(code - 96);
+    else if (code == 13)
+        pressBet();
+}
+
+void NumberWheelBoard::keyUp()
+{
+    stopHold();
+}
+
+void NumberWheelBoard::pressBet()
+{
+    if (!m_state.ticketSent && m_state.betAmt >= MinimumTicket) {
+        if (m_buyTicket)
+            m_buyTicket();
+    } else if (m_state.betAmt < MinimumTicket && m_view.message) {
+        m_view.message->setLabel(QStringLiteral("Your Bet is Less than Minimum Bet."));
+    }
+}
+
+QList<double> NumberWheelBoard::stakes() const
+{
+    QList<double> values;
+    for (const BetSpot &spot : m_spots)
+        values.append(spot.value);
+    return values;
+}
+
+void NumberWheelBoard::writeBalance()
+{
+    if (m_view.balance)
+        m_view.balance->setLabel(QString::number(m_app.player().balancePoints, 'f', 2));
+}
+
+void NumberWheelBoard::writeBet()
+{
+    if (m_view.bet)
+        m_view.bet->setLabel(withoutDecimals(m_state.betAmt));
+}
+
+void NumberWheelBoard::writeWin(const QString &text)
+{
+    if (m_view.win)
+        m_view.win->setLabel(text);
+}
+
+void NumberWheelBoard::setSpotsArmed(bool armed)
+{
+    for (const auto &spot : m_view.spots)
+        if (spot)
+            spot->setArmed(armed);
+}
+
+void NumberWheelBoard::setButtonsArmed(bool armed)
+{
+    for (Element *button : {m_view.doubleButton.data(), m_view.clearButton.data(), m_view.rebetButton.data(),
+                            m_view.betButton.data()})
+        if (button)
+            button->setArmed(armed);
+}
+
+void NumberWheelBoard::animate(Element *button, bool on)
+{
+    if (button)
+        button->setVisualState(on ? look::Active : look::Rest);
+}
+
+void NumberWheelBoard::showButton(Element *button, bool visible)
+{
+    if (button)
+        button->setVisible(visible);
+}

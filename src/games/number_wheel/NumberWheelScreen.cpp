@@ -1,0 +1,172 @@
+#include "games/number_wheel/NumberWheelScreen.h"
+
+#include "app/Application.h"
+#include "games/number_wheel/NumberWheelArt.h"
+#include "games/number_wheel/NumberWheelGame.h"
+#include "ui/Art.h"
+#include "ui/Stage.h"
+
+using numberwheel::ChipValues;
+using numberwheel::Spots;
+namespace wheelArt = numberwheel::art;
+
+namespace {
+
+Element *add(const QString &name, QRectF where, ElementPainter painter, QGraphicsItem *parent)
+{
+    auto *element = new Element(name, where.size(), parent);
+    element->setPos(where.topLeft());
+    element->setPainter(std::move(painter));
+    return element;
+}
+
+QString chipName(int i)
+{
+    return QStringLiteral("wheel.chip%1").arg(i);
+}
+
+} // namespace
+
+void NumberWheelScreen::enter()
+{
+    QGraphicsItem *layer = m_app.stage().layer();
+    m_game.view() = NumberWheelView{};
+    Element *backdrop = add(QStringLiteral("wheel.table"), QRectF(0, 0, DesignWidth, DesignHeight), wheelArt::table(), layer);
+    buildWheel(layer);
+    buildPanel(layer);
+    buildBoard(layer);
+    buildButtons(layer);
+    wireKeyboard(backdrop);
+    m_app.stage().view()->setFocus();
+
+    m_game.enterScreen();
+    m_frames = m_app.scheduler().everyFrame([this](int frame) { animateFrame(frame); });
+}
+
+void NumberWheelScreen::buildWheel(QGraphicsItem *layer)
+{
+    NumberWheelView &view = m_game.view();
+    view.glow = add(QStringLiteral("wheel.glow"), QRectF(70, 130, 520, 520), wheelArt::glow(), layer);
+    view.stars = add(QStringLiteral("wheel.stars"), QRectF(70, 130, 520, 520), wheelArt::stars(), layer);
+    view.wheel = add(QStringLiteral("wheel.wheel"), QRectF(100, 160, 460, 460), wheelArt::wheel(), layer);
+    view.wheel->setTransformOriginPoint(230, 230);
+    view.centre = add(QStringLiteral("wheel.centre"), QRectF(250, 310, 160, 160), wheelArt::centre(), layer);
+    view.pointer = add(QStringLiteral("wheel.pointer"), QRectF(295, 120, 70, 90), wheelArt::pointer(), layer);
+    view.coins = add(QStringLiteral("wheel.coins"), QRectF(30, 160, 600, 400), wheelArt::coins(), layer);
+    view.coins->setZValue(5);
+    view.message = add(QStringLiteral("wheel.message"), QRectF(20, 636, 620, 40),
+                       art::text(QColor(0xff, 0xe0, 0x7a), 20, Qt::AlignCenter, true), layer);
+    add(QStringLiteral("wheel.notice"), QRectF(0, 684, 660, 32), art::amusementNotice(), layer);
+}
+
+void NumberWheelScreen::buildPanel(QGraphicsItem *layer)
+{
+    NumberWheelView &view = m_game.view();
+    view.countdown = add(QStringLiteral("wheel.countdown"), QRectF(660, 18, 220, 80), wheelArt::countdown(), layer);
+    view.nextDraw = add(QStringLiteral("wheel.nextDraw"), QRectF(896, 18, 170, 80), wheelArt::infoPanel(QStringLiteral("NEXT DRAW")),
+                        layer);
+    view.blink = add(QStringLiteral("wheel.blink"), QRectF(1080, 28, 60, 60), wheelArt::blink(), layer);
+    view.closeButton = add(QStringLiteral("wheel.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
+    QObject::connect(view.closeButton, &Element::pressed, view.closeButton, [this] {
+        if (m_app.isShowing(ScreenId::NumberWheel))
+            m_game.pressClose();
+    });
+    for (int k = 0; k < Spots; ++k)
+        view.history[k] = add(QStringLiteral("wheel.history%1").arg(k), QRectF(660 + k * 48, 112, 40, 40),
+                              wheelArt::historyBall(), layer);
+    view.balance = add(QStringLiteral("wheel.balance"), QRectF(660, 512, 220, 70), wheelArt::infoPanel(QStringLiteral("BALANCE")),
+                       layer);
+    view.bet = add(QStringLiteral("wheel.bet"), QRectF(890, 512, 170, 70), wheelArt::infoPanel(QStringLiteral("BET")), layer);
+    view.win = add(QStringLiteral("wheel.win"), QRectF(1070, 512, 190, 70), wheelArt::infoPanel(QStringLiteral("WIN")), layer);
+}
+
+void NumberWheelScreen::buildBoard(QGraphicsItem *layer)
+{
+    NumberWheelView &view = m_game.view();
+    NumberWheelBoard &board = m_game.board();
+    for (int i = 0; i < Spots; ++i) {
+        const QRectF where(660 + (i % 5) * 120, 166 + (i / 5) * 120, 112, 112);
+        Element *spot = add(QStringLiteral("wheel.spot%1").arg(i), where, wheelArt::betSpot(i), layer);
+        view.spots[i] = spot;
+        QObject::connect(spot, &Element::pressed, spot, [this, &board, i] {
+            if (m_app.isShowing(ScreenId::NumberWheel))
+                board.pressSpot(i);
+        });
+        QObject::connect(spot, &Element::released, spot, [&board] { board.stopHold(); });
+        QObject::connect(spot, &Element::hoverLeft, spot, [&board] { board.stopHold(); });
+        QObject::connect(spot, &Element::secondaryPressed, spot, [this, &board, i] {
+            if (m_app.isShowing(ScreenId::NumberWheel))
+                board.removeSpot(i);
+        });
+        view.winMarkers[i] = add(QStringLiteral("wheel.marker%1").arg(i), where, wheelArt::winMarker(), layer);
+        view.winMarkers[i]->setAcceptedMouseButtons(Qt::NoButton);
+        view.winMarkers[i]->setVisible(false);
+    }
+    for (int i = 0; i < int(ChipValues.size()); ++i) {
+        Element *chip = add(chipName(i), QRectF(660 + i * 75, 420, 74, 74), wheelArt::chip(ChipValues[i]), layer);
+        view.chips[i] = chip;
+        QObject::connect(chip, &Element::clicked, chip, [this, &board, i] {
+            if (m_app.isShowing(ScreenId::NumberWheel))
+                board.clickChip(i);
+        });
+    }
+}
+
+void NumberWheelScreen::buildButtons(QGraphicsItem *layer)
+{
+    NumberWheelView &view = m_game.view();
+    NumberWheelBoard &board = m_game.board();
+    const auto button = [&](const char *name, const char *caption, QRectF where, art::ButtonStyle style,
+                            std::function<void()> action) {
+        Element *element = add(QString::fromLatin1(name), where, wheelArt::actionButton(style), layer);
+        element->setLabel(QString::fromLatin1(caption));
+        QObject::connect(element, &Element::pressed, element, [this, action = std::move(action)] {
+            if (m_app.isShowing(ScreenId::NumberWheel))
+                action();
+        });
+        return element;
+    };
+    view.doubleButton = button("wheel.double", "DOUBLE", QRectF(660, 600, 140, 60), art::ButtonStyle::Dark,
+                               [&board] { board.doubleBets(); });
+    view.clearButton = button("wheel.clear", "CLEAR", QRectF(810, 600, 140, 60), art::ButtonStyle::Red,
+                              [&board] { board.clearBets(); });
+    view.betButton = button("wheel.betButton", "BET", QRectF(960, 600, 150, 60), art::ButtonStyle::Gold,
+                            [&board] { board.pressBet(); });
+    view.rebetButton = button("wheel.rebet", "REBET", QRectF(960, 600, 150, 60), art::ButtonStyle::Gold,
+                              [&board] { board.repeatPreviousBet(); });
+    view.rebetButton->setVisible(false);
+    // The two share one place; a visible bet button covers the previous-bet offer.
+    view.betButton->setZValue(1);
+    view.takeButton = button("wheel.take", "TAKE", QRectF(1120, 600, 140, 60), art::ButtonStyle::Green,
+                             [this] { m_game.claimWin(); });
+}
+
+void NumberWheelScreen::wireKeyboard(Element *owner)
+{
+    NumberWheelBoard &board = m_game.board();
+    // Owned by an element of this screen: leaving the screen disconnects the handlers.
+    QObject::connect(&m_app.stage(), &Stage::keyDown, owner, [this, &board](int code) {
+        if (m_app.isShowing(ScreenId::NumberWheel))
+            board.keyDown(code);
+    });
+    QObject::connect(&m_app.stage(), &Stage::keyUp, owner, [&board](int) { board.keyUp(); });
+}
+
+void NumberWheelScreen::animateFrame(int frame)
+{
+    if (!m_app.isShowing(ScreenId::NumberWheel)) {
+        m_frames.cancel();
+        return;
+    }
+    NumberWheelView &view = m_game.view();
+    // Each animation is a pure function of the frame number; an element at rest stays still.
+    for (Element *element : {view.pointer.data(), view.coins.data(), view.betButton.data(), view.clearButton.data(),
+                             view.rebetButton.data(), view.takeButton.data()})
+        if (element && element->visualState() == look::Active)
+            element->setFrame(frame);
+    for (Element *element : {view.stars.data(), view.blink.data()})
+        if (element && element->isVisible())
+            element->setFrame(frame);
+    if (view.centre && view.centre->frame() > 0)
+        view.centre->setFrame(frame);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "games/number_wheel/NumberWheelConstants.h"
+
+#include <QPointer>
+
+#include <array>
+
+class Element;
+
+// The elements of screen 4 that the game writes. They exist only while the screen shows;
+// the pointers go null when it is left.
+struct NumberWheelView {
+    QPointer<Element> wheel, pointer, glow, stars, centre, coins, blink;
+    QPointer<Element> countdown, nextDraw, balance, bet, win, message;
+    QPointer<Element> betButton, clearButton, doubleButton, rebetButton, takeButton, closeButton;
+    std::array<QPointer<Element>, numberwheel::ChipValues.size()> chips;
+    std::array<QPointer<Element>, numberwheel::Spots> spots;
+    std::array<QPointer<Element>, numberwheel::Spots> winMarkers;
+    std::array<QPointer<Element>, numberwheel::Spots> history;
+};
+
+// Visual states shared by the game's elements.
+namespace look {
+constexpr int Rest = 1;
+constexpr int Active = 2; // a selected chip, a staked spot, an animating button, a playing animation
+} // namespace look

@@ -1,0 +1,558 @@
+#include "ClientHarness.h"
+#include "Replies.h"
+
+#include "games/number_wheel/NumberWheelGame.h"
+#include "net/AccountEndpoints.h"
+
+#include <QJsonArray>
+
+namespace {
+
+using namespace replies;
+using numberwheel::EndAngles;
+using numberwheel::StartAngles;
+
+class NumberWheelTest : public ::testing::Test
+{
+protected:
+    // Logs in with `balance` and enters the number wheel with the given start reply.
+    void enter(QJsonObject start, double balance = 1000)
+    {
+        h.logInWith(loginWithBalance(balance));
+        start.insert(QStringLiteral("usercredit"), balance);
+        h.element(QStringLiteral("lobby.gameRow5"))->press();
+        h.api.reply(endpoint::StartGame, json(start));
+        ASSERT_EQ(h.screen(), ScreenId::NumberWheel);
+    }
+    void enterAt(int gameTime, double balance = 1000) { enter(start(gameid::NumberWheel, gameTime), balance); }
+
+    Element *el(const QString &name) { return h.element(QStringLiteral("wheel.") + name); }
+    QString text(const QString &name) { return el(name)->label(); }
+    Element *spot(int i) { return el(QStringLiteral("spot%1").arg(i)); }
+    void chip(int index) { el(QStringLiteral("chip%1").arg(index))->click(); }
+    void bet(int spotIndex, int chipIndex)
+    {
+        chip(chipIndex);
+        spot(spotIndex)->press();
+        spot(spotIndex)->release();
+    }
+    void seconds(int n) { h.scheduler.advance(n * 1000); }
+    NumberWheelState &state() { return h.app->numberWheel().state(); }
+    NumberWheelGame &game() { return h.app->numberWheel(); }
+    int remaining() const { return h.app->numberWheel().state().remainingTime; }
+    int soundsPlayed(SoundCue cue)
+    {
+        int n = 0;
+        for (const auto &start : h.sound.started)
+            n += start.id.cue == cue;
+        return n;
+    }
+    // Advances until the countdown shows `left` seconds.
+    void runTo(int left)
+    {
+        ASSERT_TRUE(h.scheduler.advanceUntil([&] { return remaining() == left; }, 70000)) << left;
+    }
+
+    ClientHarness h;
+};
+
+// --- The clock ---
+
+TEST_F(NumberWheelTest, FullCycleCountsFrom59ToZeroThenRestartsAt60)
+{
+    enterAt(0);
+    EXPECT_EQ(game().clock().plannedTicks(), 60);
+    seconds(1);
+    EXPECT_EQ(text(QStringLiteral("countdown")), QStringLiteral("0 : 59"));
+    const int ticksBefore = soundsPlayed(SoundCue::CountdownTick);
+    h.scheduler.advance(59000);
+    EXPECT_EQ(text(QStringLiteral("countdown")), QStringLiteral("0 : 0"));
+    EXPECT_EQ(soundsPlayed(SoundCue::CountdownTick) - ticksBefore, 10) << "9 down to 0";
+    EXPECT_EQ(state().timeLeftToSpin, 60);
+    EXPECT_EQ(game().clock().plannedTicks(), 60);
+}
+
+TEST_F(NumberWheelTest, ShortLastCycleFiresNoThresholdButAsksForTheDrawAtEntry)
+{
+    enterAt(58);
+    EXPECT_EQ(game().clock().plannedTicks(), 2);
+    EXPECT_EQ(h.api.count(endpoint::DrawBet), 1) << "5 seconds or fewer left at entry";
+    seconds(2);
+    EXPECT_EQ(h.api.count(endpoint::UpdateTime), 0);
+    EXPECT_EQ(h.api.count(endpoint::DrawBet), 1);
+}
+
+struct TimeFixCase {
+    int askedAt;
+    int seconds;
+    int nextShown;
+};
+
+class TimeFixTest : public NumberWheelTest, public ::testing::WithParamInterface<TimeFixCase>
+{
+};
+
+TEST_P(TimeFixTest, OnlyEverShortensTheCountdown)
+{
+    const TimeFixCase &c = GetParam();
+    enterAt(0);
+    runTo(c.askedAt);
+    ASSERT_TRUE(h.api.hasPending(endpoint::UpdateTime));
+    EXPECT_EQ(h.api.last().fields.items().size(), 1) << "game id only";
+    h.api.reply(endpoint::UpdateTime, json({{QStringLiteral("seconds"), c.seconds}}));
+    seconds(1);
+    EXPECT_EQ(text(QStringLiteral("countdown")), QStringLiteral("0 : %1").arg(c.nextShown));
+    if (c.nextShown < 10) {
+        seconds(9);
+        EXPECT_NE(text(QStringLiteral("message")), QStringLiteral("Bet Time Over.")) << "10 never came";
+        EXPECT_EQ(h.api.count(endpoint::PlayBet), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, TimeFixTest,
+                         ::testing::Values(TimeFixCase{25, 37, 22}, TimeFixCase{25, 30, 24}, TimeFixCase{15, 50, 9},
+                                           TimeFixCase{15, 40, 14}));
+
+TEST_F(NumberWheelTest, FailedOrIncompleteTimeFixChangesNothing)
+{
+    enterAt(30);
+    runTo(25);
+    h.api.respond(endpoint::UpdateTime, ApiOutcome::networkFailure());
+    runTo(15);
+    h.api.reply(endpoint::UpdateTime, QStringLiteral(R"({"status":true})"));
+    seconds(1);
+    EXPECT_EQ(h.screen(), ScreenId::NumberWheel);
+    EXPECT_EQ(text(QStringLiteral("countdown")), QStringLiteral("0 : 14"));
+}
+
+TEST_F(NumberWheelTest, UnreadableTimeFixClosesTheGame)
+{
+    enterAt(30);
+    runTo(25);
+    h.api.reply(endpoint::UpdateTime, QStringLiteral("not json"));
+    EXPECT_EQ(h.screen(), ScreenId::LobbyScreen);
+    EXPECT_FALSE(game().clock().isRunning());
+}
+
+// --- The board ---
+
+TEST_F(NumberWheelTest, HoldingASpotForOneSecondPlacesSevenChips)
+{
+    enterAt(0);
+    chip(2);          // 10 points
+    spot(4)->press();
+    h.scheduler.advance(1000);
+    spot(4)->release();
+    h.scheduler.advance(1000);
+    EXPECT_EQ(state().betAmt, 70);
+    EXPECT_EQ(spot(4)->label(), QStringLiteral("70"));
+    EXPECT_EQ(h.player.balancePoints, 930);
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("930.00"));
+}
+
+TEST_F(NumberWheelTest, HoldStopsWhenThePointerLeavesOrAKeyIsReleased)
+{
+    enterAt(0);
+    spot(1)->press();
+    h.scheduler.advance(310);
+    spot(1)->hoverLeave();
+    h.scheduler.advance(1000);
+    EXPECT_EQ(state().betAmt, 3);
+
+    h.stage.keyDown(49);
+    h.scheduler.advance(160);
+    h.stage.keyUp(49);
+    h.scheduler.advance(1000);
+    EXPECT_EQ(state().betAmt, 5);
+}
+
+TEST_F(NumberWheelTest, ChipsRespectTheSpotLimit)
+{
+    enterAt(0, 20000);
+    bet(0, 7); // 5000 on an empty spot
+    bet(0, 0); // 5001 refused
+    EXPECT_EQ(spot(0)->label(), QStringLiteral("5000"));
+
+    for (int i = 0; i < 4; ++i)
+        bet(1, 6); // 1000
+    for (int i = 0; i < 9; ++i)
+        bet(1, 4); // 100
+    for (int i = 0; i < 9; ++i)
+        bet(1, 2); // 10
+    EXPECT_EQ(spot(1)->label(), QStringLiteral("4990"));
+    bet(1, 3); // 50 would pass the limit
+    EXPECT_EQ(spot(1)->label(), QStringLiteral("4990"));
+    bet(1, 2);
+    EXPECT_EQ(spot(1)->label(), QStringLiteral("5000"));
+
+    bet(2, 6);
+    bet(2, 7); // 5000 on a spot that holds 1000
+    EXPECT_EQ(spot(2)->label(), QStringLiteral("1000"));
+    EXPECT_EQ(state().betAmt, 11000);
+    EXPECT_EQ(h.player.balancePoints, 9000);
+}
+
+TEST_F(NumberWheelTest, AChipTheBalanceCannotCoverIsRefusedSilently)
+{
+    enterAt(0, 2.5);
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("2.50"));
+    bet(3, 1);
+    EXPECT_EQ(state().betAmt, 0);
+    EXPECT_EQ(soundsPlayed(SoundCue::BetChip), 0);
+    bet(3, 0);
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("1.50"));
+}
+
+TEST_F(NumberWheelTest, DoubleLeavesSpotsAbove2500AsTheyAre)
+{
+    enterAt(0, 3200);
+    for (int i = 0; i < 3; ++i)
+        bet(5, 6); // 3000
+    bet(6, 4);     // 100
+    el(QStringLiteral("double"))->press();
+    EXPECT_EQ(state().betAmt, 3100) << "balance 100 cannot cover a total of 3100";
+
+    h.player.balancePoints = 5000;
+    el(QStringLiteral("double"))->press();
+    EXPECT_EQ(spot(5)->label(), QStringLiteral("3000"));
+    EXPECT_EQ(spot(6)->label(), QStringLiteral("200"));
+    EXPECT_EQ(state().betAmt, 3200);
+    EXPECT_EQ(h.player.balancePoints, 4900);
+}
+
+TEST_F(NumberWheelTest, BelowTheMinimumTheBetButtonExplainsInsteadOfBuying)
+{
+    enterAt(0);
+    for (int i = 0; i < 4; ++i)
+        bet(2, 0);
+    EXPECT_EQ(el(QStringLiteral("betButton"))->visualState(), 1) << "no call to action below 5";
+    el(QStringLiteral("betButton"))->press();
+    EXPECT_EQ(text(QStringLiteral("message")), QStringLiteral("Your Bet is Less than Minimum Bet."));
+    EXPECT_EQ(h.api.count(endpoint::PlayBet), 0);
+    bet(2, 0);
+    EXPECT_EQ(el(QStringLiteral("betButton"))->visualState(), 2);
+}
+
+TEST_F(NumberWheelTest, MainAndKeypadDigitsBetOnTheirNumber)
+{
+    enterAt(0);
+    h.stage.keyDown(55); // 7 on the main keyboard
+    h.stage.keyUp(55);
+    h.stage.keyDown(103); // 7 on the keypad
+    h.stage.keyUp(103);
+    h.stage.keyDown(65); // any other key
+    EXPECT_EQ(spot(7)->label(), QStringLiteral("2"));
+    EXPECT_EQ(state().betAmt, 2);
+}
+
+// --- Ticket, draw, spin and take ---
+
+TEST_F(NumberWheelTest, ClockSubmitsABoardThatReachesTheMinimumAtElevenSeconds)
+{
+    enterAt(30);
+    bet(1, 1); // 5 on 1
+    runTo(11);
+    ASSERT_EQ(h.api.count(endpoint::PlayBet), 1);
+    const FormFields &fields = h.api.last().fields;
+    EXPECT_EQ(fields.value(QStringLiteral("bet_values")), QStringLiteral("[0,5,0,0,0,0,0,0,0,0]"));
+    EXPECT_EQ(fields.value(QStringLiteral("total_bet")), QStringLiteral("5"));
+    EXPECT_EQ(fields.value(QStringLiteral("house")), QStringLiteral("false"));
+    EXPECT_EQ(fields.value(QStringLiteral("current_balance")), QStringLiteral("995"));
+    EXPECT_EQ(fields.value(QStringLiteral("game_id")), QStringLiteral("23"));
+    EXPECT_EQ(fields.value(QStringLiteral("print_stat")), QStringLiteral("1"));
+    EXPECT_FALSE(spot(1)->isArmed()) << "betting closed";
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    EXPECT_EQ(text(QStringLiteral("message")), QStringLiteral("Your Bet Has Been Accepted."));
+    runTo(10);
+    EXPECT_EQ(text(QStringLiteral("message")), QStringLiteral("Bet Time Over."));
+}
+
+TEST_F(NumberWheelTest, WaitThenResultMakesTwoRequestsOneSecondApart)
+{
+    enterAt(50);
+    runTo(5);
+    ASSERT_EQ(h.api.count(endpoint::DrawBet), 1);
+    h.api.reply(endpoint::DrawBet, Wait);
+    h.scheduler.advance(999);
+    EXPECT_EQ(h.api.count(endpoint::DrawBet), 1);
+    h.scheduler.advance(1);
+    ASSERT_EQ(h.api.count(endpoint::DrawBet), 2);
+    h.api.reply(endpoint::DrawBet, json(draw(6)));
+    EXPECT_TRUE(state().winReceived);
+    EXPECT_EQ(state().winNo, 6);
+}
+
+TEST_F(NumberWheelTest, EightWaitRepliesEndTheGame)
+{
+    enterAt(50);
+    runTo(5);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(h.api.count(endpoint::DrawBet), i + 1);
+        h.api.reply(endpoint::DrawBet, Wait);
+        h.scheduler.advance(1000);
+    }
+    EXPECT_EQ(h.api.count(endpoint::DrawBet), 8);
+    EXPECT_EQ(h.screen(), ScreenId::LobbyScreen);
+    EXPECT_FALSE(game().clock().isRunning());
+}
+
+TEST_F(NumberWheelTest, TransportFailuresRetryAtOnceWithinTheSameBudget)
+{
+    enterAt(50);
+    runTo(5);
+    for (int i = 0; i < 7; ++i)
+        h.api.respond(endpoint::DrawBet, ApiOutcome::networkFailure());
+    EXPECT_EQ(h.api.count(endpoint::DrawBet), 8);
+    EXPECT_EQ(h.screen(), ScreenId::NumberWheel);
+    h.api.respond(endpoint::DrawBet, ApiOutcome::networkFailure());
+    EXPECT_EQ(h.screen(), ScreenId::LobbyScreen);
+}
+
+TEST_F(NumberWheelTest, LateResultSpinsTheFull111FramesOntoTheNumber)
+{
+    enterAt(50);
+    runTo(5);
+    seconds(5); // the clock runs out without a result
+    EXPECT_TRUE(state().waitForWheelRotate);
+    EXPECT_GE(soundsPlayed(SoundCue::NumberWheelSpin), 1);
+    EXPECT_FALSE(game().isSpinning());
+    seconds(2);
+    h.api.reply(endpoint::DrawBet, json(draw(8)));
+    EXPECT_TRUE(game().isSpinning());
+    EXPECT_DOUBLE_EQ(game().wheelAngle(), numberwheel::foldAngle(StartAngles[8]));
+    int frames = 0;
+    while (game().isSpinning() && frames < 500) {
+        h.scheduler.advance(34);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 111, 2);
+    EXPECT_DOUBLE_EQ(game().wheelAngle(), EndAngles[8]);
+    EXPECT_EQ(el(QStringLiteral("wheel"))->rotation(), EndAngles[8]);
+    EXPECT_EQ(text(QStringLiteral("history0")), QStringLiteral("8"));
+}
+
+TEST_F(NumberWheelTest, TicketAcceptedInTheLastSecondsAsksForTheDrawAgain)
+{
+    enterAt(40);
+    bet(0, 2);
+    runTo(5);
+    el(QStringLiteral("betButton"))->press(); // betting closed: nothing
+    EXPECT_EQ(h.api.count(endpoint::PlayBet), 1) << "sent at 11";
+    h.scheduler.advance(1000); // 4 left
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    EXPECT_EQ(h.api.count(endpoint::DrawBet), 2);
+}
+
+TEST_F(NumberWheelTest, RefusedTicketShowsTheServersBalanceAndKeepsTheStakes)
+{
+    enterAt(30);
+    bet(3, 2);
+    el(QStringLiteral("betButton"))->press();
+    h.api.reply(endpoint::PlayBet, QStringLiteral(R"({"status":false,"msg":"win_exists","credit":"1000.4"})"));
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("1000"));
+    EXPECT_EQ(text(QStringLiteral("message")), QStringLiteral("Your Bet not Accepted "));
+    EXPECT_EQ(spot(3)->label(), QStringLiteral("10"));
+    EXPECT_EQ(h.screen(), ScreenId::NumberWheel);
+    el(QStringLiteral("betButton"))->press();
+    EXPECT_EQ(h.api.count(endpoint::PlayBet), 1) << "no second ticket for this draw";
+}
+
+TEST_F(NumberWheelTest, ExpiredLoginEndsOnTheLoginScreen)
+{
+    enterAt(30);
+    bet(3, 2);
+    el(QStringLiteral("betButton"))->press();
+    h.api.reply(endpoint::PlayBet, QStringLiteral(R"({"status":false,"msg":"Expired"})"));
+    EXPECT_EQ(h.screen(), ScreenId::LoginScreen);
+    EXPECT_FALSE(game().clock().isRunning());
+}
+
+TEST_F(NumberWheelTest, WinIsShownThenTakenWithACountUp)
+{
+    enterAt(40);
+    bet(4, 3); // 50 on 4
+    runTo(11);
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    runTo(5);
+    h.api.reply(endpoint::DrawBet, json(draw(4, 100, 950)));
+    seconds(5);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    EXPECT_EQ(text(QStringLiteral("win")), QStringLiteral("100"));
+    h.scheduler.advance(1000);
+    EXPECT_EQ(text(QStringLiteral("message")), QStringLiteral("Congratulations!!! You Win"));
+    EXPECT_FALSE(state().gameEnable);
+    EXPECT_TRUE(el(QStringLiteral("marker4"))->isVisible());
+    EXPECT_EQ(spot(4)->label(), QStringLiteral("50")) << "stakes stay until the take";
+
+    h.stage.keyDown(55);
+    EXPECT_EQ(spot(7)->label(), QString()) << "digits do nothing while a win waits";
+    h.stage.keyDown(32);
+    ASSERT_EQ(h.api.count(endpoint::ClaimAllBet), 1);
+    h.api.reply(endpoint::ClaimAllBet, QStringLiteral(R"({"status":true,"credit":1050,"dravelhistory":[4,3,7]})"));
+    QStringList balances, wins;
+    for (int i = 0; i < 10; ++i) {
+        h.scheduler.advance(50);
+        balances << text(QStringLiteral("balance"));
+        wins << text(QStringLiteral("win"));
+    }
+    EXPECT_EQ(balances.first(), QStringLiteral("960.00"));
+    EXPECT_EQ(wins.first(), QStringLiteral("90"));
+    EXPECT_EQ(balances.last(), QStringLiteral("1050.00"));
+    EXPECT_EQ(wins.last(), QStringLiteral("0"));
+    EXPECT_EQ(soundsPlayed(SoundCue::NumberWheelTaken), 1);
+    EXPECT_TRUE(state().gameEnable);
+}
+
+TEST_F(NumberWheelTest, BonusWinStopsTheCentreOnTheBonusLookAndPlaysTheCoins)
+{
+    enterAt(55);
+    h.api.reply(endpoint::DrawBet, json(draw(2, 90, 1000, 2)));
+    seconds(5);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    EXPECT_EQ(el(QStringLiteral("centre"))->visualState(), 3);
+    h.scheduler.advance(1000);
+    EXPECT_EQ(el(QStringLiteral("coins"))->visualState(), 2);
+}
+
+TEST_F(NumberWheelTest, EnteringWithAWinAwaitingItsTakeShowsTheLastTicket)
+{
+    QJsonObject reply = start(gameid::NumberWheel, 20);
+    reply.insert(QStringLiteral("winamount"), 45);
+    reply.insert(QStringLiteral("winposition"), 6);
+    reply.insert(QStringLiteral("totalbet"), 15);
+    reply.insert(QStringLiteral("playdetails"), numbers({0, 0, 0, 0, 0, 0, 5, 10, 0, 0}));
+    enter(reply);
+    EXPECT_EQ(spot(7)->label(), QStringLiteral("10"));
+    EXPECT_EQ(spot(6)->visualState(), 1) << "the winning spot is marked instead";
+    EXPECT_TRUE(el(QStringLiteral("marker6"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("take"))->visualState(), 2);
+    EXPECT_EQ(text(QStringLiteral("win")), QStringLiteral("45"));
+    EXPECT_EQ(text(QStringLiteral("message")), QStringLiteral("Please Take the Winning Points.YOUR MINIMUM BET IS=5"));
+    EXPECT_DOUBLE_EQ(game().wheelAngle(), EndAngles[6]);
+    h.stage.keyDown(32);
+    EXPECT_EQ(h.api.count(endpoint::ClaimAllBet), 1);
+}
+
+TEST_F(NumberWheelTest, EnteringWithAnExistingTicketKeepsBettingClosed)
+{
+    QJsonObject reply = start(gameid::NumberWheel, 20);
+    reply.insert(QStringLiteral("flag"), 1);
+    reply.insert(QStringLiteral("totalbet"), 25);
+    reply.insert(QStringLiteral("playdetails"), numbers({0, 25, 0, 0, 0, 0, 0, 0, 0, 0}));
+    enter(reply);
+    EXPECT_EQ(spot(1)->label(), QStringLiteral("25"));
+    EXPECT_EQ(text(QStringLiteral("bet")), QStringLiteral("25"));
+    EXPECT_FALSE(spot(1)->isArmed());
+    runTo(11);
+    EXPECT_EQ(h.api.count(endpoint::PlayBet), 0) << "one ticket per draw";
+}
+
+TEST_F(NumberWheelTest, EnteringWithThreeSecondsLeftAsksForTheDrawAtOnce)
+{
+    enterAt(57);
+    EXPECT_FALSE(spot(0)->isArmed());
+    EXPECT_EQ(h.api.count(endpoint::DrawBet), 1);
+}
+
+TEST_F(NumberWheelTest, PreviousBetIsOfferedForOneDrawAfterItsOwn)
+{
+    enterAt(30);
+    bet(2, 3); // 50
+    el(QStringLiteral("betButton"))->press();
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    runTo(5);
+    h.api.reply(endpoint::DrawBet, json(draw(9, 0, 950)));
+    seconds(5);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    h.scheduler.advance(1000);
+    EXPECT_TRUE(el(QStringLiteral("rebet"))->isVisible()) << "offered after its own draw";
+    EXPECT_FALSE(el(QStringLiteral("betButton"))->isVisible());
+
+    runTo(5);
+    h.api.reply(endpoint::DrawBet, json(draw(1, 0, 950)));
+    seconds(5);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    // The bet button is back in the place the two buttons share, over the expired offer.
+    EXPECT_TRUE(el(QStringLiteral("betButton"))->isVisible()) << "gone after the next draw";
+    EXPECT_GT(el(QStringLiteral("betButton"))->zValue(), el(QStringLiteral("rebet"))->zValue());
+    EXPECT_EQ(state().previousBet, 0);
+}
+
+TEST_F(NumberWheelTest, RepeatingThePreviousBetPutsItBackOnTheBoard)
+{
+    enterAt(30);
+    bet(2, 3);
+    el(QStringLiteral("betButton"))->press();
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    runTo(5);
+    h.api.reply(endpoint::DrawBet, json(draw(9, 0, 950)));
+    seconds(5);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    h.scheduler.advance(1000);
+    el(QStringLiteral("rebet"))->press();
+    EXPECT_EQ(spot(2)->label(), QStringLiteral("50"));
+    EXPECT_EQ(state().betAmt, 50);
+    EXPECT_EQ(h.player.balancePoints, 900);
+}
+
+TEST_F(NumberWheelTest, UnaffordablePreviousBetIsNotOffered)
+{
+    enterAt(30, 1000);
+    state().rebetArray = {0, 120, 0, 0, 0, 0, 0, 0, 0, 0};
+    h.app->showScreen(ScreenId::LobbyScreen);
+    h.element(QStringLiteral("lobby.gameRow5"))->press();
+    QJsonObject reply = start(gameid::NumberWheel, 20);
+    reply.insert(QStringLiteral("usercredit"), 100);
+    h.api.reply(endpoint::StartGame, json(reply));
+    EXPECT_FALSE(el(QStringLiteral("rebet"))->isVisible());
+    EXPECT_TRUE(el(QStringLiteral("betButton"))->isVisible());
+}
+
+TEST_F(NumberWheelTest, ClosingGivesAnUnsentBoardBackButNotASentTicket)
+{
+    enterAt(20);
+    bet(1, 4); // 100, not sent
+    el(QStringLiteral("close"))->press();
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    EXPECT_EQ(h.label(QStringLiteral("lobby.balance")), QStringLiteral("1000"));
+    EXPECT_EQ(soundsPlayed(SoundCue::GameExit), 1);
+
+    h.element(QStringLiteral("lobby.gameRow5"))->press();
+    h.api.reply(endpoint::StartGame, json(start(gameid::NumberWheel, 20)));
+    h.player.balancePoints = 1000;
+    bet(1, 4);
+    el(QStringLiteral("betButton"))->press();
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    el(QStringLiteral("close"))->press();
+    EXPECT_EQ(h.label(QStringLiteral("lobby.balance")), QStringLiteral("900")) << "the server holds the stake";
+    EXPECT_FALSE(game().clock().isRunning());
+}
+
+TEST_F(NumberWheelTest, TicketTransportFailureClosesTheGame)
+{
+    enterAt(20);
+    bet(1, 4);
+    el(QStringLiteral("betButton"))->press();
+    h.api.respond(endpoint::PlayBet, ApiOutcome::networkFailure());
+    EXPECT_EQ(h.screen(), ScreenId::LobbyScreen);
+    EXPECT_FALSE(state().ticketSent);
+}
+
+TEST_F(NumberWheelTest, LosingDrawResetsTheBoardAndReopensBetting)
+{
+    enterAt(40);
+    bet(0, 2);
+    runTo(11);
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    runTo(5);
+    h.api.reply(endpoint::DrawBet, json(draw(3, 0, 990)));
+    seconds(5);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    h.scheduler.advance(1000);
+    EXPECT_EQ(spot(0)->label(), QString());
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("990.00"));
+    EXPECT_TRUE(spot(0)->isArmed()) << "more than 11 seconds left";
+    EXPECT_EQ(soundsPlayed(SoundCue::NumberWheelLose), 1);
+}
+
+} // namespace
