@@ -1,12 +1,13 @@
 #!/bin/sh
-# Installs what the tests need, builds everything and runs the whole suite.
-# The suite starts what it needs itself: reference servers on loopback and a private
-# Secret Service for the credential store.
+# Installs what the tests need, builds everything and runs the whole suite: every fuzz
+# target briefly, then the tests. The suite starts what it needs itself: reference servers
+# on loopback and a private Secret Service for the credential store.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 sh scripts/install-deps.sh
+sh scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 jobs=$(nproc 2>/dev/null || echo 2)
