@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "audio/SoundBoard.h"
 #include "games/number_wheel/NumberWheelLog.h"
+#include "games/StartedTicket.h"
 #include "net/GameEndpoints.h"
 #include "net/ReplyReader.h"
 #include "ui/Element.h"
@@ -58,19 +59,10 @@ void NumberWheelGame::preload(const StartGameAccepted &reply)
     m_state.bonusVar = reply.bonusVariable;
     player.nextDrawTime = nextDrawHoursMinutes(reply.nextDraw);
 
-    player.betPlaced = false;
-    m_state.lastBetArr.clear();
-    if (reply.winAmount > 0) {
-        // A win of an earlier draw awaits its take: no betting until it is taken.
-        m_state.gameEnable = false;
-        m_state.lastBetArr = reply.playDetails;
-    } else {
-        m_state.gameEnable = true;
-        if (reply.ticketHeld()) {
-            player.betPlaced = true;
-            m_state.lastBetArr = reply.playDetails;
-        }
-    }
+    const StartedTicket ticket = startedTicket(reply);
+    m_state.gameEnable = ticket.gameEnable;
+    player.betPlaced = ticket.betPlaced;
+    m_state.lastBetArr = ticket.lastBets;
     startClock(reply.gameTime);
 }
 

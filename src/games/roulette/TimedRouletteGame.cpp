@@ -1,6 +1,7 @@
 #include "games/roulette/TimedRouletteGame.h"
 
 #include "app/Application.h"
+#include "games/StartedTicket.h"
 #include "net/GameEndpoints.h"
 
 TimedRouletteGame::TimedRouletteGame(Application &app) : m_app(app), m_clock(app.scheduler()) {}
@@ -26,18 +27,10 @@ void TimedRouletteGame::preload(const StartGameAccepted &reply)
     m_state.bonus = reply.bonus;
     player.nextDrawTime = nextDrawHoursMinutes(reply.nextDraw);
 
-    player.betPlaced = false;
-    m_state.lastBetArr.clear();
-    if (reply.winAmount > 0) {
-        m_state.gameEnable = false;
-        m_state.lastBetArr = reply.playDetails;
-    } else {
-        m_state.gameEnable = true;
-        if (reply.ticketHeld()) {
-            player.betPlaced = true;
-            m_state.lastBetArr = reply.playDetails;
-        }
-    }
+    const StartedTicket ticket = startedTicket(reply);
+    m_state.gameEnable = ticket.gameEnable;
+    player.betPlaced = ticket.betPlaced;
+    m_state.lastBetArr = ticket.lastBets;
     m_state.timeLeftToSpin = TimedRouletteState::CycleSeconds - reply.gameTime;
     m_state.remainingTime = m_state.timeLeftToSpin;
     replaceTicker(m_state.timeLeftToSpin);
