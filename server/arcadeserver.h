@@ -3,6 +3,7 @@
 #include "controlservice.h"
 #include "datadir.h"
 #include "gameservice.h"
+#include "numberwheelservice.h"
 #include "passwordhash.h"
 #include "routes.h"
 #include "serversettings.h"
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<PasswordHasher> m_hasher;
     std::unique_ptr<GameService> m_games;
     std::unique_ptr<ControlService> m_control;
+    std::unique_ptr<NumberWheelService> m_numberWheel;
     std::unique_ptr<GameRouter> m_gameRouter;
     std::unique_ptr<ControlRouter> m_controlRouter;
     HttpFront *m_gameFront = nullptr;

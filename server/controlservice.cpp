@@ -159,8 +159,13 @@ QJsonObject ControlService::setCycleOffset(const QJsonObject &request)
         return error(QStringLiteral("unknown game"));
     if (!seconds.isDouble() || seconds.toDouble() < 0 || seconds.toDouble() >= CycleSeconds)
         return error(QStringLiteral("seconds must be 0 to 59"));
+    // The cycle only ever moves forward, as if time had passed: moved back, a cycle whose draw
+    // already exists would run again and take bets on a known result.
     const qint64 now = m_clock.nowMs();
-    if (!m_store.setCycleOffset(gameId, offsetForElapsed(now, seconds.toInt())))
+    const int offset = m_store.cycleOffset(gameId);
+    const int elapsed = cyclePosition(now, offset).elapsed;
+    const int step = ((seconds.toInt() - elapsed) % CycleSeconds + CycleSeconds) % CycleSeconds;
+    if (!m_store.setCycleOffset(gameId, offset + step))
         return error(QStringLiteral("database error"));
     return ok({{QStringLiteral("gametime"), cyclePosition(now, m_store.cycleOffset(gameId)).elapsed}});
 }

@@ -64,9 +64,9 @@ GameService::GameService(Store &store, const Clock &clock, ResultSource &results
                          ServerSettings &settings, const PasswordHasher &hasher)
     : m_store(store)
     , m_clock(clock)
-    , m_results(results)
     , m_settings(settings)
     , m_hasher(hasher)
+    , m_draws(store, results)
 {
     addEndpoint(QStringLiteral("/game/passwordchange"),
                 [this](const Account &a, const FormFields &f) { return changePassword(a, f); });
@@ -76,6 +76,8 @@ GameService::GameService(Store &store, const Clock &clock, ResultSource &results
                 [this](const Account &a, const FormFields &f) { return acceptPendingCredits(a, f); });
     addEndpoint(QStringLiteral("/game/startgame"),
                 [this](const Account &a, const FormFields &f) { return startGame(a, f); });
+    addEndpoint(QStringLiteral("/game/updatetime"),
+                [this](const Account &, const FormFields &f) { return updateTime(f); });
 }
 
 void GameService::addEndpoint(const QString &path, Handler handler)
@@ -83,9 +85,14 @@ void GameService::addEndpoint(const QString &path, Handler handler)
     m_endpoints.insert(path, std::move(handler));
 }
 
+void GameService::addGameEndpoint(const QString &path, const QString &gameId, GameHandler handler)
+{
+    m_gameEndpoints[path].insert(gameId, std::move(handler));
+}
+
 bool GameService::handles(const QString &path) const
 {
-    return path == LoginPath || m_endpoints.contains(path);
+    return path == LoginPath || m_endpoints.contains(path) || m_gameEndpoints.contains(path);
 }
 
 QJsonObject GameService::expiredReply()
@@ -95,22 +102,42 @@ QJsonObject GameService::expiredReply()
                        {QStringLiteral("message"), QStringLiteral("Expired")}};
 }
 
+QJsonObject GameService::expiredGameReply()
+{
+    return QJsonObject{{QStringLiteral("status"), false}, {QStringLiteral("msg"), QStringLiteral("Expired")}};
+}
+
 QByteArray GameService::tokenHash(const QString &token)
 {
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
 }
 
-QJsonObject GameService::handle(const QString &path, const QString &apiToken, const FormFields &fields)
+GameReply GameService::answer(const QString &path, const QString &apiToken, const FormFields &fields)
 {
     if (path == LoginPath)
-        return login(fields);
+        return {login(fields), std::nullopt};
     const auto endpoint = m_endpoints.constFind(path);
-    if (endpoint == m_endpoints.constEnd())
-        return refusal(QStringLiteral("Unknown request"));
+    const auto gameEndpoint = m_gameEndpoints.constFind(path);
+    if (endpoint == m_endpoints.constEnd() && gameEndpoint == m_gameEndpoints.constEnd())
+        return {refusal(QStringLiteral("Unknown request")), std::nullopt};
     const auto account = m_store.accountByToken(tokenHash(apiToken), m_clock.nowMs());
     if (!account)
-        return expiredReply();
-    return (*endpoint)(*account, fields);
+        return {endpoint != m_endpoints.constEnd() ? expiredReply() : expiredGameReply(), std::nullopt};
+    if (endpoint != m_endpoints.constEnd())
+        return {(*endpoint)(*account, fields), std::nullopt};
+
+    const auto handler = gameEndpoint->constFind(fields.value(QStringLiteral("game_id")));
+    if (handler == gameEndpoint->constEnd()) {
+        QJsonObject refused = refusal(QStringLiteral("Unknown game"));
+        refused.insert(QStringLiteral("credit"), toPoints(account->balance));
+        return {refused, std::nullopt};
+    }
+    return (*handler)(*account, fields);
+}
+
+QJsonObject GameService::handle(const QString &path, const QString &apiToken, const FormFields &fields)
+{
+    return answer(path, apiToken, fields).json;
 }
 
 QJsonObject GameService::login(const FormFields &fields)
@@ -231,10 +258,15 @@ QJsonObject GameService::startGame(const Account &account, const FormFields &fie
     reply.insert(game->isRoulette ? QStringLiteral("roulnextdraw") : QStringLiteral("dravelnextdraw"),
                  nextDraw);
 
-    // A win still to be taken outranks a ticket on the running draw: the game must open on the take.
+    // A win still to be taken outranks a ticket on the running draw: the game must open on the take,
+    // with that ticket's bets and the number that won it marked.
     const auto win = m_store.untakenWin(account.id, game->id, position.cycle);
     const auto current = m_store.ticketFor(account.id, game->id, position.cycle);
     const Ticket *shown = win ? &*win : (current ? &*current : nullptr);
+    if (win) {
+        if (const auto wonDraw = m_store.drawFor(game->id, win->cycle))
+            reply.insert(QStringLiteral("winposition"), wonDraw->result);
+    }
     reply.insert(QStringLiteral("winamount"),
                  toPoints(m_store.untakenWinTotal(account.id, game->id, position.cycle)));
     reply.insert(QStringLiteral("flag"), current ? TicketFlagHeld : 0);
@@ -247,9 +279,7 @@ void GameService::addStartGameHistory(QJsonObject &reply, const TimedGame &game,
                                       const CyclePosition &position)
 {
     // Results are drawn lazily: the draw that closed last is settled the first time someone asks.
-    const qint64 closedAtMs = (position.nextDrawSecs - CycleSeconds) * 1000;
-    if (!m_store.ensureDraw(game.id, position.cycle - 1,
-                            m_results.nextResult(game.id, game.pocketCount), 1, closedAtMs))
+    if (!m_draws.settleClosed(game, position))
         qCWarning(lcGame) << "could not store the draw of game" << game.id;
 
     QJsonArray results, bonuses, times;
@@ -272,8 +302,18 @@ void GameService::addStartGameHistory(QJsonObject &reply, const TimedGame &game,
         reply.insert(QStringLiteral("dravelhistory"), results);
         reply.insert(QStringLiteral("dravelbonus_history"), bonuses);
         reply.insert(QStringLiteral("draveltime_history"), times);
-        reply.insert(QStringLiteral("dravelbonus_variable"), 1);
+        reply.insert(QStringLiteral("dravelbonus_variable"), m_draws.bonusVariable(game.id));
     }
+}
+
+QJsonObject GameService::updateTime(const FormFields &fields)
+{
+    // The reply carries nothing but the seconds: the client reads no status here.
+    const auto game = timedGame(fields.value(QStringLiteral("game_id")));
+    if (!game)
+        return refusal(QStringLiteral("Unknown game"));
+    return QJsonObject{
+        {QStringLiteral("seconds"), cyclePosition(m_clock.nowMs(), m_store.cycleOffset(game->id)).elapsed}};
 }
 
 } // namespace arcade::server

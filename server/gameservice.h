@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawdesk.h"
 #include "serversettings.h"
 #include "store.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace arcade::server {
 
@@ -22,23 +24,39 @@ using FormFields = QHash<QString, QString>;
 // Reads an application/x-www-form-urlencoded body ('+' is a space). Later duplicates win.
 FormFields parseForm(const QByteArray &body);
 
+// What an endpoint answers: a JSON object, or for a fault a test asked for, a body that is no JSON.
+struct GameReply
+{
+    QJsonObject json;
+    std::optional<QByteArray> rawBody;
+};
+
 // The game protocol's endpoints, without any HTTP: a path, the token from the query and the form
 // fields in, one JSON object out. Every endpoint but login runs for the token's account only.
 class GameService
 {
 public:
     using Handler = std::function<QJsonObject(const Account &, const FormFields &)>;
+    using GameHandler = std::function<GameReply(const Account &, const FormFields &)>;
 
     GameService(Store &store, const Clock &clock, ResultSource &results, ServerSettings &settings,
                 const PasswordHasher &hasher);
 
     bool handles(const QString &path) const;
+    GameReply answer(const QString &path, const QString &apiToken, const FormFields &fields);
+    // The JSON part of answer(); empty for a raw body.
     QJsonObject handle(const QString &path, const QString &apiToken, const FormFields &fields);
 
     // Endpoints that need a valid token; later slices register theirs here.
     void addEndpoint(const QString &path, Handler handler);
+    // An endpoint that several games share, answered per game by the "game_id" field.
+    void addGameEndpoint(const QString &path, const QString &gameId, GameHandler handler);
+
+    DrawDesk &draws() { return m_draws; }
 
     static QJsonObject expiredReply();
+    // The games' own endpoints answer an expired token with exactly this.
+    static QJsonObject expiredGameReply();
     static QByteArray tokenHash(const QString &token);
 
 private:
@@ -47,14 +65,16 @@ private:
     QJsonObject listPendingCredits(const Account &account);
     QJsonObject acceptPendingCredits(const Account &account, const FormFields &fields);
     QJsonObject startGame(const Account &account, const FormFields &fields);
+    QJsonObject updateTime(const FormFields &fields);
     void addStartGameHistory(QJsonObject &reply, const TimedGame &game, const CyclePosition &position);
 
     Store &m_store;
     const Clock &m_clock;
-    ResultSource &m_results;
     ServerSettings &m_settings;
     const PasswordHasher &m_hasher;
+    DrawDesk m_draws;
     QHash<QString, Handler> m_endpoints;
+    QHash<QString, QHash<QString, GameHandler>> m_gameEndpoints;
 };
 
 } // namespace arcade::server

@@ -50,7 +50,10 @@ HttpReply GameRouter::route(const HttpCall &call) const
     if (call.body.size() > MaxBodyBytes)
         return HttpReply::error(413);
     const QString token = call.query.queryItemValue(QStringLiteral("api_token"), QUrl::FullyDecoded);
-    return HttpReply::json(m_games.handle(call.path, token, parseForm(call.body)));
+    const GameReply reply = m_games.answer(call.path, token, parseForm(call.body));
+    if (reply.rawBody)
+        return {200, QByteArrayLiteral("text/html"), *reply.rawBody};
+    return HttpReply::json(reply.json);
 }
 
 HttpReply GameRouter::servePackage(const QString &fileName) const

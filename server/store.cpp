@@ -629,4 +629,134 @@ Cents Store::untakenWinTotal(qint64 userId, const QString &gameId, qint64 before
     return q.value(0).toLongLong();
 }
 
+std::optional<Draw> Store::drawFor(const QString &gameId, qint64 cycle)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT cycle, result, bonus, drawn_ms FROM draws "
+                             "WHERE game_id = :game AND cycle = :cycle"));
+    q.bindValue(QStringLiteral(":game"), gameId);
+    q.bindValue(QStringLiteral(":cycle"), cycle);
+    if (!run(q) || !q.next())
+        return std::nullopt;
+    return Draw{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toLongLong()};
+}
+
+StoreResult<SettledDraw> Store::settleDraw(const QString &gameId, qint64 cycle, int result, int bonus,
+                                           qint64 closedAtMs, const WinOf &winOf)
+{
+    Transaction tx(*this);
+    if (!tx.isOpen())
+        return StoreResult<SettledDraw>::fail(QStringLiteral("database busy"));
+
+    QSqlQuery insert(m_db);
+    insert.prepare(QStringLiteral("INSERT OR IGNORE INTO draws (game_id, cycle, result, bonus, drawn_ms) "
+                                  "VALUES (:game, :cycle, :result, :bonus, :now)"));
+    insert.bindValue(QStringLiteral(":game"), gameId);
+    insert.bindValue(QStringLiteral(":cycle"), cycle);
+    insert.bindValue(QStringLiteral(":result"), result);
+    insert.bindValue(QStringLiteral(":bonus"), bonus);
+    insert.bindValue(QStringLiteral(":now"), closedAtMs);
+    if (!run(insert))
+        return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+    const bool created = insert.numRowsAffected() == 1;
+    insert.finish();
+
+    const auto draw = drawFor(gameId, cycle);
+    if (!draw)
+        return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+
+    QSqlQuery open(m_db);
+    open.prepare(QStringLiteral("SELECT id, cycle, bet_values, total_bet_cents, win_cents FROM tickets "
+                                "WHERE game_id = :game AND cycle = :cycle AND win_cents IS NULL ORDER BY id"));
+    open.bindValue(QStringLiteral(":game"), gameId);
+    open.bindValue(QStringLiteral(":cycle"), cycle);
+    if (!run(open))
+        return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+    QList<Ticket> unsettled;
+    while (open.next())
+        unsettled.append(readTicket(open));
+    open.finish();
+
+    for (const Ticket &ticket : unsettled) {
+        const auto win = winOf(ticket, *draw);
+        if (!win)
+            continue;
+        QSqlQuery settle(m_db);
+        settle.prepare(QStringLiteral("UPDATE tickets SET win_cents = :win WHERE id = :id AND win_cents IS NULL"));
+        settle.bindValue(QStringLiteral(":win"), *win);
+        settle.bindValue(QStringLiteral(":id"), ticket.id);
+        if (!run(settle))
+            return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+    }
+    if (!tx.commit())
+        return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+    return StoreResult<SettledDraw>::ok({*draw, created});
+}
+
+QList<qint64> Store::unsettledCycles(const QString &gameId, qint64 beforeCycle, int limit)
+{
+    QList<qint64> cycles;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT DISTINCT cycle FROM tickets "
+                             "WHERE game_id = :game AND cycle < :before AND win_cents IS NULL "
+                             "ORDER BY cycle LIMIT :limit"));
+    q.bindValue(QStringLiteral(":game"), gameId);
+    q.bindValue(QStringLiteral(":before"), beforeCycle);
+    q.bindValue(QStringLiteral(":limit"), limit);
+    if (run(q)) {
+        while (q.next())
+            cycles.append(q.value(0).toLongLong());
+    }
+    return cycles;
+}
+
+StoreResult<TakenWins> Store::takeWins(qint64 userId, const QString &gameId, qint64 nowMs)
+{
+    Transaction tx(*this);
+    if (!tx.isOpen())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database busy"));
+
+    QSqlQuery select(m_db);
+    select.prepare(QStringLiteral("SELECT id, win_cents FROM tickets "
+                                  "WHERE user_id = :user AND game_id = :game AND win_cents > 0 "
+                                  "AND taken_ms IS NULL ORDER BY cycle"));
+    select.bindValue(QStringLiteral(":user"), userId);
+    select.bindValue(QStringLiteral(":game"), gameId);
+    if (!run(select))
+        return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    QList<std::pair<qint64, Cents>> wins;
+    while (select.next())
+        wins.append({select.value(0).toLongLong(), select.value(1).toLongLong()});
+    select.finish();
+
+    TakenWins taken;
+    for (const auto &[id, win] : wins) {
+        // Guarded like the pending credits: a row already taken is skipped, never booked twice.
+        QSqlQuery take(m_db);
+        take.prepare(QStringLiteral("UPDATE tickets SET taken_ms = :now WHERE id = :id AND taken_ms IS NULL"));
+        take.bindValue(QStringLiteral(":now"), nowMs);
+        take.bindValue(QStringLiteral(":id"), id);
+        if (!run(take))
+            return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+        if (take.numRowsAffected() != 1)
+            continue;
+        const auto booked = bookDelta(userId, win, QStringLiteral("win"), QStringLiteral("ticket %1").arg(id), nowMs);
+        if (!booked)
+            return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+        ++taken.tickets;
+        taken.total += win;
+    }
+
+    QSqlQuery balance(m_db);
+    balance.prepare(QStringLiteral("SELECT balance_cents FROM accounts WHERE id = :id"));
+    balance.bindValue(QStringLiteral(":id"), userId);
+    if (!run(balance) || !balance.next())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    taken.balance = balance.value(0).toLongLong();
+    balance.finish();
+    if (!tx.commit())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    return StoreResult<TakenWins>::ok(taken);
+}
+
 } // namespace arcade::server

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace arcade::server {
@@ -49,6 +50,21 @@ struct Ticket
     QJsonArray betValues;
     Cents totalBet = 0;
     std::optional<Cents> win; // known once the draw is settled
+};
+
+// A draw as stored, and whether this call was the one that stored it.
+struct SettledDraw
+{
+    Draw draw;
+    bool created = false;
+};
+
+// What one take booked.
+struct TakenWins
+{
+    int tickets = 0;
+    Cents total = 0;
+    Cents balance = 0;
 };
 
 struct LedgerCheck
@@ -115,6 +131,17 @@ public:
     StoreResult<Draw> ensureDraw(const QString &gameId, qint64 cycle, int result, int bonus,
                                  qint64 closedAtMs);
     QList<Draw> recentDraws(const QString &gameId, qint64 beforeCycle, int limit);
+    std::optional<Draw> drawFor(const QString &gameId, qint64 cycle);
+
+    // The win of a ticket on a draw; nothing leaves the ticket unsettled.
+    using WinOf = std::function<std::optional<Cents>(const Ticket &, const Draw &)>;
+    // In one transaction: stores the draw unless the cycle has one already (the stored one
+    // stands), then gives every unsettled ticket of that cycle its win. A ticket is settled once:
+    // its win is never overwritten.
+    StoreResult<SettledDraw> settleDraw(const QString &gameId, qint64 cycle, int result, int bonus,
+                                        qint64 closedAtMs, const WinOf &winOf);
+    // Cycles before 'beforeCycle' holding tickets without a win yet, oldest first, at most 'limit'.
+    QList<qint64> unsettledCycles(const QString &gameId, qint64 beforeCycle, int limit);
 
     // Books the stake off the balance and stores the ticket, in one transaction.
     StoreResult<qint64> createTicket(qint64 userId, const QString &gameId, qint64 cycle,
@@ -124,6 +151,9 @@ public:
     // The latest settled, winning, not yet taken ticket before 'beforeCycle'.
     std::optional<Ticket> untakenWin(qint64 userId, const QString &gameId, qint64 beforeCycle);
     Cents untakenWinTotal(qint64 userId, const QString &gameId, qint64 beforeCycle);
+    // Books every settled, winning, not yet taken ticket of the user on this game, each exactly
+    // once, in one transaction with its ledger row.
+    StoreResult<TakenWins> takeWins(qint64 userId, const QString &gameId, qint64 nowMs);
 
 private:
     class Transaction;

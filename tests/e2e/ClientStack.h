@@ -11,6 +11,7 @@
 #include "ui/Stage.h"
 #include "ui/TextField.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,21 @@ struct ClientStack {
     {
         return waitFor([&] {
             scheduler.runPending();
+            return done();
+        }, ms);
+    }
+
+    // Like pumpUntil, with the virtual clock following the wall clock: for stretches where
+    // the client's countdown must keep in step with the server's draw cycle.
+    bool followWallClockUntil(const std::function<bool()> &done, int ms = 20000)
+    {
+        QElapsedTimer wall;
+        wall.start();
+        qint64 followed = 0;
+        return waitFor([&] {
+            const qint64 now = wall.elapsed();
+            scheduler.advance(int(now - followed));
+            followed = now;
             return done();
         }, ms);
     }

@@ -9,6 +9,9 @@
 #include <QNetworkReply>
 #include <QSslConfiguration>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 bool waitFor(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer timer;
@@ -39,6 +42,8 @@ bool ReferenceServer::start()
     m_process.setArguments({QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"), QStringLiteral("0"),
                             QStringLiteral("--control-port"), QStringLiteral("0")});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies takes its server with it.
+    m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
     if (!m_process.waitForStarted(10000))
         return false;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "store.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace arcade::server {
+
+class ControlService;
+class ResultSource;
+struct CyclePosition;
+struct TimedGame;
+
+// How drawbet answers. Everything but Normal is a fault that a test asks for.
+enum class DrawBetMode { Normal, Wait, Garbage, Fail };
+
+// The draws of the timed games. A closed cycle gets its result the first time anyone needs it,
+// and every ticket on it its win in the same transaction, so a draw is settled exactly once.
+// Tests can force the next result and bonus of a game.
+class DrawDesk
+{
+public:
+    // The win of a ticket with these bets on this draw; nothing while the game has no rule.
+    using WinRule = std::function<std::optional<Cents>(const QJsonArray &betValues, const Draw &draw)>;
+
+    static constexpr int MaxBonus = 10;
+
+    DrawDesk(Store &store, ResultSource &results);
+
+    void setWinRule(const QString &gameId, WinRule rule);
+
+    // The draw of the cycle that closed last (the one before 'position'), settled now if nobody
+    // asked for it yet. Older cycles still holding unsettled tickets are settled first, so a
+    // ticket never waits on a draw that nobody happened to ask for.
+    std::optional<Draw> settleClosed(const TimedGame &game, const CyclePosition &position);
+
+    void forceNextResult(const QString &gameId, int result);
+    void forceNextBonus(const QString &gameId, int bonus);
+    // The number wheel's centre look until its next draw: 2 announces a bonus on that draw, 1 is
+    // the plain look.
+    int bonusVariable(const QString &gameId) const;
+
+    DrawBetMode drawBetMode(const QString &gameId) const;
+    void setDrawBetMode(const QString &gameId, DrawBetMode mode);
+
+    // force-next-result, force-next-bonus and drawbet-mode.
+    void addControlActions(ControlService &control);
+
+private:
+    std::optional<Draw> settle(const TimedGame &game, qint64 cycle, qint64 closedAtMs);
+
+    Store &m_store;
+    ResultSource &m_results;
+    QHash<QString, WinRule> m_rules;
+    QHash<QString, int> m_forcedResults;
+    QHash<QString, int> m_forcedBonuses;
+    QHash<QString, DrawBetMode> m_modes;
+};
+
+} // namespace arcade::server

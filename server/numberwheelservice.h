@@ -1,0 +1,44 @@
+#pragma once
+
+#include "gameservice.h"
+
+namespace arcade::server {
+
+class Clock;
+class DrawDesk;
+struct CyclePosition;
+
+// Game 23, the number wheel, on the wall clock: tickets, the draw that just closed, and the take.
+//
+// Betting closes with fewer than LastBetSecondsLeft seconds left in the cycle: a ticket is taken
+// at 11 seconds left and refused from 10 on, matching the client, which sends its last ticket at
+// 11. The draw asked for is the one that closes at the end of the running cycle once no more than
+// DrawDueSecondsLeft seconds are left (the client asks at 5), so it is answered "wait" until that
+// cycle ends; asked earlier in a cycle (the client's retries after a cycle end), it is the draw
+// of the cycle before.
+class NumberWheelService
+{
+public:
+    static constexpr int LastBetSecondsLeft = 11;
+    static constexpr int DrawDueSecondsLeft = 5;
+    static constexpr int HistoryLength = 10;
+
+    // Registers the wheel's win rule and its playbet, drawbet and claimallbet endpoints.
+    NumberWheelService(GameService &games, Store &store, const Clock &clock);
+
+private:
+    GameReply playBet(const Account &account, const FormFields &fields);
+    GameReply drawBet(const Account &account);
+    GameReply claimAllBet(const Account &account);
+
+    // Why a ticket cannot be bought now, or nothing; a good board fills 'stakes' and 'total'.
+    std::optional<QString> refusalFor(
+        const Account &account, const FormFields &fields, const CyclePosition &now, QJsonArray *stakes, Cents *total);
+    CyclePosition position() const;
+
+    DrawDesk &m_draws;
+    Store &m_store;
+    const Clock &m_clock;
+};
+
+} // namespace arcade::server

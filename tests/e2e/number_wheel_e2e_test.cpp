@@ -1,0 +1,80 @@
+#include "ClientStack.h"
+
+#include "games/number_wheel/NumberWheelGame.h"
+
+namespace {
+
+using NumberWheelEndToEnd = EndToEndTest;
+
+bool ok(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("ok")).toBool();
+}
+
+// A whole draw against the real server: bet, ticket, result, spin, win and take, with
+// the balance on the screen equal to the server's ledger at every step.
+TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
+{
+    const QString game = QStringLiteral("23");
+    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"), {{QStringLiteral("game_id"), game}, {QStringLiteral("seconds"), 30}})));
+    auto client = clientInLobby();
+    client->element(QStringLiteral("lobby.gameRow5"))->press();
+    ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::NumberWheel); }));
+    NumberWheelGame &wheel = client->app->numberWheel();
+    // Forced only now: the game start settled the previous cycle's draw.
+    ASSERT_TRUE(ok(server->control(QStringLiteral("force-next-result"), {{QStringLiteral("game_id"), game}, {QStringLiteral("number"), 7}})));
+
+    client->element(QStringLiteral("wheel.chip2"))->click(); // 10 points
+    client->element(QStringLiteral("wheel.spot7"))->press();
+    client->element(QStringLiteral("wheel.spot7"))->release();
+    client->element(QStringLiteral("wheel.betButton"))->press();
+    ASSERT_TRUE(client->pumpUntil([&] {
+        return client->label(QStringLiteral("wheel.message")) == QStringLiteral("Your Bet Has Been Accepted.");
+    })) << client->label(QStringLiteral("wheel.message")).toStdString();
+    EXPECT_EQ(client->player.balancePoints, server->balance(userName()));
+
+    // Near the end of the cycle on the server: the client's time fix at 15 seconds pulls
+    // its countdown to the six seconds the server has left.
+    ASSERT_TRUE(client->scheduler.advanceUntil([&] { return wheel.state().remainingTime == 16; }, 30000));
+    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"), {{QStringLiteral("game_id"), game}, {QStringLiteral("seconds"), 54}})));
+    client->scheduler.advance(1000);
+    ASSERT_TRUE(client->pumpUntil([&] { return wheel.clock().plannedTicks() <= 6; }, 5000));
+
+    ASSERT_TRUE(client->followWallClockUntil([&] { return wheel.state().winAmt > 0 && !wheel.isSpinning(); }, 25000))
+        << "screen " << int(client->app->currentScreen()) << " number " << wheel.state().winNo << " win "
+        << wheel.state().winAmt << " history " << wheel.state().numbersHistory.value(0);
+    EXPECT_EQ(wheel.state().winNo, 7);
+    EXPECT_EQ(wheel.state().winAmt, 90);
+    ASSERT_TRUE(client->followWallClockUntil([&] { return !wheel.state().gameEnable; }, 3000));
+    EXPECT_EQ(client->label(QStringLiteral("wheel.message")), QStringLiteral("Congratulations!!! You Win"));
+
+    client->element(QStringLiteral("wheel.take"))->press();
+    ASSERT_TRUE(client->followWallClockUntil([&] { return wheel.state().gameEnable; }, 5000));
+    client->followWallClockUntil([] { return false; }, 700); // the count-up
+    const double booked = server->balance(userName());
+    EXPECT_EQ(booked, 1234.5 - 10 + 90);
+    EXPECT_EQ(client->player.balancePoints, booked);
+    EXPECT_EQ(client->label(QStringLiteral("wheel.balance")), QString::number(booked, 'f', 2));
+}
+
+// The server stops answering draw requests with a result: the client gives up after
+// its attempts and lands on the lobby with the server's balance.
+TEST_F(NumberWheelEndToEnd, ServerThatOnlyEverWaitsEndsTheGameInTheLobby)
+{
+    const QString game = QStringLiteral("23");
+    ASSERT_TRUE(ok(server->control(QStringLiteral("drawbet-mode"), {{QStringLiteral("game_id"), game}, {QStringLiteral("mode"), QStringLiteral("wait")}})));
+    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"), {{QStringLiteral("game_id"), game}, {QStringLiteral("seconds"), 57}})));
+    auto client = clientInLobby();
+    client->element(QStringLiteral("lobby.gameRow5"))->press();
+    ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::NumberWheel); }));
+    // Eight draw requests a virtual second apart, each answered "wait".
+    const bool left = client->pumpUntil([&] {
+        client->scheduler.advance(100);
+        return client->app->isShowing(ScreenId::LobbyScreen);
+    }, 20000);
+    server->control(QStringLiteral("drawbet-mode"), {{QStringLiteral("game_id"), game}, {QStringLiteral("mode"), QStringLiteral("normal")}});
+    ASSERT_TRUE(left);
+    EXPECT_EQ(client->player.balancePoints, server->balance(userName()));
+}
+
+} // namespace
