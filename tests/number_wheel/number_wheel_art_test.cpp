@@ -1,5 +1,5 @@
 #include "games/number_wheel/NumberWheelArt.h"
-#include "games/number_wheel/NumberWheelRules.h"
+#include "games/number_wheel/NumberWheelGeometry.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "games/number_wheel/NumberWheelArt.h"
 
-#include "games/number_wheel/NumberWheelRules.h"
+#include "games/number_wheel/NumberWheelGeometry.h"
 
 #include <QConicalGradient>
 #include <QLinearGradient>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "games/number_wheel/NumberWheelRules.h"
+#include "games/number_wheel/NumberWheelGeometry.h"
+#include "rules/NumberWheelRules.h"
 
 #include <array>
 
@@ -9,6 +10,7 @@ namespace numberwheel {
 
 constexpr int CycleSeconds = 60;
 constexpr int Spots = Numbers;
+static_assert(Spots == arcade::rules::numberwheel::SpotCount);
 
 // Remaining seconds at which the clock acts.
 constexpr int FirstTimeFixAt = 25;
@@ -26,8 +28,9 @@ constexpr int TakeTicks = 10;
 constexpr int TakeTickMs = 50;
 
 constexpr std::array<double, 8> ChipValues = {1, 5, 10, 50, 100, 500, 1000, 5000};
-constexpr double SpotLimit = 5000;
-constexpr double MinimumTicket = 5;
+// The limits the server applies too.
+constexpr double SpotLimit = arcade::rules::numberwheel::SpotLimit;
+constexpr double MinimumTicket = arcade::rules::numberwheel::MinimumTicket;
 // Doubling leaves spots above this stake as they are.
 constexpr double DoubleLimit = 2500;
 
