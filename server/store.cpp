@@ -508,31 +508,6 @@ int Store::cycleOffset(const QString &gameId)
     return 0;
 }
 
-StoreResult<Draw> Store::ensureDraw(const QString &gameId, qint64 cycle, int result, int bonus,
-                                    qint64 closedAtMs)
-{
-    QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("INSERT OR IGNORE INTO draws (game_id, cycle, result, bonus, drawn_ms) "
-                                  "VALUES (:game, :cycle, :result, :bonus, :now)"));
-    insert.bindValue(QStringLiteral(":game"), gameId);
-    insert.bindValue(QStringLiteral(":cycle"), cycle);
-    insert.bindValue(QStringLiteral(":result"), result);
-    insert.bindValue(QStringLiteral(":bonus"), bonus);
-    insert.bindValue(QStringLiteral(":now"), closedAtMs);
-    if (!run(insert))
-        return StoreResult<Draw>::fail(QStringLiteral("database error"));
-
-    QSqlQuery select(m_db);
-    select.prepare(QStringLiteral("SELECT cycle, result, bonus, drawn_ms FROM draws "
-                                  "WHERE game_id = :game AND cycle = :cycle"));
-    select.bindValue(QStringLiteral(":game"), gameId);
-    select.bindValue(QStringLiteral(":cycle"), cycle);
-    if (!run(select) || !select.next())
-        return StoreResult<Draw>::fail(QStringLiteral("database error"));
-    return StoreResult<Draw>::ok({select.value(0).toLongLong(), select.value(1).toInt(),
-                                  select.value(2).toInt(), select.value(3).toLongLong()});
-}
-
 QList<Draw> Store::recentDraws(const QString &gameId, qint64 beforeCycle, int limit)
 {
     QList<Draw> draws;

@@ -127,9 +127,6 @@ public:
     bool setCycleOffset(const QString &gameId, int seconds);
     int cycleOffset(const QString &gameId);
 
-    // Keeps the first result stored for a cycle; a later insert for the same cycle is ignored.
-    StoreResult<Draw> ensureDraw(const QString &gameId, qint64 cycle, int result, int bonus,
-                                 qint64 closedAtMs);
     QList<Draw> recentDraws(const QString &gameId, qint64 beforeCycle, int limit);
     std::optional<Draw> drawFor(const QString &gameId, qint64 cycle);
 
