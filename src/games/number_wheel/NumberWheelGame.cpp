@@ -569,6 +569,8 @@ void NumberWheelGame::closeGame()
     m_board.closeBetting();
     m_spin.cancel();
     m_drawWait.cancel();
+    m_result.cancel();
+    m_takeCountUp.cancel();
     m_clock.stop();
     m_app.sounds().stopAllSounds();
     m_app.showScreen(ScreenId::LobbyScreen);
