@@ -56,6 +56,7 @@ bool ArcadeServer::start(QString *error)
     m_games = std::make_unique<GameService>(m_store, m_clock, m_results, m_settings, *m_hasher);
     m_control = std::make_unique<ControlService>(m_store, m_clock, m_settings, *m_hasher);
     m_games->draws().addControlActions(*m_control);
+    m_games->faults().addControlActions(*m_control);
     m_numberWheel = std::make_unique<NumberWheelService>(*m_games, m_store, m_clock);
     m_gameRouter = std::make_unique<GameRouter>(*m_games, m_dataDir.gamebuildPath());
     m_controlRouter = std::make_unique<ControlRouter>(*m_control, m_controlSecret);

@@ -123,16 +123,31 @@ GameReply GameService::answer(const QString &path, const QString &apiToken, cons
     const auto account = m_store.accountByToken(tokenHash(apiToken), m_clock.nowMs());
     if (!account)
         return {endpoint != m_endpoints.constEnd() ? expiredReply() : expiredGameReply(), std::nullopt};
-    if (endpoint != m_endpoints.constEnd())
-        return {(*endpoint)(*account, fields), std::nullopt};
 
+    // Faults come after the token check, so they never answer for someone who is not logged in;
+    // most stand in for the endpoint, so the faulted request books nothing.
+    const FaultMode fault = m_faults.take(path);
+    if (!endpointRunsUnder(fault))
+        return {{}, std::nullopt, fault};
+    GameReply reply = runEndpoint(path, *account, fields);
+    reply.fault = fault;
+    return reply;
+}
+
+GameReply GameService::runEndpoint(const QString &path, const Account &account, const FormFields &fields)
+{
+    const auto endpoint = m_endpoints.constFind(path);
+    if (endpoint != m_endpoints.constEnd())
+        return {(*endpoint)(account, fields), std::nullopt};
+
+    const auto gameEndpoint = m_gameEndpoints.constFind(path);
     const auto handler = gameEndpoint->constFind(fields.value(QStringLiteral("game_id")));
     if (handler == gameEndpoint->constEnd()) {
         QJsonObject refused = refusal(QStringLiteral("Unknown game"));
-        refused.insert(QStringLiteral("credit"), toPoints(account->balance));
+        refused.insert(QStringLiteral("credit"), toPoints(account.balance));
         return {refused, std::nullopt};
     }
-    return (*handler)(*account, fields);
+    return (*handler)(account, fields);
 }
 
 QJsonObject GameService::handle(const QString &path, const QString &apiToken, const FormFields &fields)

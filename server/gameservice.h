@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawdesk.h"
+#include "faultdesk.h"
 #include "serversettings.h"
 #include "store.h"
 
@@ -29,6 +30,8 @@ struct GameReply
 {
     QJsonObject json;
     std::optional<QByteArray> rawBody;
+    // A transport fault a test asked for; the router turns it into the wire reply.
+    FaultMode fault = FaultMode::None;
 };
 
 // The game protocol's endpoints, without any HTTP: a path, the token from the query and the form
@@ -53,6 +56,7 @@ public:
     void addGameEndpoint(const QString &path, const QString &gameId, GameHandler handler);
 
     DrawDesk &draws() { return m_draws; }
+    FaultDesk &faults() { return m_faults; }
 
     static QJsonObject expiredReply();
     // The games' own endpoints answer an expired token with exactly this.
@@ -66,6 +70,7 @@ private:
     QJsonObject acceptPendingCredits(const Account &account, const FormFields &fields);
     QJsonObject startGame(const Account &account, const FormFields &fields);
     QJsonObject updateTime(const FormFields &fields);
+    GameReply runEndpoint(const QString &path, const Account &account, const FormFields &fields);
     void addStartGameHistory(QJsonObject &reply, const TimedGame &game, const CyclePosition &position);
 
     Store &m_store;
@@ -73,6 +78,7 @@ private:
     ServerSettings &m_settings;
     const PasswordHasher &m_hasher;
     DrawDesk m_draws;
+    FaultDesk m_faults;
     QHash<QString, Handler> m_endpoints;
     QHash<QString, QHash<QString, GameHandler>> m_gameEndpoints;
 };

@@ -8,6 +8,9 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 Q_LOGGING_CATEGORY(lcHttp, "arcade.server.http")
 
 namespace arcade::server {
@@ -21,6 +24,9 @@ constexpr int HandshakeTimeoutMs = 10000;
 constexpr int LingerMs = 2000;
 constexpr qint64 MaxDrainBytes = 16 * 1024 * 1024;
 const char *const BufferedProperty = "arcadeBufferedBytes";
+// Filler goes out in chunks of one shared buffer, topped up as the socket drains.
+constexpr qint64 FillerChunkBytes = 64 * 1024;
+constexpr qint64 MaxQueuedFillerBytes = 256 * 1024;
 
 } // namespace
 
@@ -130,8 +136,58 @@ void HttpFront::onRequest(const QHttpServerRequest &request, QHttpServerResponde
     const HttpReply reply = m_handler(call);
     // The query holds the API token, so only the path is logged.
     qCDebug(lcHttp) << m_name << call.path << reply.status;
+    if (reply.unanswered) {
+        holdUnanswered(responder.socket());
+        return;
+    }
+    if (reply.fillerBytes > 0) {
+        writeWithFiller(responder, reply);
+        return;
+    }
     responder.write(reply.body, reply.contentType,
                     static_cast<QHttpServerResponder::StatusCode>(reply.status));
+}
+
+void HttpFront::holdUnanswered(QTcpSocket *socket)
+{
+    m_unanswered.removeIf([](const QPointer<QTcpSocket> &held) {
+        return held.isNull() || held->state() != QAbstractSocket::ConnectedState;
+    });
+    if (m_unanswered.size() >= MaxUnansweredConnections) {
+        socket->disconnectFromHost();
+        return;
+    }
+    m_unanswered.append(socket);
+    // The socket is the timer's context: a connection the peer closed first takes it along.
+    QTimer::singleShot(HoldUnansweredMs, socket, [socket] { socket->disconnectFromHost(); });
+}
+
+void HttpFront::writeWithFiller(QHttpServerResponder &responder, const HttpReply &reply)
+{
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
+    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size() + reply.fillerBytes));
+    responder.writeBody(reply.body);
+
+    QTcpSocket *socket = responder.socket();
+    struct Filler {
+        qint64 left = 0;
+        QMetaObject::Connection drained;
+    };
+    auto filler = std::make_shared<Filler>();
+    filler->left = reply.fillerBytes;
+    const auto topUp = [socket, filler] {
+        static const QByteArray chunk(FillerChunkBytes, ' ');
+        while (filler->left > 0 && socket->bytesToWrite() < MaxQueuedFillerBytes) {
+            const qint64 size = std::min(filler->left, FillerChunkBytes);
+            socket->write(chunk.constData(), size);
+            filler->left -= size;
+        }
+        if (filler->left == 0)
+            QObject::disconnect(filler->drained);
+    };
+    filler->drained = connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }
 
 } // namespace arcade::server

@@ -14,6 +14,7 @@
 class QHttpServer;
 class QHttpServerResponder;
 class QSslSocket;
+class QTcpSocket;
 
 namespace arcade::server {
 
@@ -38,10 +39,19 @@ struct HttpReply
     int status = 200;
     QByteArray contentType;
     QByteArray body;
+    // Test faults only. Generated filler sent after 'body', streamed rather than held whole.
+    qint64 fillerBytes = 0;
+    // Test faults only. Never answered: the connection stays open until the peer gives up or
+    // HoldUnansweredMs passes.
+    bool unanswered = false;
 
     static HttpReply json(const QJsonObject &object, int status = 200);
     static HttpReply error(int status);
 };
+
+// How long an unanswered request keeps its connection, and how many may be held at once.
+constexpr int HoldUnansweredMs = 60000;
+constexpr int MaxUnansweredConnections = 32;
 
 using CallHandler = std::function<HttpReply(const HttpCall &)>;
 
@@ -62,11 +72,14 @@ private:
     void onSocketData(QSslSocket *socket);
     void refuseOversized(QSslSocket *socket);
     void onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void holdUnanswered(QTcpSocket *socket);
+    static void writeWithFiller(QHttpServerResponder &responder, const HttpReply &reply);
 
     QString m_name;
     CallHandler m_handler;
     QHttpServer *m_http;
     QPointer<QSslSocket> m_currentSocket;
+    QList<QPointer<QTcpSocket>> m_unanswered;
 };
 
 } // namespace arcade::server

@@ -51,8 +51,44 @@ HttpReply GameRouter::route(const HttpCall &call) const
         return HttpReply::error(413);
     const QString token = call.query.queryItemValue(QStringLiteral("api_token"), QUrl::FullyDecoded);
     const GameReply reply = m_games.answer(call.path, token, parseForm(call.body));
+    if (reply.fault != FaultMode::None)
+        return faultReply(reply);
     if (reply.rawBody)
         return {200, QByteArrayLiteral("text/html"), *reply.rawBody};
+    return HttpReply::json(reply.json);
+}
+
+HttpReply GameRouter::faultReply(const GameReply &reply)
+{
+    const QByteArray json = QByteArrayLiteral("application/json");
+    switch (reply.fault) {
+    case FaultMode::None:
+        break;
+    case FaultMode::Garbage:
+    case FaultMode::Lost:
+        // A reply cut short: not JSON, though it starts like it.
+        return {200, json, QByteArrayLiteral("{\"status\":true,\"cre")};
+    case FaultMode::Empty:
+        return {200, json, {}};
+    case FaultMode::Huge: {
+        // Starts like a reply so that only its size gives it away.
+        HttpReply huge{200, json, QByteArrayLiteral("{\"status\":true,\"pad\":\"")};
+        huge.fillerBytes = HugeFaultBytes;
+        return huge;
+    }
+    case FaultMode::Html:
+        return {200, QByteArrayLiteral("text/html"), HttpReply::json(reply.json).body};
+    case FaultMode::Status500:
+        return HttpReply::json({{QStringLiteral("status"), false},
+                                {QStringLiteral("msg"), QStringLiteral("Internal Server Error")},
+                                {QStringLiteral("message"), QStringLiteral("Internal Server Error")}},
+                               500);
+    case FaultMode::Silent: {
+        HttpReply silent;
+        silent.unanswered = true;
+        return silent;
+    }
+    }
     return HttpReply::json(reply.json);
 }
 

@@ -9,6 +9,10 @@ namespace arcade::server {
 
 class ControlService;
 class GameService;
+struct GameReply;
+
+// Body size of the "huge" fault: well above what any client should accept.
+constexpr qint64 HugeFaultBytes = 4LL * 1024 * 1024;
 
 // True for a package name the update download may serve: letters, digits, '.', '_' and '-' only.
 bool isSafePackageName(const QString &name);
@@ -22,6 +26,7 @@ public:
 
 private:
     HttpReply servePackage(const QString &fileName) const;
+    static HttpReply faultReply(const GameReply &reply);
 
     GameService &m_games;
     QString m_gamebuildDir;

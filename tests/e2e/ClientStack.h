@@ -12,24 +12,59 @@
 #include "ui/TextField.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 // The real client stack -- HTTPS transport, local stores on disk, the session's secret
 // store -- against a running reference server. Only time is virtual, so the splash and
 // the game clocks need no waiting; network replies are waited for on the event loop.
+// Passes every request on and keeps count of what went out and how each one ended, so that
+// a test can wait for an outcome that leaves nothing visible.
+class WatchedServerApi final : public ServerApi
+{
+public:
+    explicit WatchedServerApi(ServerApi &inner) : m_inner(inner) {}
+
+    void post(const QString &path, const FormFields &fields, bool withToken, ApiHandler done) override
+    {
+        sent.append(path);
+        m_inner.post(path, fields, withToken, [this, path, done = std::move(done)](const ApiOutcome &outcome) {
+            ended.append({path, outcome.kind});
+            done(outcome);
+        });
+    }
+
+    int sentTo(const QString &path) const { return int(sent.count(path)); }
+    int endedAt(const QString &path, ApiOutcome::Kind kind) const
+    {
+        return int(std::count(ended.cbegin(), ended.cend(), std::pair{path, kind}));
+    }
+
+    QStringList sent;
+    QList<std::pair<QString, ApiOutcome::Kind>> ended;
+
+private:
+    ServerApi &m_inner;
+};
+
 struct ClientStack {
-    explicit ClientStack(ReferenceServer &server, QString storeFolder)
+    // `transferTimeoutMs`: tests of a server that never answers shorten the product's wait.
+    explicit ClientStack(ReferenceServer &server, QString storeFolder,
+                         int transferTimeoutMs = ServerApiConfig{}.transferTimeoutMs)
         : stores(std::move(storeFolder)), credentials(QStringLiteral("arcade-client-e2e"))
     {
         settings = {server.baseUrl(), QStringLiteral("127.0.0.1"), {}};
-        api = std::make_unique<HttpServerApi>(ServerApiConfig{settings.baseAddress, server.ca()},
-                                              [this] { return player.api; }, random);
+        ServerApiConfig config{settings.baseAddress, server.ca()};
+        config.transferTimeoutMs = transferTimeoutMs;
+        api = std::make_unique<HttpServerApi>(config, [this] { return player.api; }, random);
+        watched = std::make_unique<WatchedServerApi>(*api);
         app = std::make_unique<Application>(
-            Services{scheduler, *api, stores, credentials, device, random, stage, sound}, player, settings);
+            Services{scheduler, *watched, stores, credentials, device, random, stage, sound}, player, settings);
     }
 
     void startToLogin()
@@ -90,6 +125,7 @@ struct ClientStack {
     PlayerState player;
     ClientSettings settings;
     std::unique_ptr<HttpServerApi> api;
+    std::unique_ptr<WatchedServerApi> watched;
     std::unique_ptr<Application> app;
 };
 
@@ -117,12 +153,15 @@ protected:
     }
 
     QString userName() const { return QStringLiteral("QX") + name; }
-    std::unique_ptr<ClientStack> newClient() { return std::make_unique<ClientStack>(*server, stores.path()); }
+    std::unique_ptr<ClientStack> newClient(int transferTimeoutMs = ServerApiConfig{}.transferTimeoutMs)
+    {
+        return std::make_unique<ClientStack>(*server, stores.path(), transferTimeoutMs);
+    }
 
     // A client on the lobby, logged in with this test's account.
-    std::unique_ptr<ClientStack> clientInLobby()
+    std::unique_ptr<ClientStack> clientInLobby(int transferTimeoutMs = ServerApiConfig{}.transferTimeoutMs)
     {
-        auto client = newClient();
+        auto client = newClient(transferTimeoutMs);
         client->startToLogin();
         client->logIn(name, password);
         EXPECT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }));

@@ -38,9 +38,34 @@ bool ReferenceServer::start()
         if (!QFile::copy(certs + QLatin1Char('/') + name, m_data.filePath(QStringLiteral("tls/") + name)))
             return false;
     }
+    return launch(0, 0);
+}
+
+bool ReferenceServer::restart()
+{
+    stop();
+    const quint16 port = m_port;
+    const quint16 controlPort = m_controlPort;
+    return launch(port, controlPort) && m_port == port && m_controlPort == controlPort;
+}
+
+bool ReferenceServer::useServerCertificate(const QString &tlsFolder)
+{
+    for (const char *file : {"server.crt", "server.key"}) {
+        const QString name = QString::fromLatin1(file);
+        const QString target = m_data.filePath(QStringLiteral("tls/") + name);
+        QFile::remove(target);
+        if (!QFile::copy(tlsFolder + QLatin1Char('/') + name, target))
+            return false;
+    }
+    return true;
+}
+
+bool ReferenceServer::launch(quint16 port, quint16 controlPort)
+{
     m_process.setProgram(QStringLiteral(ARCADE_SERVER_BINARY));
-    m_process.setArguments({QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"), QStringLiteral("0"),
-                            QStringLiteral("--control-port"), QStringLiteral("0")});
+    m_process.setArguments({QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"), QString::number(port),
+                            QStringLiteral("--control-port"), QString::number(controlPort)});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test that dies takes its server with it.
     m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });

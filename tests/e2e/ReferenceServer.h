@@ -17,6 +17,11 @@ public:
 
     bool start();
     void stop();
+    // Starts again after stop() on the same data folder and the same two ports.
+    bool restart();
+    // Puts the server certificate and key of another certificate folder (DIR/tls of the
+    // certificate script) in place of this server's; takes effect at the next restart().
+    bool useServerCertificate(const QString &tlsFolder);
 
     QUrl baseUrl() const;
     QList<QSslCertificate> ca() const;
@@ -29,6 +34,8 @@ public:
     double balance(const QString &userName);
 
 private:
+    bool launch(quint16 port, quint16 controlPort);
+
     QTemporaryDir m_data;
     QProcess m_process;
     quint16 m_port = 0;

@@ -358,3 +358,149 @@ TEST(ServerStart, MissingTlsFilesStopTheStart)
 } // namespace
 
 } // namespace arcade::server::test
+
+namespace arcade::server::test {
+
+namespace {
+
+// Every fault mode on the wire, each for one request only: the next request is answered as usual.
+TEST_F(HttpTest, FaultModesOnTheWire)
+{
+    const QByteArray secret = m_server->controlSecret();
+    const QString token = loginToken();
+    const QUrl start = gameUrl(QStringLiteral("/game/startgame?api_token=") + token);
+    const struct {
+        const char *mode;
+        int status;
+        QByteArray contentType;
+        qint64 minimumSize;
+        bool readable;
+    } cases[] = {
+        {"garbage", 200, "application/json", 1, false},
+        {"lost", 200, "application/json", 1, false},
+        {"empty", 200, "application/json", 0, false},
+        {"html", 200, "text/html", 1, true},
+        {"status500", 500, "application/json", 1, true},
+        {"huge", 200, "application/json", HugeFaultBytes, false},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(control(QStringLiteral("set-fault"), {{"path", "/game/startgame"}, {"mode", c.mode}, {"count", 1}}, secret)
+                      .json().value(QStringLiteral("ok")), QJsonValue(true)) << c.mode;
+        const Response faulted = post(start, "uid=1&game_id=23");
+        EXPECT_EQ(faulted.status, c.status) << c.mode;
+        EXPECT_EQ(faulted.contentType, c.contentType) << c.mode;
+        EXPECT_GE(faulted.body.size(), c.minimumSize) << c.mode;
+        EXPECT_EQ(!faulted.json().isEmpty(), c.readable) << c.mode;
+        if (c.minimumSize == 0) {
+            EXPECT_TRUE(faulted.body.isEmpty()) << c.mode;
+        }
+        EXPECT_EQ(post(start, "uid=1&game_id=23").json().value(QStringLiteral("status")), QJsonValue(true)) << c.mode;
+    }
+    EXPECT_EQ(post(gameUrl(QStringLiteral("/game/startgame?api_token=nope")), "uid=1&game_id=23").json().value("msg"),
+              QJsonValue("Expired"))
+        << "a fault never answers for a token the server refused";
+}
+
+TEST_F(HttpTest, SilentFaultHoldsTheConnectionUntilTheClientGivesUp)
+{
+    const QByteArray secret = m_server->controlSecret();
+    const QString token = loginToken();
+    const QUrl start = gameUrl(QStringLiteral("/game/startgame?api_token=") + token);
+    ASSERT_TRUE(control(QStringLiteral("set-fault"), {{"path", "*"}, {"mode", "silent"}, {"count", 1}}, secret)
+                    .json().value(QStringLiteral("ok")).toBool());
+    QNetworkRequest held = request(start, "application/x-www-form-urlencoded");
+    held.setTransferTimeout(300);
+    const Response silent = wait(m_nam.post(held, "uid=1&game_id=23"));
+    EXPECT_EQ(silent.error, QNetworkReply::OperationCanceledError);
+    EXPECT_EQ(silent.status, 0);
+    EXPECT_EQ(post(start, "uid=1&game_id=23").json().value(QStringLiteral("status")), QJsonValue(true));
+}
+
+// Faults that stand in for the endpoint book nothing; "lost" lets it book and loses only the reply.
+TEST_F(HttpTest, FaultedTicketsAndTakesBookOnlyWhenTheEndpointRan)
+{
+    const QByteArray secret = m_server->controlSecret();
+    const QString token = loginToken();
+    const auto game = [&](const char *path, const QByteArray &body) {
+        return post(gameUrl(QStringLiteral("/game/%1?api_token=").arg(QLatin1String(path)) + token), body);
+    };
+    const auto fault = [&](const char *path, const char *mode) {
+        return control(QStringLiteral("set-fault"), {{"path", path}, {"mode", mode}, {"count", 1}}, secret)
+            .json().value(QStringLiteral("ok")).toBool();
+    };
+    const auto balance = [&] {
+        return control(QStringLiteral("balance"), {{"username", "QXdemo"}}, secret).json().value("balance").toDouble();
+    };
+    const QByteArray ticket = "uid=1&game_id=23&dev=2&print_stat=1&bet_values=%5B0%2C0%2C0%2C0%2C0%2C0%2C10%2C0"
+                              "%2C0%2C0%5D&current_balance=4990&total_bet=10&house=false";
+    ASSERT_TRUE(control(QStringLiteral("set-cycle-offset"), {{"game_id", "23"}, {"seconds", 30}}, secret).json().value("ok").toBool());
+    for (const char *mode : {"garbage", "empty", "huge", "status500"}) {
+        ASSERT_TRUE(fault("/game/playbet", mode));
+        game("playbet", ticket);
+        EXPECT_EQ(balance(), 5000) << mode;
+    }
+    ASSERT_TRUE(fault("/game/playbet", "lost"));
+    EXPECT_TRUE(game("playbet", ticket).json().isEmpty());
+    EXPECT_EQ(balance(), 4990);
+    EXPECT_EQ(game("playbet", ticket).json().value("msg"), QJsonValue("Ticket exists"));
+
+    ASSERT_TRUE(control(QStringLiteral("force-next-result"), {{"game_id", "23"}, {"number", 6}}, secret).json().value("ok").toBool());
+    ASSERT_TRUE(control(QStringLiteral("set-cycle-offset"), {{"game_id", "23"}, {"seconds", 1}}, secret).json().value("ok").toBool());
+    ASSERT_TRUE(fault("/game/claimallbet", "garbage"));
+    game("claimallbet", "uid=1&game_id=23&dev=2");
+    EXPECT_EQ(balance(), 4990);
+    ASSERT_TRUE(fault("/game/claimallbet", "lost"));
+    EXPECT_TRUE(game("claimallbet", "uid=1&game_id=23&dev=2").json().isEmpty());
+    EXPECT_EQ(balance(), 5080);
+    const QJsonObject started = game("startgame", "uid=1&game_id=23").json();
+    EXPECT_EQ(started.value("usercredit"), QJsonValue(5080));
+    EXPECT_EQ(started.value("winamount"), QJsonValue(0)) << "a take whose reply was lost is not pending again";
+}
+
+TEST_F(HttpTest, SetFaultRefusesBadInput)
+{
+    const QByteArray secret = m_server->controlSecret();
+    const QJsonObject bad[] = {
+        {{"path", "/game/startgame"}, {"mode", "sometimes"}},
+        {{"path", "/game/startgame"}},
+        {{"path", "/control/balance"}, {"mode", "garbage"}},
+        {{"path", "/game/"}, {"mode", "garbage"}},
+        {{"mode", "garbage"}},
+        {{"path", "/game/startgame"}, {"mode", "garbage"}, {"count", -1}},
+        {{"path", "/game/startgame"}, {"mode", "garbage"}, {"count", 1.5}},
+        {{"path", "/game/startgame"}, {"mode", "garbage"}, {"count", "2"}},
+    };
+    for (const QJsonObject &request : bad) {
+        const QJsonObject answer = control(QStringLiteral("set-fault"), request, secret).json();
+        EXPECT_EQ(answer.value(QStringLiteral("ok")), QJsonValue(false)) << QJsonDocument(request).toJson().toStdString();
+        EXPECT_FALSE(answer.value(QStringLiteral("error")).toString().isEmpty());
+    }
+    // Nothing was set by the refused calls.
+    EXPECT_EQ(post(gameUrl(QStringLiteral("/game/startgame?api_token=") + loginToken()), "uid=1&game_id=23")
+                  .json().value(QStringLiteral("status")), QJsonValue(true));
+}
+
+TEST(FaultDesk, CountsPerPathAndTheExactPathWinsOverAny)
+{
+    FaultDesk faults;
+    const QString start = QStringLiteral("/game/startgame");
+    const QString draw = QStringLiteral("/game/drawbet");
+    faults.set(start, FaultMode::Garbage, 2);
+    faults.set(QStringLiteral("*"), FaultMode::Silent, 0);
+    EXPECT_EQ(faults.take(start), FaultMode::Garbage);
+    EXPECT_EQ(faults.take(start), FaultMode::Garbage);
+    EXPECT_EQ(faults.take(start), FaultMode::Silent) << "used up, the fault on every path applies";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(faults.take(draw), FaultMode::Silent) << "count 0 lasts until reset";
+    faults.set(draw, FaultMode::Lost, 0);
+    faults.set(QStringLiteral("*"), FaultMode::None, 0);
+    EXPECT_EQ(faults.take(draw), FaultMode::None) << "none on every path clears them all";
+    EXPECT_EQ(faults.take(start), FaultMode::None);
+    faults.set(draw, FaultMode::Html, 0);
+    faults.set(draw, FaultMode::None, 0);
+    EXPECT_EQ(faults.take(draw), FaultMode::None);
+}
+
+} // namespace
+
+} // namespace arcade::server::test
