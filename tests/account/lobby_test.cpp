@@ -165,6 +165,8 @@ struct LaunchCase {
     std::function<ApiOutcome()> outcome;
     ScreenId screen;
     QString status;
+
+    friend void PrintTo(const LaunchCase &c, std::ostream *out) { *out << c.name; }
 };
 
 class LaunchTest : public LobbyTest, public ::testing::WithParamInterface<LaunchCase>

@@ -93,6 +93,8 @@ struct FailureCase {
     const char *name;
     ApiOutcome outcome;
     QString status;
+
+    friend void PrintTo(const FailureCase &c, std::ostream *out) { *out << c.name; }
 };
 
 class LoginFailureTest : public LoginScreenTest, public ::testing::WithParamInterface<FailureCase>

@@ -34,11 +34,13 @@ TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
     EXPECT_EQ(client->player.balancePoints, server->balance(userName()));
 
     // Near the end of the cycle on the server: the client's time fix at 15 seconds pulls
-    // its countdown to the six seconds the server has left.
+    // its countdown to the eight seconds the server has left (seven on a slow machine),
+    // so the countdown still passes 5, where the draw is asked for.
     ASSERT_TRUE(client->scheduler.advanceUntil([&] { return wheel.state().remainingTime == 16; }, 30000));
-    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"), {{QStringLiteral("game_id"), game}, {QStringLiteral("seconds"), 54}})));
+    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"), {{QStringLiteral("game_id"), game}, {QStringLiteral("seconds"), 52}})));
     client->scheduler.advance(1000);
-    ASSERT_TRUE(client->pumpUntil([&] { return wheel.clock().plannedTicks() <= 6; }, 5000));
+    ASSERT_TRUE(client->pumpUntil([&] { return wheel.clock().plannedTicks() <= 8; }, 5000));
+    ASSERT_GE(wheel.clock().plannedTicks(), 6);
 
     ASSERT_TRUE(client->followWallClockUntil([&] { return wheel.state().winAmt > 0 && !wheel.isSpinning(); }, 25000))
         << "screen " << int(client->app->currentScreen()) << " number " << wheel.state().winNo << " win "

@@ -86,6 +86,8 @@ struct TimeFixCase {
     int askedAt;
     int seconds;
     int nextShown;
+
+    friend void PrintTo(const TimeFixCase &c, std::ostream *out) { *out << c.seconds << " seconds at " << c.askedAt; }
 };
 
 class TimeFixTest : public NumberWheelTest, public ::testing::WithParamInterface<TimeFixCase>
