@@ -83,17 +83,19 @@ protected:
         });
     }
 
-    // Pulls the client's countdown to the six seconds the server has left, as its time fix at
-    // 15 seconds does on a real cycle.
+    // Pulls the client's countdown to the eight seconds the server has left (seven on a slow
+    // machine), as its time fix at 15 seconds does on a real cycle: it still passes 5, where
+    // the draw is asked for.
     bool nearTheDraw(ClientStack &client)
     {
         NumberWheelGame &wheel = client.app->numberWheel();
         if (!client.scheduler.advanceUntil([&] { return wheel.state().remainingTime == 16; }, 60000))
             return false;
-        if (!cycleAt(54))
+        if (!cycleAt(52))
             return false;
         client.scheduler.advance(1000);
-        return client.pumpUntil([&] { return wheel.clock().plannedTicks() <= 6; }, 5000);
+        return client.pumpUntil([&] { return wheel.clock().plannedTicks() <= 8; }, 5000)
+            && wheel.clock().plannedTicks() >= 6;
     }
 
     // From the lobby, a start of the game with no fault left: its reply carries the server's
