@@ -90,13 +90,14 @@ std::optional<QByteArray> DataDir::loadOrCreateControlSecret(QString *error) con
         }
         return secret;
     }
-    // Restrict the file before the secret is written into it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file.setPermissions(OwnerOnly)) {
+    // Created owner-only, so no other user can open it before the secret is in it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly)) {
         *error = QStringLiteral("cannot create %1").arg(path);
         return std::nullopt;
     }
     const QByteArray secret = randomHex(SecretBytes);
-    if (file.write(secret + '\n') != secret.size() + 1) {
+    if (file.write(secret + '\n') != secret.size() + 1 || !file.flush()) {
+        file.remove();
         *error = QStringLiteral("cannot write %1").arg(path);
         return std::nullopt;
     }

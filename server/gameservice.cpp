@@ -17,6 +17,8 @@ namespace arcade::server {
 
 namespace {
 
+const QString InvalidLogin = QStringLiteral("Invalid User Name or Password");
+
 constexpr int MaxNameLength = 64;
 constexpr int MaxPasswordLength = 256;
 constexpr int HistoryLength = 10;
@@ -160,17 +162,19 @@ QJsonObject GameService::login(const FormFields &fields)
     const QString username = fields.value(QStringLiteral("username"));
     const QString password = fields.value(QStringLiteral("password"));
     if (username.isEmpty() || username.size() > MaxNameLength || password.size() > MaxPasswordLength)
-        return refusal(QStringLiteral("Invalid User"));
+        return refusal(InvalidLogin);
 
+    // One text for an unknown name and a wrong password, and the same hashing cost for
+    // both: a refusal never tells which user names exist.
     const auto account = m_store.accountByName(username);
     if (!account) {
         m_hasher.verifyDummy(password);
         qCInfo(lcGame) << "login refused: unknown user";
-        return refusal(QStringLiteral("Invalid User"));
+        return refusal(InvalidLogin);
     }
     if (!m_hasher.verify(password, account->passwordHash)) {
         qCInfo(lcGame) << "login refused: wrong password for user" << account->id;
-        return refusal(QStringLiteral("Invalid Password"));
+        return refusal(InvalidLogin);
     }
 
     // A later login replaces the earlier token, so one account holds one session.

@@ -177,7 +177,9 @@ std::optional<QString> NumberWheelService::refusalFor(
         return QStringLiteral("Total bet mismatch");
     *total = sum;
 
-    if (CycleSeconds - now.elapsed < LastBetSecondsLeft)
+    // A second of grace: the client's countdown runs up to a second behind the server's
+    // (elapsed seconds are rounded down), and its last ticket leaves at 11 seconds left.
+    if (CycleSeconds - now.elapsed < LastBetSecondsLeft - 1)
         return QStringLiteral("No more bets");
     // The draw that closed last may hold a win of this user that is still to be taken.
     m_draws.settleClosed(wheelGame(), now);

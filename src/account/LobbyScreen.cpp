@@ -207,6 +207,12 @@ void LobbyScreen::onStartGameOutcome(const QString &gameId, const ApiOutcome &ou
             setStatus(refused->message);
         return;
     }
+    // A second start of a game already on its screen would reset the running round under
+    // the player's chips: that game is started already.
+    if (m_app.isShowing(gameScreen(gameId))) {
+        qCInfo(lcAccount) << "game" << gameId << "already shows: start reply ignored";
+        return;
+    }
     // The game's state is loaded whatever shows; only the move needs the lobby.
     const ScreenId target = preloadGame(m_app, gameId, std::get<StartGameAccepted>(*reply));
     if (!m_app.isShowing(ScreenId::LobbyScreen))

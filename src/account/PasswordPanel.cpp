@@ -25,6 +25,7 @@ TextField *passwordField(const QString &name, const QString &caption, qreal y, Q
 
 void PasswordPanel::build(QGraphicsItem *layer)
 {
+    ++m_visit;
     auto *opener = new Element(QStringLiteral("lobby.passwordOpen"), QSizeF(270, 52), layer);
     opener->setPos(24, 624);
     opener->setLabel(QStringLiteral("CHANGE PASSWORD"));
@@ -96,13 +97,14 @@ void PasswordPanel::change()
         return;
     }
     m_changeButton->setArmed(false);
+    const int visit = m_visit;
     m_app.api().post(endpoint::PasswordChange, passwordChangeFields(wanted, current), true,
-                     [this](const ApiOutcome &outcome) { onChangeOutcome(outcome); });
+                     [this, visit](const ApiOutcome &outcome) { onChangeOutcome(visit, outcome); });
 }
 
-void PasswordPanel::onChangeOutcome(const ApiOutcome &outcome)
+void PasswordPanel::onChangeOutcome(int visit, const ApiOutcome &outcome)
 {
-    if (!m_app.isShowing(ScreenId::LobbyScreen))
+    if (!m_app.isShowing(ScreenId::LobbyScreen) || visit != m_visit)
         return;
     if (!outcome.isReply()) {
         showMessage(Error);

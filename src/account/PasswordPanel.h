@@ -22,11 +22,13 @@ private:
     void open();
     void close();
     void change();
-    void onChangeOutcome(const ApiOutcome &outcome);
+    void onChangeOutcome(int visit, const ApiOutcome &outcome);
     void clearFields();
     void showMessage(const QString &text);
 
     Application &m_app;
+    // Bumped at every lobby entry: a reply from an earlier visit never touches this panel.
+    int m_visit = 0;
     QPointer<Element> m_panel;
     QPointer<TextField> m_current;
     QPointer<TextField> m_new;

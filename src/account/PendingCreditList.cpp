@@ -64,13 +64,14 @@ void PendingCreditList::load()
     m_credits.clear();
     m_selected.reset();
     m_pane->attach();
+    const int load = ++m_load;
     m_app.api().post(endpoint::CreditPending, creditPendingFields(m_app.player().uid), true,
-                     [this](const ApiOutcome &outcome) { onListOutcome(outcome); });
+                     [this, load](const ApiOutcome &outcome) { onListOutcome(load, outcome); });
 }
 
-void PendingCreditList::onListOutcome(const ApiOutcome &outcome)
+void PendingCreditList::onListOutcome(int load, const ApiOutcome &outcome)
 {
-    if (!m_app.isShowing(ScreenId::LobbyScreen))
+    if (!m_app.isShowing(ScreenId::LobbyScreen) || load != m_load)
         return;
     const auto credits = outcome.isReply() ? readCreditPendingReply(outcome.text) : std::nullopt;
     if (!credits) {

@@ -27,7 +27,7 @@ public:
     void load();
 
 private:
-    void onListOutcome(const ApiOutcome &outcome);
+    void onListOutcome(int load, const ApiOutcome &outcome);
     void select(int index);
     void toggleSelectAll();
     void receive();
@@ -38,6 +38,9 @@ private:
     std::function<void(const QString &)> m_showStatus;
     std::function<void()> m_showBalance;
     QList<PendingCredit> m_credits;
+    // Bumped by every load: only the reply to the latest one fills the list, so two loads
+    // in flight never stack their rows.
+    int m_load = 0;
     std::optional<int> m_selected;
     QPointer<ScrollPane> m_pane;
     QPointer<Element> m_selectAll;

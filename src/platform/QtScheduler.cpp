@@ -13,7 +13,10 @@ QtScheduler::QtScheduler(QObject *parent) : QObject(parent)
 
 QtScheduler::~QtScheduler()
 {
-    for (auto &[id, task] : m_tasks)
+    // A task's callback may own the handle of a task: it cancels into an empty map.
+    auto doomed = std::move(m_tasks);
+    m_tasks.clear();
+    for (auto &[id, task] : doomed)
         delete task.timer;
 }
 

@@ -4,6 +4,13 @@
 
 VirtualScheduler::VirtualScheduler(qint64 epochMs) : m_epochBaseMs(epochMs) {}
 
+VirtualScheduler::~VirtualScheduler()
+{
+    // A task's callback may own the handle of a task: it cancels into an empty map.
+    auto doomed = std::move(m_tasks);
+    m_tasks.clear();
+}
+
 qint64 VirtualScheduler::frameTimeUs(qint64 slot)
 {
     return (slot * 1000000 + Scheduler::FramesPerSecond - 1) / Scheduler::FramesPerSecond;

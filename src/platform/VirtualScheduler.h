@@ -12,6 +12,7 @@ class VirtualScheduler final : public Scheduler
 {
 public:
     explicit VirtualScheduler(qint64 epochMs = 1767225600000); // 2026-01-01T00:00:00Z
+    ~VirtualScheduler() override;
 
     qint64 epochMs() const override { return m_epochBaseMs + m_nowUs / 1000; }
     qint64 elapsedMs() const { return m_nowUs / 1000; }

@@ -239,3 +239,37 @@ TEST_F(AccountServicesTest, RepliesForALobbyNoLongerShowingAreIgnored)
 }
 
 } // namespace
+
+namespace {
+
+class StaleRepliesTest : public AccountServicesTest
+{
+protected:
+    void revisitLobby()
+    {
+        h.element(QStringLiteral("lobby.icon2"))->press();
+        h.click(QStringLiteral("game.close"));
+        ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    }
+};
+
+TEST_F(StaleRepliesTest, OverlappingListLoadsNeverStackRows)
+{
+    press("credits.refresh");
+    listCredits(); // the answer to the entry's load, overtaken by the refresh
+    listCredits();
+    EXPECT_EQ(rows().size(), 3);
+}
+
+TEST_F(StaleRepliesTest, PasswordReplyFromAnEarlierVisitLeavesThisPanelAlone)
+{
+    openPanel();
+    fill("old", "new", "new");
+    pressChange();
+    revisitLobby();
+    openPanel();
+    h.api.respond(endpoint::PasswordChange, ApiOutcome::networkFailure());
+    EXPECT_EQ(message(), QString());
+}
+
+} // namespace

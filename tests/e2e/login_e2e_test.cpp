@@ -29,7 +29,7 @@ TEST_F(LoginEndToEnd, WrongPasswordShowsTheServersMessage)
     client->startToLogin();
     client->logIn(name, QStringLiteral("not-it"));
     ASSERT_TRUE(client->pumpUntil([&] { return !client->label(QStringLiteral("login.status")).startsWith(QStringLiteral("Loading")); }));
-    EXPECT_EQ(client->label(QStringLiteral("login.status")), QStringLiteral("Invalid Password"));
+    EXPECT_EQ(client->label(QStringLiteral("login.status")), QStringLiteral("Invalid User Name or Password"));
     EXPECT_TRUE(client->element(QStringLiteral("login.loginButton"))->isArmed());
     EXPECT_EQ(client->app->currentScreen(), ScreenId::LoginScreen);
 }

@@ -558,3 +558,35 @@ TEST_F(NumberWheelTest, LosingDrawResetsTheBoardAndReopensBetting)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NumberWheelTest, DigitsAfterALateTakePlaceNothingWhileBettingIsClosed)
+{
+    QJsonObject reply = start(gameid::NumberWheel, 52);
+    reply.insert(QStringLiteral("winamount"), 100);
+    reply.insert(QStringLiteral("playdetails"), numbers({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    enter(reply);
+    h.stage.keyDown(32);
+    h.api.reply(endpoint::ClaimAllBet, QStringLiteral(R"({"status":true,"credit":1100,"dravelhistory":[4]})"));
+    ASSERT_TRUE(state().gameEnable);
+    h.stage.keyDown(51);
+    h.stage.keyUp(51);
+    EXPECT_EQ(state().betAmt, 0);
+    EXPECT_EQ(h.player.balancePoints, 1100) << "no chip may leave the balance while the spots are closed";
+}
+
+TEST_F(NumberWheelTest, SecondStartReplyForTheRunningGameChangesNothing)
+{
+    h.logInWith(loginWithBalance(1000));
+    h.element(QStringLiteral("lobby.gameRow5"))->press();
+    h.element(QStringLiteral("lobby.gameRow5"))->press();
+    h.api.reply(endpoint::StartGame, json(start(gameid::NumberWheel, 20)));
+    ASSERT_EQ(h.screen(), ScreenId::NumberWheel);
+    bet(4, 4); // 100 on the board
+    h.api.reply(endpoint::StartGame, json(start(gameid::NumberWheel, 30)));
+    EXPECT_EQ(h.player.balancePoints, 380.5) << "the chips stay off the balance";
+    EXPECT_EQ(game().clock().plannedTicks(), 40);
+}
+
+} // namespace

@@ -71,7 +71,7 @@ const Shot Shots[] = {
          h.startToLogin();
          fillLogin(h);
          h.click(QStringLiteral("login.loginButton"));
-         h.api.reply(endpoint::Login, QStringLiteral(R"({"status":false,"message":"Invalid Password"})"));
+         h.api.reply(endpoint::Login, QStringLiteral(R"({"status":false,"message":"Invalid User Name or Password"})"));
      }},
     {"05-login-update.png",
      [](ClientHarness &h) {

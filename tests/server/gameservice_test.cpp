@@ -81,11 +81,11 @@ TEST_F(GameServiceTest, LoginRepliesWithEveryKeyTheClientReads)
 TEST_F(GameServiceTest, LoginRefusalsSayWhy)
 {
     const struct { const char *user; const char *password; const char *message; } cases[] = {
-        {"QXdemo", "demo12345", "Invalid Password"},
-        {"QXdemo", "", "Invalid Password"},
-        {"QXnobody", "demo1234", "Invalid User"},
-        {"", "demo1234", "Invalid User"},
-        {"qxdemo", "demo1234", "Invalid User"},
+        {"QXdemo", "demo12345", "Invalid User Name or Password"},
+        {"QXdemo", "", "Invalid User Name or Password"},
+        {"QXnobody", "demo1234", "Invalid User Name or Password"},
+        {"", "demo1234", "Invalid User Name or Password"},
+        {"qxdemo", "demo1234", "Invalid User Name or Password"},
     };
     for (const auto &c : cases) {
         const QJsonObject reply = login(QString::fromLatin1(c.user), QString::fromLatin1(c.password));

@@ -161,7 +161,7 @@ protected:
 
 // --- Ticket refusals -----------------------------------------------------------------------------
 
-enum class Before { Nothing, TicketHeld, WinAwaiting, TenSecondsLeft, PoorUser, TokenExpired, GameBlocked };
+enum class Before { Nothing, TicketHeld, WinAwaiting, NineSecondsLeft, PoorUser, TokenExpired, GameBlocked };
 
 struct RefusalCase {
     const char *name;
@@ -197,8 +197,8 @@ TEST_P(TicketRefusal, IsRefusedWithTheBalanceAndBooksNothing)
         ASSERT_EQ(playBet(board({ { 3, 5 } })).value(QStringLiteral("status")), QJsonValue(true));
         nextCycleAt(20);
         break;
-    case Before::TenSecondsLeft:
-        atSecond(50);
+    case Before::NineSecondsLeft:
+        atSecond(51);
         break;
     case Before::PoorUser:
         user = makeAccount(QStringLiteral("QXpoor"), 19.99, QStringLiteral("poor1234"));
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(NumberWheel, TicketRefusal,
         RefusalCase { "BelowMinimum", "[1,1,1,1,0.99,0,0,0,0,0]", "4.99", Before::Nothing, "23", "Minimum bet is 5" },
         RefusalCase { "BalanceShort", "[10,10,0,0,0,0,0,0,0,0]", "20", Before::PoorUser, "23", "Insufficient balance" },
         RefusalCase { "SecondTicket", "[0,0,5,0,0,0,0,0,0,0]", "5", Before::TicketHeld, "23", "Ticket exists" },
-        RefusalCase { "TenSecondsLeft", "[0,0,5,0,0,0,0,0,0,0]", "5", Before::TenSecondsLeft, "23", "No more bets" },
+        RefusalCase { "NineSecondsLeft", "[0,0,5,0,0,0,0,0,0,0]", "5", Before::NineSecondsLeft, "23", "No more bets" },
         RefusalCase { "WinAwaitsItsTake", "[0,0,5,0,0,0,0,0,0,0]", "5", Before::WinAwaiting, "23", "win_exists" },
         RefusalCase { "GameBlocked", "[0,0,5,0,0,0,0,0,0,0]", "5", Before::GameBlocked, "23", "Game blocked" },
         RefusalCase { "TableNotServedHere", "[0,0,5,0,0,0,0,0,0,0]", "5", Before::Nothing, "32", "Unknown game" },
@@ -277,6 +277,7 @@ TEST_F(NumberWheelFixture, TicketsAreAcceptedUpToElevenSecondsLeftWithTheTotalIn
     } cases[] = {
         { 0, "[5,0,0,0,0,0,0,0,0,0]", "5" },
         { 49, "[5,0,0,0,0,0,0,0,0,0]", "5.0" },
+        { 50, "[5,0,0,0,0,0,0,0,0,0]", "5" }, // the client's last ticket, a second behind
         { 30, "[2.5,2.5,0,0,0,0,0,0,0,0]", "5.00" },
         { 10, "[1,1,1,1,1,1,1,1,1,0]", "9" },
         { 20, "[0,0,0,0,0,0,0,0,5000,0]", "5000" },

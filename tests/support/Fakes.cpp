@@ -69,11 +69,7 @@ std::unique_ptr<LocalStore> MemoryStores::open(const QString &name)
 void FakeCredentialStore::read(std::function<void(std::optional<QString>)> done)
 {
     const auto value = available ? stored : std::nullopt;
-    auto task = std::make_shared<ScheduledTask>();
-    *task = m_scheduler.singleShot(0, [done = std::move(done), value, task]() mutable {
-        done(value);
-        task.reset();
-    });
+    m_pendingReads.push_back(m_scheduler.singleShot(0, [done = std::move(done), value] { done(value); }));
 }
 
 void FakeCredentialStore::write(const QString &password, std::function<void(bool)> done)

@@ -5,6 +5,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/Device.h"
 #include "platform/LocalStore.h"
+#include "platform/Scheduler.h"
 
 #include <QMap>
 #include <QStringList>
@@ -13,8 +14,6 @@
 #include <deque>
 #include <memory>
 #include <vector>
-
-class Scheduler;
 
 // Records every request; the test decides when and how each one ends.
 class FakeServerApi final : public ServerApi
@@ -75,6 +74,7 @@ public:
 
 private:
     Scheduler &m_scheduler;
+    std::vector<ScheduledTask> m_pendingReads;
 };
 
 class FakeDevice final : public Device

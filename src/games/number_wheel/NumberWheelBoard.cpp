@@ -6,17 +6,6 @@
 
 using namespace numberwheel;
 
-namespace {
-
-const QString MinimumBetMessage = QStringLiteral("YOUR MINIMUM BET IS=5");
-
-QString withoutDecimals(double value)
-{
-    return QString::number(value, 'f', 0);
-}
-
-} // namespace
-
 NumberWheelBoard::NumberWheelBoard(Application &app, NumberWheelState &state, NumberWheelView &view)
     : m_app(app), m_state(state), m_view(view)
 {
@@ -46,6 +35,7 @@ void NumberWheelBoard::setUp()
     if (m_view.bet)
         m_view.bet->setLabel({});
     m_keyboardAttached = false;
+    m_bettingOpen = false;
     m_heldSpot = -1;
     m_holdRepeat.cancel();
 }
@@ -113,8 +103,6 @@ void NumberWheelBoard::placeChip(int index)
 void NumberWheelBoard::redrawSpot(int index)
 {
     BetSpot &spot = m_spots[index];
-    for (const auto &coin : spot.coins_array)
-        delete coin.data();
     spot.coins_array.clear();
     Element *element = m_view.spots[index];
     if (!element)
@@ -278,7 +266,7 @@ void NumberWheelBoard::openBetting()
     if (!m_state.gameEnable)
         return;
     if (m_view.message)
-        m_view.message->setLabel(MinimumBetMessage);
+        m_view.message->setLabel(numberwheel::MinimumBetMessage);
     setSpotsArmed(true);
     for (const auto &chip : m_view.chips)
         if (chip)
@@ -290,11 +278,13 @@ void NumberWheelBoard::openBetting()
     if (m_view.takeButton)
         m_view.takeButton->setArmed(true);
     m_keyboardAttached = true;
+    m_bettingOpen = true;
     offerPreviousBet();
 }
 
 void NumberWheelBoard::closeBetting()
 {
+    m_bettingOpen = false;
     setSpotsArmed(false);
     for (const auto &chip : m_view.chips)
         if (chip)
@@ -325,6 +315,8 @@ void NumberWheelBoard::keyDown(int code)
             m_claimWin();
         return;
     }
+    if (!m_bettingOpen)
+        return;
     if (code >= 48 && code <= 57)
         pressSpot(code - 48);
     else if (code >= 96 && code <= 105)

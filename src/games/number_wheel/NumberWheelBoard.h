@@ -80,4 +80,7 @@ private:
     ScheduledTask m_holdRepeat;
     int m_heldSpot = -1;
     bool m_keyboardAttached = false;
+    // Digits and Enter bet only while betting is open: after a late take the keyboard stays
+    // attached with the spots closed, and a chip placed then would be lost at the next reset.
+    bool m_bettingOpen = false;
 };

@@ -12,22 +12,6 @@ using namespace numberwheel;
 
 Q_LOGGING_CATEGORY(lcNumberWheel, "arcade.numberwheel")
 
-namespace {
-
-const QString MinimumBetMessage = QStringLiteral("YOUR MINIMUM BET IS=5");
-
-QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
-QString withoutDecimals(double value)
-{
-    return QString::number(value, 'f', 0);
-}
-
-} // namespace
-
 NumberWheelGame::NumberWheelGame(Application &app)
     : m_app(app), m_board(app, m_state, m_view), m_clock(app.scheduler())
 {

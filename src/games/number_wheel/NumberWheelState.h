@@ -1,15 +1,14 @@
 #pragma once
 
+#include "games/number_wheel/NumberWheelConstants.h"
+
 #include <QList>
 
 // The number wheel's carried-over cycle state: it lives from the login screen's reset
 // and is pre-loaded by the lobby's game start before screen 4 shows.
 struct NumberWheelState {
-    static constexpr int CycleSeconds = 60;
-    static constexpr int Spots = 10;
-
-    int timeLeftToSpin = CycleSeconds;
-    int remainingTime = CycleSeconds;
+    int timeLeftToSpin = numberwheel::CycleSeconds;
+    int remainingTime = numberwheel::CycleSeconds;
     bool winReceived = false;
     bool waitForWheelRotate = false;
     bool winTaken = true;
@@ -27,7 +26,7 @@ struct NumberWheelState {
     double lastBet = 0;
     QList<double> lastBetArr;
     int lastWin = 0;
-    int winWaitCount = 8;
-    double wheelRotateCount = 12.95;
+    int winWaitCount = numberwheel::DrawAttempts;
+    double wheelRotateCount = numberwheel::SpinStartSpeed;
     double betCoinVal = 1;
 };
