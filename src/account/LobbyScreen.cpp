@@ -21,14 +21,6 @@ const char *const GameTitles[LobbyScreen::GameListRows] = {
     "Pharaoh Treasure", "Ocean Pearls",     "Jungle Jackpot",    "Space Spins",       "Wild West Gold",
     "Magic Lamp",       "Super Bingo 90"};
 
-Element *addElement(const QString &name, QRectF where, ElementPainter painter, QGraphicsItem *parent)
-{
-    auto *element = new Element(name, where.size(), parent);
-    element->setPos(where.topLeft());
-    element->setPainter(std::move(painter));
-    return element;
-}
-
 } // namespace
 
 LobbyScreen::LobbyScreen(Application &app)

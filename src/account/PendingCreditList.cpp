@@ -14,10 +14,8 @@ constexpr int Highlighted = 2;
 
 Element *button(const QString &name, const QString &label, QRectF where, art::ButtonStyle style, QGraphicsItem *layer)
 {
-    auto *element = new Element(name, where.size(), layer);
-    element->setPos(where.topLeft());
+    Element *element = addElement(name, where, art::button(style), layer);
     element->setLabel(label);
-    element->setPainter(art::button(style));
     element->setArmed(true);
     return element;
 }

@@ -142,3 +142,11 @@ void Element::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
 {
     hoverLeave();
 }
+
+Element *addElement(const QString &name, const QRectF &where, ElementPainter painter, QGraphicsItem *parent)
+{
+    auto *element = new Element(name, where.size(), parent);
+    element->setPos(where.topLeft());
+    element->setPainter(std::move(painter));
+    return element;
+}

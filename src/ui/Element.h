@@ -72,3 +72,6 @@ private:
     bool m_down = false;
     ElementPainter m_painter;
 };
+
+// A new element of the given name, place, size and look under `parent`.
+Element *addElement(const QString &name, const QRectF &where, ElementPainter painter, QGraphicsItem *parent);

@@ -12,14 +12,6 @@ namespace wheelArt = numberwheel::art;
 
 namespace {
 
-Element *add(const QString &name, QRectF where, ElementPainter painter, QGraphicsItem *parent)
-{
-    auto *element = new Element(name, where.size(), parent);
-    element->setPos(where.topLeft());
-    element->setPainter(std::move(painter));
-    return element;
-}
-
 QString chipName(int i)
 {
     return QStringLiteral("wheel.chip%1").arg(i);
@@ -31,7 +23,7 @@ void NumberWheelScreen::enter()
 {
     QGraphicsItem *layer = m_app.stage().layer();
     m_game.view() = NumberWheelView{};
-    Element *backdrop = add(QStringLiteral("wheel.table"), QRectF(0, 0, DesignWidth, DesignHeight), wheelArt::table(), layer);
+    Element *backdrop = addElement(QStringLiteral("wheel.table"), QRectF(0, 0, DesignWidth, DesignHeight), wheelArt::table(), layer);
     buildWheel(layer);
     buildPanel(layer);
     buildBoard(layer);
@@ -46,38 +38,38 @@ void NumberWheelScreen::enter()
 void NumberWheelScreen::buildWheel(QGraphicsItem *layer)
 {
     NumberWheelView &view = m_game.view();
-    view.glow = add(QStringLiteral("wheel.glow"), QRectF(70, 130, 520, 520), wheelArt::glow(), layer);
-    view.stars = add(QStringLiteral("wheel.stars"), QRectF(70, 130, 520, 520), wheelArt::stars(), layer);
-    view.wheel = add(QStringLiteral("wheel.wheel"), QRectF(100, 160, 460, 460), wheelArt::wheel(), layer);
+    view.glow = addElement(QStringLiteral("wheel.glow"), QRectF(70, 130, 520, 520), wheelArt::glow(), layer);
+    view.stars = addElement(QStringLiteral("wheel.stars"), QRectF(70, 130, 520, 520), wheelArt::stars(), layer);
+    view.wheel = addElement(QStringLiteral("wheel.wheel"), QRectF(100, 160, 460, 460), wheelArt::wheel(), layer);
     view.wheel->setTransformOriginPoint(230, 230);
-    view.centre = add(QStringLiteral("wheel.centre"), QRectF(250, 310, 160, 160), wheelArt::centre(), layer);
-    view.pointer = add(QStringLiteral("wheel.pointer"), QRectF(295, 120, 70, 90), wheelArt::pointer(), layer);
-    view.coins = add(QStringLiteral("wheel.coins"), QRectF(30, 160, 600, 400), wheelArt::coins(), layer);
+    view.centre = addElement(QStringLiteral("wheel.centre"), QRectF(250, 310, 160, 160), wheelArt::centre(), layer);
+    view.pointer = addElement(QStringLiteral("wheel.pointer"), QRectF(295, 120, 70, 90), wheelArt::pointer(), layer);
+    view.coins = addElement(QStringLiteral("wheel.coins"), QRectF(30, 160, 600, 400), wheelArt::coins(), layer);
     view.coins->setZValue(5);
-    view.message = add(QStringLiteral("wheel.message"), QRectF(20, 636, 620, 40),
+    view.message = addElement(QStringLiteral("wheel.message"), QRectF(20, 636, 620, 40),
                        art::text(QColor(0xff, 0xe0, 0x7a), 20, Qt::AlignCenter, true), layer);
-    add(QStringLiteral("wheel.notice"), QRectF(0, 684, 660, 32), art::amusementNotice(), layer);
+    addElement(QStringLiteral("wheel.notice"), QRectF(0, 684, 660, 32), art::amusementNotice(), layer);
 }
 
 void NumberWheelScreen::buildPanel(QGraphicsItem *layer)
 {
     NumberWheelView &view = m_game.view();
-    view.countdown = add(QStringLiteral("wheel.countdown"), QRectF(660, 18, 220, 80), wheelArt::countdown(), layer);
-    view.nextDraw = add(QStringLiteral("wheel.nextDraw"), QRectF(896, 18, 170, 80), wheelArt::infoPanel(QStringLiteral("NEXT DRAW")),
+    view.countdown = addElement(QStringLiteral("wheel.countdown"), QRectF(660, 18, 220, 80), wheelArt::countdown(), layer);
+    view.nextDraw = addElement(QStringLiteral("wheel.nextDraw"), QRectF(896, 18, 170, 80), wheelArt::infoPanel(QStringLiteral("NEXT DRAW")),
                         layer);
-    view.blink = add(QStringLiteral("wheel.blink"), QRectF(1080, 28, 60, 60), wheelArt::blink(), layer);
-    view.closeButton = add(QStringLiteral("wheel.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
+    view.blink = addElement(QStringLiteral("wheel.blink"), QRectF(1080, 28, 60, 60), wheelArt::blink(), layer);
+    view.closeButton = addElement(QStringLiteral("wheel.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
     QObject::connect(view.closeButton, &Element::pressed, view.closeButton, [this] {
         if (m_app.isShowing(ScreenId::NumberWheel))
             m_game.pressClose();
     });
     for (int k = 0; k < Spots; ++k)
-        view.history[k] = add(QStringLiteral("wheel.history%1").arg(k), QRectF(660 + k * 48, 112, 40, 40),
+        view.history[k] = addElement(QStringLiteral("wheel.history%1").arg(k), QRectF(660 + k * 48, 112, 40, 40),
                               wheelArt::historyBall(), layer);
-    view.balance = add(QStringLiteral("wheel.balance"), QRectF(660, 512, 220, 70), wheelArt::infoPanel(QStringLiteral("BALANCE")),
+    view.balance = addElement(QStringLiteral("wheel.balance"), QRectF(660, 512, 220, 70), wheelArt::infoPanel(QStringLiteral("BALANCE")),
                        layer);
-    view.bet = add(QStringLiteral("wheel.bet"), QRectF(890, 512, 170, 70), wheelArt::infoPanel(QStringLiteral("BET")), layer);
-    view.win = add(QStringLiteral("wheel.win"), QRectF(1070, 512, 190, 70), wheelArt::infoPanel(QStringLiteral("WIN")), layer);
+    view.bet = addElement(QStringLiteral("wheel.bet"), QRectF(890, 512, 170, 70), wheelArt::infoPanel(QStringLiteral("BET")), layer);
+    view.win = addElement(QStringLiteral("wheel.win"), QRectF(1070, 512, 190, 70), wheelArt::infoPanel(QStringLiteral("WIN")), layer);
 }
 
 void NumberWheelScreen::buildBoard(QGraphicsItem *layer)
@@ -86,7 +78,7 @@ void NumberWheelScreen::buildBoard(QGraphicsItem *layer)
     NumberWheelBoard &board = m_game.board();
     for (int i = 0; i < Spots; ++i) {
         const QRectF where(660 + (i % 5) * 120, 166 + (i / 5) * 120, 112, 112);
-        Element *spot = add(QStringLiteral("wheel.spot%1").arg(i), where, wheelArt::betSpot(i), layer);
+        Element *spot = addElement(QStringLiteral("wheel.spot%1").arg(i), where, wheelArt::betSpot(i), layer);
         view.spots[i] = spot;
         QObject::connect(spot, &Element::pressed, spot, [this, &board, i] {
             if (m_app.isShowing(ScreenId::NumberWheel))
@@ -98,12 +90,12 @@ void NumberWheelScreen::buildBoard(QGraphicsItem *layer)
             if (m_app.isShowing(ScreenId::NumberWheel))
                 board.removeSpot(i);
         });
-        view.winMarkers[i] = add(QStringLiteral("wheel.marker%1").arg(i), where, wheelArt::winMarker(), layer);
+        view.winMarkers[i] = addElement(QStringLiteral("wheel.marker%1").arg(i), where, wheelArt::winMarker(), layer);
         view.winMarkers[i]->setAcceptedMouseButtons(Qt::NoButton);
         view.winMarkers[i]->setVisible(false);
     }
     for (int i = 0; i < int(ChipValues.size()); ++i) {
-        Element *chip = add(chipName(i), QRectF(660 + i * 75, 420, 74, 74), wheelArt::chip(ChipValues[i]), layer);
+        Element *chip = addElement(chipName(i), QRectF(660 + i * 75, 420, 74, 74), wheelArt::chip(ChipValues[i]), layer);
         view.chips[i] = chip;
         QObject::connect(chip, &Element::clicked, chip, [this, &board, i] {
             if (m_app.isShowing(ScreenId::NumberWheel))
@@ -118,7 +110,7 @@ void NumberWheelScreen::buildButtons(QGraphicsItem *layer)
     NumberWheelBoard &board = m_game.board();
     const auto button = [&](const char *name, const char *caption, QRectF where, art::ButtonStyle style,
                             std::function<void()> action) {
-        Element *element = add(QString::fromLatin1(name), where, wheelArt::actionButton(style), layer);
+        Element *element = addElement(QString::fromLatin1(name), where, wheelArt::actionButton(style), layer);
         element->setLabel(QString::fromLatin1(caption));
         QObject::connect(element, &Element::pressed, element, [this, action = std::move(action)] {
             if (m_app.isShowing(ScreenId::NumberWheel))
