@@ -1,5 +1,7 @@
 #include "drawdesk.h"
 
+#include <QDateTime>
+
 #include "controlservice.h"
 #include "gamecatalog.h"
 #include "resultsource.h"
@@ -12,6 +14,25 @@
 Q_LOGGING_CATEGORY(lcDraw, "arcade.server.draw")
 
 namespace arcade::server {
+
+DrawHistory drawHistory(Store &store, const QString &gameId, qint64 beforeCycle)
+{
+    DrawHistory history;
+    for (const Draw &draw : store.recentDraws(gameId, beforeCycle, DrawHistory::Length)) {
+        history.results.append(draw.result);
+        history.bonuses.append(draw.bonus);
+        history.times.append(QDateTime::fromMSecsSinceEpoch(draw.drawnAtMs).toString(QStringLiteral("HH:mm")));
+    }
+    if (history.results.isEmpty())
+        history.results.append(DrawHistory::NoResultYet);
+    return history;
+}
+
+QString drawTimestamp(qint64 epochSecs)
+{
+    return QDateTime::fromSecsSinceEpoch(epochSecs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 
 namespace {
 

@@ -16,6 +16,20 @@ class ResultSource;
 struct CyclePosition;
 struct TimedGame;
 
+// The latest results of a game before a cycle, newest first, with their bonuses and times of
+// day; [-1] when no result exists yet.
+struct DrawHistory {
+    static constexpr int Length = 10;
+    static constexpr int NoResultYet = -1;
+    QJsonArray results;
+    QJsonArray bonuses;
+    QJsonArray times;
+};
+DrawHistory drawHistory(Store &store, const QString &gameId, qint64 beforeCycle);
+
+// A draw's date and time as the client reads it: "yyyy-MM-dd HH:mm:ss", local time.
+QString drawTimestamp(qint64 epochSecs);
+
 // How drawbet answers. Everything but Normal is a fault that a test asks for.
 enum class DrawBetMode { Normal, Wait, Garbage, Fail };
 

@@ -21,9 +21,7 @@ const QString InvalidLogin = QStringLiteral("Invalid User Name or Password");
 
 constexpr int MaxNameLength = 64;
 constexpr int MaxPasswordLength = 256;
-constexpr int HistoryLength = 10;
 constexpr int TicketFlagHeld = 1;
-constexpr int NoResultYet = -1;
 
 const QString LoginPath = QStringLiteral("/game/gamelogin");
 
@@ -42,11 +40,6 @@ QJsonArray zeros(int count)
     for (int i = 0; i < count; ++i)
         array.append(0);
     return array;
-}
-
-QString timestamp(qint64 epochSecs)
-{
-    return QDateTime::fromSecsSinceEpoch(epochSecs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 } // namespace
@@ -273,7 +266,7 @@ QJsonObject GameService::startGame(const Account &account, const FormFields &fie
                       {QStringLiteral("gameplay"), QString::number(position.cycle)}};
     addStartGameHistory(reply, *game, position);
 
-    const QString nextDraw = timestamp(position.nextDrawSecs);
+    const QString nextDraw = drawTimestamp(position.nextDrawSecs);
     reply.insert(game->isRoulette ? QStringLiteral("roulnextdraw") : QStringLiteral("dravelnextdraw"),
                  nextDraw);
 
@@ -301,14 +294,8 @@ void GameService::addStartGameHistory(QJsonObject &reply, const TimedGame &game,
     if (!m_draws.settleClosed(game, position))
         qCWarning(lcGame) << "could not store the draw of game" << game.id;
 
-    QJsonArray results, bonuses, times;
-    for (const Draw &draw : m_store.recentDraws(game.id, position.cycle, HistoryLength)) {
-        results.append(draw.result);
-        bonuses.append(draw.bonus);
-        times.append(QDateTime::fromMSecsSinceEpoch(draw.drawnAtMs).toString(QStringLiteral("HH:mm")));
-    }
-    if (results.isEmpty())
-        results.append(NoResultYet);
+    const DrawHistory history = drawHistory(m_store, game.id, position.cycle);
+    const QJsonArray &results = history.results, &bonuses = history.bonuses, &times = history.times;
     const int last = results.first().toInt();
 
     reply.insert(QStringLiteral("winposition"), last);

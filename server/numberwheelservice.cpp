@@ -21,7 +21,6 @@ namespace wheel = arcade::rules::numberwheel;
 namespace {
 
 const QString GameId = QStringLiteral("23");
-constexpr int NoResultYet = -1;
 
 const TimedGame &wheelGame()
 {
@@ -32,11 +31,6 @@ const TimedGame &wheelGame()
 QJsonObject statusWait()
 {
     return QJsonObject { { QStringLiteral("status"), QStringLiteral("wait") } };
-}
-
-QString timestamp(qint64 epochSecs)
-{
-    return QDateTime::fromSecsSinceEpoch(epochSecs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // The board as sent: a JSON array of exactly ten plain numbers. Anything else is no board.
@@ -62,23 +56,6 @@ std::optional<QList<double>> readStakes(const QString &text)
 bool isWholeCents(double points)
 {
     return std::abs(points * 100.0 - std::round(points * 100.0)) < 1e-6;
-}
-
-struct History {
-    QJsonArray results;
-    QJsonArray bonuses;
-};
-
-History historyBefore(Store &store, qint64 cycle)
-{
-    History history;
-    for (const Draw &draw : store.recentDraws(GameId, cycle, NumberWheelService::HistoryLength)) {
-        history.results.append(draw.result);
-        history.bonuses.append(draw.bonus);
-    }
-    if (history.results.isEmpty())
-        history.results.append(NoResultYet);
-    return history;
 }
 
 } // namespace
@@ -217,7 +194,7 @@ GameReply NumberWheelService::drawBet(const Account &account)
 
     const auto ticket = m_store.ticketFor(account.id, GameId, draw->cycle);
     const Cents win = ticket ? ticket->win.value_or(0) : 0;
-    const History history = historyBefore(m_store, now.cycle);
+    const DrawHistory history = drawHistory(m_store, GameId, now.cycle);
     return { QJsonObject {
                  { QStringLiteral("status"), true },
                  { QStringLiteral("usercredit"), toPoints(account.balance) },
@@ -225,7 +202,7 @@ GameReply NumberWheelService::drawBet(const Account &account)
                  { QStringLiteral("win_amount"), toPoints(win) },
                  { QStringLiteral("gamebonus"), draw->bonus },
                  { QStringLiteral("bonus_variable"), m_draws.bonusVariable(GameId) },
-                 { QStringLiteral("next_draw"), timestamp(now.nextDrawSecs) },
+                 { QStringLiteral("next_draw"), drawTimestamp(now.nextDrawSecs) },
                  { QStringLiteral("dravelhistory"), history.results },
                  { QStringLiteral("dravelhistory_bonus"), history.bonuses },
                  { QStringLiteral("gameplay"), QString::number(draw->cycle) },
@@ -253,7 +230,7 @@ GameReply NumberWheelService::claimAllBet(const Account &account)
                     << "tickets";
     return { QJsonObject { { QStringLiteral("status"), true },
                  { QStringLiteral("credit"), toPoints(taken.value->balance) },
-                 { QStringLiteral("dravelhistory"), historyBefore(m_store, now.cycle).results } },
+                 { QStringLiteral("dravelhistory"), drawHistory(m_store, GameId, now.cycle).results } },
         std::nullopt };
 }
 

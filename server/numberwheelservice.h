@@ -22,7 +22,6 @@ class NumberWheelService
 public:
     static constexpr int LastBetSecondsLeft = 11;
     static constexpr int DrawDueSecondsLeft = 5;
-    static constexpr int HistoryLength = 10;
 
     // Registers the wheel's win rule and its playbet, drawbet and claimallbet endpoints.
     NumberWheelService(GameService &games, Store &store, const Clock &clock);
