@@ -68,7 +68,8 @@ void printElementCosts(Stage &stage)
         timer.start();
         for (int i = 0; i < 20; ++i) {
             QPainter painter(&target);
-            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+            painter.setRenderHints(
+                QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
             painter.setTransform(element->sceneTransform());
             element->paint(&painter, nullptr, nullptr);
         }
@@ -95,7 +96,8 @@ int main(int argc, char **argv)
 
     // The empty stage of the same size.
     Stage empty;
-    const double emptyMs = medianFrameMs(empty, [] {}, 300);
+    const double emptyMs = medianFrameMs(
+        empty, [] {}, 300);
 
     h.logInWith(replies::loginWithBalance(1000));
     h.element(QStringLiteral("lobby.gameRow5"))->press();
@@ -107,12 +109,13 @@ int main(int argc, char **argv)
         return 1;
     }
     // 100 of the spin's 111 frames: the wheel is rendered at every angle it passes.
-    const double spinMs = medianFrameMs(h.stage, [&] { h.scheduler.advance(1000 / 30 + 1); }, 100);
+    const double spinMs = medianFrameMs(
+        h.stage, [&] { h.scheduler.advance(1000 / 30 + 1); }, 100);
 
     if (argc > 1 && QByteArray(argv[1]) == "--by-element")
         printElementCosts(h.stage);
 
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("frame while spinning: %.3f ms, empty stage: %.3f ms, ratio %.2f\n", spinMs, emptyMs, spinMs / emptyMs);
     std::printf("process start to login screen: %.1f ms\n", toLoginMs);

@@ -12,11 +12,7 @@ Q_LOGGING_CATEGORY(lcServer, "arcade.server")
 namespace arcade::server {
 
 ArcadeServer::ArcadeServer(ServerOptions options, const Clock &clock, ResultSource &results, QObject *parent)
-    : QObject(parent)
-    , m_options(std::move(options))
-    , m_clock(clock)
-    , m_results(results)
-    , m_dataDir(m_options.dataDir)
+    : QObject(parent), m_options(std::move(options)), m_clock(clock), m_results(results), m_dataDir(m_options.dataDir)
 {
 }
 
@@ -61,10 +57,10 @@ bool ArcadeServer::start(QString *error)
     m_gameRouter = std::make_unique<GameRouter>(*m_games, m_dataDir.gamebuildPath());
     m_controlRouter = std::make_unique<ControlRouter>(*m_control, m_controlSecret);
 
-    m_gameFront = new HttpFront(QStringLiteral("game"),
-                                [this](const HttpCall &call) { return m_gameRouter->route(call); }, this);
-    m_controlFront = new HttpFront(QStringLiteral("control"),
-                                   [this](const HttpCall &call) { return m_controlRouter->route(call); }, this);
+    m_gameFront = new HttpFront(
+        QStringLiteral("game"), [this](const HttpCall &call) { return m_gameRouter->route(call); }, this);
+    m_controlFront = new HttpFront(
+        QStringLiteral("control"), [this](const HttpCall &call) { return m_controlRouter->route(call); }, this);
 
     const auto gamePort = m_gameFront->listen(m_options.listenAddress, m_options.port, *tls, error);
     if (!gamePort)

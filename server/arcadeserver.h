@@ -21,8 +21,7 @@ class Clock;
 class HttpFront;
 class ResultSource;
 
-struct ServerOptions
-{
+struct ServerOptions {
     QString dataDir;
     QHostAddress listenAddress = QHostAddress::LocalHost;
     quint16 port = 8443;
@@ -36,8 +35,7 @@ class ArcadeServer : public QObject
 {
     Q_OBJECT
 public:
-    ArcadeServer(ServerOptions options, const Clock &clock, ResultSource &results,
-                 QObject *parent = nullptr);
+    ArcadeServer(ServerOptions options, const Clock &clock, ResultSource &results, QObject *parent = nullptr);
     ~ArcadeServer() override;
 
     // Opens everything and listens on both ports; on failure returns false and says why.

@@ -26,23 +26,19 @@ std::optional<double> amountOf(const QJsonValue &value)
 
 } // namespace
 
-ControlService::ControlService(Store &store, const Clock &clock, ServerSettings &settings,
-                               const PasswordHasher &hasher)
-    : m_store(store)
-    , m_clock(clock)
-    , m_settings(settings)
-    , m_hasher(hasher)
+ControlService::ControlService(Store &store, const Clock &clock, ServerSettings &settings, const PasswordHasher &hasher)
+    : m_store(store), m_clock(clock), m_settings(settings), m_hasher(hasher)
 {
     const std::pair<const char *, QJsonObject (ControlService::*)(const QJsonObject &)> actions[] = {
-        {"create-account", &ControlService::createAccount},
-        {"add-pending-credit", &ControlService::addPendingCredit},
-        {"balance", &ControlService::balance},
-        {"set-version", &ControlService::setVersion},
-        {"set-user-blocked", &ControlService::setUserBlocked},
-        {"set-game-blocked", &ControlService::setGameBlocked},
-        {"set-cycle-offset", &ControlService::setCycleOffset},
-        {"expire-token", &ControlService::expireToken},
-        {"create-ticket", &ControlService::createTicket},
+        { "create-account", &ControlService::createAccount },
+        { "add-pending-credit", &ControlService::addPendingCredit },
+        { "balance", &ControlService::balance },
+        { "set-version", &ControlService::setVersion },
+        { "set-user-blocked", &ControlService::setUserBlocked },
+        { "set-game-blocked", &ControlService::setGameBlocked },
+        { "set-cycle-offset", &ControlService::setCycleOffset },
+        { "expire-token", &ControlService::expireToken },
+        { "create-ticket", &ControlService::createTicket },
     };
     for (const auto &[name, member] : actions)
         addAction(QString::fromLatin1(name), [this, member](const QJsonObject &r) { return (this->*member)(r); });
@@ -75,7 +71,7 @@ QJsonObject ControlService::ok(QJsonObject fields)
 
 QJsonObject ControlService::error(const QString &why)
 {
-    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), why}};
+    return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), why } };
 }
 
 QJsonObject ControlService::createAccount(const QJsonObject &request)
@@ -86,12 +82,11 @@ QJsonObject ControlService::createAccount(const QJsonObject &request)
     if (username.isEmpty() || password.isEmpty() || !balance)
         return error(QStringLiteral("username, password and a balance of at least 0 are required"));
     const auto created = m_store.createAccount(username, m_hasher.hash(password), toCents(*balance),
-                                               request.value(QStringLiteral("agent")).toString(),
-                                               request.value(QStringLiteral("stock")).toString(),
-                                               m_clock.nowMs());
+        request.value(QStringLiteral("agent")).toString(), request.value(QStringLiteral("stock")).toString(),
+        m_clock.nowMs());
     if (!created)
         return error(created.error);
-    return ok({{QStringLiteral("userid"), *created.value}});
+    return ok({ { QStringLiteral("userid"), *created.value } });
 }
 
 QJsonObject ControlService::addPendingCredit(const QJsonObject &request)
@@ -103,11 +98,10 @@ QJsonObject ControlService::addPendingCredit(const QJsonObject &request)
     if (!amount)
         return error(QStringLiteral("amount must be a number above 0"));
     const auto added = m_store.addPendingCredit(account->id, request.value(QStringLiteral("from")).toString(),
-                                                toCents(*amount), request.value(QStringLiteral("type")).toString(),
-                                                m_clock.nowMs());
+        toCents(*amount), request.value(QStringLiteral("type")).toString(), m_clock.nowMs());
     if (!added)
         return error(added.error);
-    return ok({{QStringLiteral("slid"), *added.value}});
+    return ok({ { QStringLiteral("slid"), *added.value } });
 }
 
 QJsonObject ControlService::balance(const QJsonObject &request)
@@ -118,8 +112,8 @@ QJsonObject ControlService::balance(const QJsonObject &request)
     const auto check = m_store.ledgerCheck(account->id);
     if (!check)
         return error(check.error);
-    return ok({{QStringLiteral("balance"), toPoints(check.value->balance)},
-               {QStringLiteral("ledger_sum"), toPoints(check.value->ledgerSum)}});
+    return ok({ { QStringLiteral("balance"), toPoints(check.value->balance) },
+        { QStringLiteral("ledger_sum"), toPoints(check.value->ledgerSum) } });
 }
 
 QJsonObject ControlService::setVersion(const QJsonObject &request)
@@ -167,7 +161,7 @@ QJsonObject ControlService::setCycleOffset(const QJsonObject &request)
     const int step = ((seconds.toInt() - elapsed) % CycleSeconds + CycleSeconds) % CycleSeconds;
     if (!m_store.setCycleOffset(gameId, offset + step))
         return error(QStringLiteral("database error"));
-    return ok({{QStringLiteral("gametime"), cyclePosition(now, m_store.cycleOffset(gameId)).elapsed}});
+    return ok({ { QStringLiteral("gametime"), cyclePosition(now, m_store.cycleOffset(gameId)).elapsed } });
 }
 
 QJsonObject ControlService::expireToken(const QJsonObject &request)
@@ -210,12 +204,12 @@ QJsonObject ControlService::createTicket(const QJsonObject &request)
     }
 
     const qint64 now = m_clock.nowMs();
-    const qint64 cycle = cyclePosition(now, m_store.cycleOffset(game->id)).cycle
-                         - (draw == QLatin1String("previous") ? 1 : 0);
+    const qint64 cycle
+        = cyclePosition(now, m_store.cycleOffset(game->id)).cycle - (draw == QLatin1String("previous") ? 1 : 0);
     const auto created = m_store.createTicket(account->id, game->id, cycle, bets, total, win, now);
     if (!created)
         return error(created.error);
-    return ok({{QStringLiteral("ticket_id"), *created.value}});
+    return ok({ { QStringLiteral("ticket_id"), *created.value } });
 }
 
 } // namespace arcade::server

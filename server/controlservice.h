@@ -21,8 +21,7 @@ class ControlService
 public:
     using Action = std::function<QJsonObject(const QJsonObject &)>;
 
-    ControlService(Store &store, const Clock &clock, ServerSettings &settings,
-                   const PasswordHasher &hasher);
+    ControlService(Store &store, const Clock &clock, ServerSettings &settings, const PasswordHasher &hasher);
 
     void addAction(const QString &name, Action action);
     bool hasAction(const QString &name) const;

@@ -27,8 +27,7 @@ QByteArray readFile(const QString &path, qint64 limit)
 
 } // namespace
 
-DataDir::DataDir(const QString &path)
-    : m_path(QDir(path).absolutePath())
+DataDir::DataDir(const QString &path) : m_path(QDir(path).absolutePath())
 {
 }
 
@@ -77,8 +76,7 @@ std::optional<QByteArray> DataDir::loadOrCreateControlSecret(QString *error) con
     QFile file(path);
     if (file.exists()) {
         constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                                  | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         if ((file.permissions() & others) != 0) {
             qCWarning(lcData) << "control.secret was readable by others; restricting it to its owner";
             file.setPermissions(OwnerOnly);

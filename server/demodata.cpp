@@ -15,21 +15,25 @@ bool seedDemoData(Store &store, const PasswordHasher &hasher, qint64 nowMs)
         return true;
 
     const auto demo = store.createAccount(QStringLiteral("QXdemo"), hasher.hash(QStringLiteral("demo1234")),
-                                          toCents(5000), QStringLiteral("QXagent01"), QStringLiteral("1"), nowMs);
+        toCents(5000), QStringLiteral("QXagent01"), QStringLiteral("1"), nowMs);
     const auto guest = store.createAccount(QStringLiteral("QXguest"), hasher.hash(QStringLiteral("guest1234")),
-                                           toCents(1000), QStringLiteral("QXagent01"), QStringLiteral("1"), nowMs);
+        toCents(1000), QStringLiteral("QXagent01"), QStringLiteral("1"), nowMs);
     if (!demo || !guest)
         return false;
 
-    struct Credit { const char *from; double amount; const char *type; };
+    struct Credit {
+        const char *from;
+        double amount;
+        const char *type;
+    };
     const Credit credits[] = {
-        {"QXagent01", 250, "transfer"},
-        {"QXagent01", 1000, "bonus"},
-        {"QXagent01", 75.5, "transfer"},
+        { "QXagent01", 250, "transfer" },
+        { "QXagent01", 1000, "bonus" },
+        { "QXagent01", 75.5, "transfer" },
     };
     for (const Credit &credit : credits) {
         if (!store.addPendingCredit(*demo.value, QString::fromLatin1(credit.from), toCents(credit.amount),
-                                    QString::fromLatin1(credit.type), nowMs))
+                QString::fromLatin1(credit.type), nowMs))
             return false;
     }
     qCInfo(lcDemo) << "demo accounts created: log in as \"demo\" / \"demo1234\" or \"guest\" / \"guest1234\"";

@@ -33,7 +33,6 @@ QString drawTimestamp(qint64 epochSecs)
     return QDateTime::fromSecsSinceEpoch(epochSecs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-
 namespace {
 
 // Bounds the work one request can cause when many old cycles wait for their draw.

@@ -6,11 +6,11 @@ namespace arcade::server {
 
 std::optional<TimedGame> timedGame(const QString &gameId)
 {
-    static const std::array<TimedGame, 3> games{{
-        {QStringLiteral("23"), 10, 10, false},
-        {QStringLiteral("32"), 37, 156, true},
-        {QStringLiteral("33"), 38, 161, true},
-    }};
+    static const std::array<TimedGame, 3> games { {
+        { QStringLiteral("23"), 10, 10, false },
+        { QStringLiteral("32"), 37, 156, true },
+        { QStringLiteral("33"), 38, 161, true },
+    } };
     for (const TimedGame &game : games) {
         if (game.id == gameId)
             return game;
@@ -31,7 +31,7 @@ CyclePosition cyclePosition(qint64 nowMs, int offsetSeconds)
     const qint64 shifted = floorDiv(nowMs, 1000) + offsetSeconds;
     const qint64 cycle = floorDiv(shifted, CycleSeconds);
     const int elapsed = static_cast<int>(shifted - cycle * CycleSeconds);
-    return {cycle, elapsed, floorDiv(nowMs, 1000) + (CycleSeconds - elapsed)};
+    return { cycle, elapsed, floorDiv(nowMs, 1000) + (CycleSeconds - elapsed) };
 }
 
 int offsetForElapsed(qint64 nowMs, int wantedElapsed)

@@ -7,11 +7,10 @@
 namespace arcade::server {
 
 // The timed draw games this server runs, and the shape of their boards and results.
-struct TimedGame
-{
+struct TimedGame {
     QString id;
     int pocketCount; // results are 0 .. pocketCount - 1
-    int spotCount;   // entries of a per-spot bet array
+    int spotCount; // entries of a per-spot bet array
     bool isRoulette;
 };
 
@@ -20,10 +19,9 @@ std::optional<TimedGame> timedGame(const QString &gameId);
 constexpr int CycleSeconds = 60;
 
 // Position of a moment in a game's 60-second draw cycle; 'offsetSeconds' shifts the cycle.
-struct CyclePosition
-{
-    qint64 cycle;     // index of the running draw, growing by one per cycle
-    int elapsed;      // seconds already elapsed in it, 0 .. 59
+struct CyclePosition {
+    qint64 cycle; // index of the running draw, growing by one per cycle
+    int elapsed; // seconds already elapsed in it, 0 .. 59
     qint64 nextDrawSecs; // epoch seconds at which the running draw closes
 };
 

@@ -29,9 +29,8 @@ QJsonObject refusal(const QString &text)
 {
     // Login and game start show "message", the other endpoints "msg"; sending both keeps every
     // reader supplied.
-    return QJsonObject{{QStringLiteral("status"), false},
-                       {QStringLiteral("message"), text},
-                       {QStringLiteral("msg"), text}};
+    return QJsonObject { { QStringLiteral("status"), false }, { QStringLiteral("message"), text },
+        { QStringLiteral("msg"), text } };
 }
 
 QJsonArray zeros(int count)
@@ -55,24 +54,20 @@ FormFields parseForm(const QByteArray &body)
     return fields;
 }
 
-GameService::GameService(Store &store, const Clock &clock, ResultSource &results,
-                         ServerSettings &settings, const PasswordHasher &hasher)
-    : m_store(store)
-    , m_clock(clock)
-    , m_settings(settings)
-    , m_hasher(hasher)
-    , m_draws(store, results)
+GameService::GameService(
+    Store &store, const Clock &clock, ResultSource &results, ServerSettings &settings, const PasswordHasher &hasher)
+    : m_store(store), m_clock(clock), m_settings(settings), m_hasher(hasher), m_draws(store, results)
 {
     addEndpoint(QStringLiteral("/game/passwordchange"),
-                [this](const Account &a, const FormFields &f) { return changePassword(a, f); });
+        [this](const Account &a, const FormFields &f) { return changePassword(a, f); });
     addEndpoint(QStringLiteral("/game/creditpending"),
-                [this](const Account &a, const FormFields &) { return listPendingCredits(a); });
+        [this](const Account &a, const FormFields &) { return listPendingCredits(a); });
     addEndpoint(QStringLiteral("/game/addpendingcredit"),
-                [this](const Account &a, const FormFields &f) { return acceptPendingCredits(a, f); });
-    addEndpoint(QStringLiteral("/game/startgame"),
-                [this](const Account &a, const FormFields &f) { return startGame(a, f); });
-    addEndpoint(QStringLiteral("/game/updatetime"),
-                [this](const Account &, const FormFields &f) { return updateTime(f); });
+        [this](const Account &a, const FormFields &f) { return acceptPendingCredits(a, f); });
+    addEndpoint(
+        QStringLiteral("/game/startgame"), [this](const Account &a, const FormFields &f) { return startGame(a, f); });
+    addEndpoint(
+        QStringLiteral("/game/updatetime"), [this](const Account &, const FormFields &f) { return updateTime(f); });
 }
 
 void GameService::addEndpoint(const QString &path, Handler handler)
@@ -92,14 +87,13 @@ bool GameService::handles(const QString &path) const
 
 QJsonObject GameService::expiredReply()
 {
-    return QJsonObject{{QStringLiteral("status"), false},
-                       {QStringLiteral("msg"), QStringLiteral("Expired")},
-                       {QStringLiteral("message"), QStringLiteral("Expired")}};
+    return QJsonObject { { QStringLiteral("status"), false }, { QStringLiteral("msg"), QStringLiteral("Expired") },
+        { QStringLiteral("message"), QStringLiteral("Expired") } };
 }
 
 QJsonObject GameService::expiredGameReply()
 {
-    return QJsonObject{{QStringLiteral("status"), false}, {QStringLiteral("msg"), QStringLiteral("Expired")}};
+    return QJsonObject { { QStringLiteral("status"), false }, { QStringLiteral("msg"), QStringLiteral("Expired") } };
 }
 
 QByteArray GameService::tokenHash(const QString &token)
@@ -110,20 +104,20 @@ QByteArray GameService::tokenHash(const QString &token)
 GameReply GameService::answer(const QString &path, const QString &apiToken, const FormFields &fields)
 {
     if (path == LoginPath)
-        return {login(fields), std::nullopt};
+        return { login(fields), std::nullopt };
     const auto endpoint = m_endpoints.constFind(path);
     const auto gameEndpoint = m_gameEndpoints.constFind(path);
     if (endpoint == m_endpoints.constEnd() && gameEndpoint == m_gameEndpoints.constEnd())
-        return {refusal(QStringLiteral("Unknown request")), std::nullopt};
+        return { refusal(QStringLiteral("Unknown request")), std::nullopt };
     const auto account = m_store.accountByToken(tokenHash(apiToken), m_clock.nowMs());
     if (!account)
-        return {endpoint != m_endpoints.constEnd() ? expiredReply() : expiredGameReply(), std::nullopt};
+        return { endpoint != m_endpoints.constEnd() ? expiredReply() : expiredGameReply(), std::nullopt };
 
     // Faults come after the token check, so they never answer for someone who is not logged in;
     // most stand in for the endpoint, so the faulted request books nothing.
     const FaultMode fault = m_faults.take(path);
     if (!endpointRunsUnder(fault))
-        return {{}, std::nullopt, fault};
+        return { {}, std::nullopt, fault };
     GameReply reply = runEndpoint(path, *account, fields);
     reply.fault = fault;
     return reply;
@@ -133,14 +127,14 @@ GameReply GameService::runEndpoint(const QString &path, const Account &account, 
 {
     const auto endpoint = m_endpoints.constFind(path);
     if (endpoint != m_endpoints.constEnd())
-        return {(*endpoint)(account, fields), std::nullopt};
+        return { (*endpoint)(account, fields), std::nullopt };
 
     const auto gameEndpoint = m_gameEndpoints.constFind(path);
     const auto handler = gameEndpoint->constFind(fields.value(QStringLiteral("game_id")));
     if (handler == gameEndpoint->constEnd()) {
         QJsonObject refused = refusal(QStringLiteral("Unknown game"));
         refused.insert(QStringLiteral("credit"), toPoints(account.balance));
-        return {refused, std::nullopt};
+        return { refused, std::nullopt };
     }
     return (*handler)(account, fields);
 }
@@ -177,19 +171,19 @@ QJsonObject GameService::login(const FormFields &fields)
         return refusal(QStringLiteral("Server busy, try again"));
     qCInfo(lcGame) << "login of user" << account->id;
 
-    return QJsonObject{
-        {QStringLiteral("status"), true},
-        {QStringLiteral("message"), QStringLiteral("Login successful")},
-        {QStringLiteral("gameversion"), m_settings.gameVersion},
-        {QStringLiteral("userid"), account->id},
-        {QStringLiteral("usercredit"), toPoints(account->balance)},
-        {QStringLiteral("api_token"), token},
-        {QStringLiteral("useragent"), account->agent},
-        {QStringLiteral("userstocke"), account->stock},
-        {QStringLiteral("welcome_message"), m_settings.welcomeMessage},
-        {QStringLiteral("updatedBuild_name_apk"), m_settings.updatedBuild},
-        {QStringLiteral("username"), account->username},
-        {QStringLiteral("blockedgames"), QJsonArray::fromStringList(m_store.blockedGames())},
+    return QJsonObject {
+        { QStringLiteral("status"), true },
+        { QStringLiteral("message"), QStringLiteral("Login successful") },
+        { QStringLiteral("gameversion"), m_settings.gameVersion },
+        { QStringLiteral("userid"), account->id },
+        { QStringLiteral("usercredit"), toPoints(account->balance) },
+        { QStringLiteral("api_token"), token },
+        { QStringLiteral("useragent"), account->agent },
+        { QStringLiteral("userstocke"), account->stock },
+        { QStringLiteral("welcome_message"), m_settings.welcomeMessage },
+        { QStringLiteral("updatedBuild_name_apk"), m_settings.updatedBuild },
+        { QStringLiteral("username"), account->username },
+        { QStringLiteral("blockedgames"), QJsonArray::fromStringList(m_store.blockedGames()) },
     };
 }
 
@@ -206,8 +200,8 @@ QJsonObject GameService::changePassword(const Account &account, const FormFields
     if (!m_store.setPasswordHash(account.id, m_hasher.hash(newPassword)))
         return refusal(QStringLiteral("Server busy, try again"));
     qCInfo(lcGame) << "password changed for user" << account.id;
-    return QJsonObject{{QStringLiteral("status"), true},
-                       {QStringLiteral("msg"), QStringLiteral("Password changed")}};
+    return QJsonObject { { QStringLiteral("status"), true },
+        { QStringLiteral("msg"), QStringLiteral("Password changed") } };
 }
 
 QJsonObject GameService::listPendingCredits(const Account &account)
@@ -220,11 +214,9 @@ QJsonObject GameService::listPendingCredits(const Account &account)
         amount.append(toPoints(credit.amount));
         type.append(credit.type);
     }
-    return QJsonObject{{QStringLiteral("status"), true},
-                       {QStringLiteral("slid"), slid},
-                       {QStringLiteral("credit_from"), from},
-                       {QStringLiteral("pending_credit"), amount},
-                       {QStringLiteral("credit_type"), type}};
+    return QJsonObject { { QStringLiteral("status"), true }, { QStringLiteral("slid"), slid },
+        { QStringLiteral("credit_from"), from }, { QStringLiteral("pending_credit"), amount },
+        { QStringLiteral("credit_type"), type } };
 }
 
 QJsonObject GameService::acceptPendingCredits(const Account &account, const FormFields &fields)
@@ -242,8 +234,7 @@ QJsonObject GameService::acceptPendingCredits(const Account &account, const Form
     const auto booked = m_store.acceptPendingCredits(account.id, slid, m_clock.nowMs());
     if (!booked)
         return refusal(booked.error);
-    return QJsonObject{{QStringLiteral("status"), true},
-                       {QStringLiteral("credit"), toPoints(*booked.value)}};
+    return QJsonObject { { QStringLiteral("status"), true }, { QStringLiteral("credit"), toPoints(*booked.value) } };
 }
 
 QJsonObject GameService::startGame(const Account &account, const FormFields &fields)
@@ -259,16 +250,13 @@ QJsonObject GameService::startGame(const Account &account, const FormFields &fie
     const qint64 now = m_clock.nowMs();
     const CyclePosition position = cyclePosition(now, m_store.cycleOffset(game->id));
 
-    QJsonObject reply{{QStringLiteral("status"), true},
-                      {QStringLiteral("message"), QString()},
-                      {QStringLiteral("usercredit"), toPoints(account.balance)},
-                      {QStringLiteral("gametime"), position.elapsed},
-                      {QStringLiteral("gameplay"), QString::number(position.cycle)}};
+    QJsonObject reply { { QStringLiteral("status"), true }, { QStringLiteral("message"), QString() },
+        { QStringLiteral("usercredit"), toPoints(account.balance) }, { QStringLiteral("gametime"), position.elapsed },
+        { QStringLiteral("gameplay"), QString::number(position.cycle) } };
     addStartGameHistory(reply, *game, position);
 
     const QString nextDraw = drawTimestamp(position.nextDrawSecs);
-    reply.insert(game->isRoulette ? QStringLiteral("roulnextdraw") : QStringLiteral("dravelnextdraw"),
-                 nextDraw);
+    reply.insert(game->isRoulette ? QStringLiteral("roulnextdraw") : QStringLiteral("dravelnextdraw"), nextDraw);
 
     // A win still to be taken outranks a ticket on the running draw: the game must open on the take,
     // with that ticket's bets and the number that won it marked.
@@ -279,16 +267,14 @@ QJsonObject GameService::startGame(const Account &account, const FormFields &fie
         if (const auto wonDraw = m_store.drawFor(game->id, win->cycle))
             reply.insert(QStringLiteral("winposition"), wonDraw->result);
     }
-    reply.insert(QStringLiteral("winamount"),
-                 toPoints(m_store.untakenWinTotal(account.id, game->id, position.cycle)));
+    reply.insert(QStringLiteral("winamount"), toPoints(m_store.untakenWinTotal(account.id, game->id, position.cycle)));
     reply.insert(QStringLiteral("flag"), current ? TicketFlagHeld : 0);
     reply.insert(QStringLiteral("totalbet"), shown ? toPoints(shown->totalBet) : 0.0);
     reply.insert(QStringLiteral("playdetails"), shown ? shown->betValues : zeros(game->spotCount));
     return reply;
 }
 
-void GameService::addStartGameHistory(QJsonObject &reply, const TimedGame &game,
-                                      const CyclePosition &position)
+void GameService::addStartGameHistory(QJsonObject &reply, const TimedGame &game, const CyclePosition &position)
 {
     // Results are drawn lazily: the draw that closed last is settled the first time someone asks.
     if (!m_draws.settleClosed(game, position))
@@ -318,8 +304,8 @@ QJsonObject GameService::updateTime(const FormFields &fields)
     const auto game = timedGame(fields.value(QStringLiteral("game_id")));
     if (!game)
         return refusal(QStringLiteral("Unknown game"));
-    return QJsonObject{
-        {QStringLiteral("seconds"), cyclePosition(m_clock.nowMs(), m_store.cycleOffset(game->id)).elapsed}};
+    return QJsonObject { { QStringLiteral("seconds"),
+        cyclePosition(m_clock.nowMs(), m_store.cycleOffset(game->id)).elapsed } };
 }
 
 } // namespace arcade::server

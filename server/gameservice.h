@@ -26,8 +26,7 @@ using FormFields = QHash<QString, QString>;
 FormFields parseForm(const QByteArray &body);
 
 // What an endpoint answers: a JSON object, or for a fault a test asked for, a body that is no JSON.
-struct GameReply
-{
+struct GameReply {
     QJsonObject json;
     std::optional<QByteArray> rawBody;
     // A transport fault a test asked for; the router turns it into the wire reply.
@@ -43,7 +42,7 @@ public:
     using GameHandler = std::function<GameReply(const Account &, const FormFields &)>;
 
     GameService(Store &store, const Clock &clock, ResultSource &results, ServerSettings &settings,
-                const PasswordHasher &hasher);
+        const PasswordHasher &hasher);
 
     bool handles(const QString &path) const;
     GameReply answer(const QString &path, const QString &apiToken, const FormFields &fields);

@@ -41,19 +41,16 @@ QByteArray HttpCall::header(const QByteArray &name) const
 
 HttpReply HttpReply::json(const QJsonObject &object, int status)
 {
-    return {status, QByteArrayLiteral("application/json"), QJsonDocument(object).toJson(QJsonDocument::Compact)};
+    return { status, QByteArrayLiteral("application/json"), QJsonDocument(object).toJson(QJsonDocument::Compact) };
 }
 
 HttpReply HttpReply::error(int status)
 {
-    return {status, QByteArrayLiteral("text/plain"), QByteArray::number(status) + '\n'};
+    return { status, QByteArrayLiteral("text/plain"), QByteArray::number(status) + '\n' };
 }
 
 HttpFront::HttpFront(const QString &name, CallHandler handler, QObject *parent)
-    : QObject(parent)
-    , m_name(name)
-    , m_handler(std::move(handler))
-    , m_http(new QHttpServer(this))
+    : QObject(parent), m_name(name), m_handler(std::move(handler)), m_http(new QHttpServer(this))
 {
     // No routes: every request goes through one handler that decides 404, 405 and 413 itself.
     m_http->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
@@ -63,8 +60,8 @@ HttpFront::HttpFront(const QString &name, CallHandler handler, QObject *parent)
 
 HttpFront::~HttpFront() = default;
 
-std::optional<quint16> HttpFront::listen(const QHostAddress &address, quint16 port,
-                                         const QSslConfiguration &tls, QString *error)
+std::optional<quint16> HttpFront::listen(
+    const QHostAddress &address, quint16 port, const QSslConfiguration &tls, QString *error)
 {
     auto *server = new QSslServer(this);
     server->setSslConfiguration(tls);
@@ -144,8 +141,7 @@ void HttpFront::onRequest(const QHttpServerRequest &request, QHttpServerResponde
         writeWithFiller(responder, reply);
         return;
     }
-    responder.write(reply.body, reply.contentType,
-                    static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    responder.write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
 }
 
 void HttpFront::holdUnanswered(QTcpSocket *socket)
@@ -166,7 +162,8 @@ void HttpFront::writeWithFiller(QHttpServerResponder &responder, const HttpReply
 {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
-    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size() + reply.fillerBytes));
+    responder.writeHeader(
+        QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size() + reply.fillerBytes));
     responder.writeBody(reply.body);
 
     QTcpSocket *socket = responder.socket();

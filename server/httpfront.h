@@ -22,8 +22,7 @@ namespace arcade::server {
 constexpr qsizetype MaxBodyBytes = 64 * 1024;
 
 // One HTTP request as the routers see it, detached from the HTTP server.
-struct HttpCall
-{
+struct HttpCall {
     QHttpServerRequest::Method method = QHttpServerRequest::Method::Unknown;
     QString path; // percent-decoded
     QUrlQuery query;
@@ -34,8 +33,7 @@ struct HttpCall
     QByteArray header(const QByteArray &name) const;
 };
 
-struct HttpReply
-{
+struct HttpReply {
     int status = 200;
     QByteArray contentType;
     QByteArray body;
@@ -64,8 +62,8 @@ public:
     HttpFront(const QString &name, CallHandler handler, QObject *parent = nullptr);
     ~HttpFront() override;
 
-    std::optional<quint16> listen(const QHostAddress &address, quint16 port,
-                                  const QSslConfiguration &tls, QString *error);
+    std::optional<quint16> listen(
+        const QHostAddress &address, quint16 port, const QSslConfiguration &tls, QString *error);
 
 private:
     void watchConnection(QSslSocket *socket);

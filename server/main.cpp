@@ -20,13 +20,12 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder."), QStringLiteral("DIR"));
     const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address of the game port."),
-                                    QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
+        QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Game port (0: any free one)."),
-                                  QStringLiteral("PORT"), QStringLiteral("8443"));
+        QStringLiteral("PORT"), QStringLiteral("8443"));
     const QCommandLineOption controlPort(QStringLiteral("control-port"),
-                                         QStringLiteral("Control port on loopback (0: any free one)."),
-                                         QStringLiteral("PORT"), QStringLiteral("8444"));
-    parser.addOptions({dataDir, listen, port, controlPort});
+        QStringLiteral("Control port on loopback (0: any free one)."), QStringLiteral("PORT"), QStringLiteral("8444"));
+    parser.addOptions({ dataDir, listen, port, controlPort });
     parser.process(app);
 
     ServerOptions options;

@@ -13,10 +13,10 @@ struct CyclePosition;
 // Betting closes with fewer than LastBetSecondsLeft - 1 seconds left in the cycle: the client
 // sends its last ticket at 11 seconds left by its own countdown, which runs up to a second
 // behind the server's, so a ticket is still taken at 10 and refused from 9 on. The result is
-// drawn only after the cycle has closed, so the grace second lets no one bet on a known draw. The draw asked for is the one that closes at the end of the running cycle once no more than
-// DrawDueSecondsLeft seconds are left (the client asks at 5), so it is answered "wait" until that
-// cycle ends; asked earlier in a cycle (the client's retries after a cycle end), it is the draw
-// of the cycle before.
+// drawn only after the cycle has closed, so the grace second lets no one bet on a known draw. The draw asked for is the
+// one that closes at the end of the running cycle once no more than DrawDueSecondsLeft seconds are left (the client
+// asks at 5), so it is answered "wait" until that cycle ends; asked earlier in a cycle (the client's retries after a
+// cycle end), it is the draw of the cycle before.
 class NumberWheelService
 {
 public:

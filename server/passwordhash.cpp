@@ -15,8 +15,8 @@ constexpr auto Scheme = "pbkdf2-sha256";
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, KeyBytes);
+    return QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, KeyBytes);
 }
 
 QByteArray randomBytes(int count)
@@ -30,8 +30,7 @@ QByteArray randomBytes(int count)
 } // namespace
 
 PasswordHasher::PasswordHasher(int iterations)
-    : m_iterations(qMax(1, iterations))
-    , m_dummyHash(hash(QString::fromLatin1(randomHex(16))))
+    : m_iterations(qMax(1, iterations)), m_dummyHash(hash(QString::fromLatin1(randomHex(16))))
 {
 }
 

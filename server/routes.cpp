@@ -30,9 +30,7 @@ bool isSafePackageName(const QString &name)
     return allowed.match(name).hasMatch();
 }
 
-GameRouter::GameRouter(GameService &games, const QString &gamebuildDir)
-    : m_games(games)
-    , m_gamebuildDir(gamebuildDir)
+GameRouter::GameRouter(GameService &games, const QString &gamebuildDir) : m_games(games), m_gamebuildDir(gamebuildDir)
 {
 }
 
@@ -54,7 +52,7 @@ HttpReply GameRouter::route(const HttpCall &call) const
     if (reply.fault != FaultMode::None)
         return faultReply(reply);
     if (reply.rawBody)
-        return {200, QByteArrayLiteral("text/html"), *reply.rawBody};
+        return { 200, QByteArrayLiteral("text/html"), *reply.rawBody };
     return HttpReply::json(reply.json);
 }
 
@@ -67,22 +65,22 @@ HttpReply GameRouter::faultReply(const GameReply &reply)
     case FaultMode::Garbage:
     case FaultMode::Lost:
         // A reply cut short: not JSON, though it starts like it.
-        return {200, json, QByteArrayLiteral("{\"status\":true,\"cre")};
+        return { 200, json, QByteArrayLiteral("{\"status\":true,\"cre") };
     case FaultMode::Empty:
-        return {200, json, {}};
+        return { 200, json, {} };
     case FaultMode::Huge: {
         // Starts like a reply so that only its size gives it away.
-        HttpReply huge{200, json, QByteArrayLiteral("{\"status\":true,\"pad\":\"")};
+        HttpReply huge { 200, json, QByteArrayLiteral("{\"status\":true,\"pad\":\"") };
         huge.fillerBytes = HugeFaultBytes;
         return huge;
     }
     case FaultMode::Html:
-        return {200, QByteArrayLiteral("text/html"), HttpReply::json(reply.json).body};
+        return { 200, QByteArrayLiteral("text/html"), HttpReply::json(reply.json).body };
     case FaultMode::Status500:
-        return HttpReply::json({{QStringLiteral("status"), false},
-                                {QStringLiteral("msg"), QStringLiteral("Internal Server Error")},
-                                {QStringLiteral("message"), QStringLiteral("Internal Server Error")}},
-                               500);
+        return HttpReply::json(
+            { { QStringLiteral("status"), false }, { QStringLiteral("msg"), QStringLiteral("Internal Server Error") },
+                { QStringLiteral("message"), QStringLiteral("Internal Server Error") } },
+            500);
     case FaultMode::Silent: {
         HttpReply silent;
         silent.unanswered = true;
@@ -104,12 +102,10 @@ HttpReply GameRouter::servePackage(const QString &fileName) const
     QFile file(QDir(m_gamebuildDir).filePath(name + PackageSuffix));
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPackageBytes)
         return HttpReply::error(404);
-    return {200, QByteArrayLiteral("application/vnd.android.package-archive"), file.readAll()};
+    return { 200, QByteArrayLiteral("application/vnd.android.package-archive"), file.readAll() };
 }
 
-ControlRouter::ControlRouter(ControlService &control, const QByteArray &secret)
-    : m_control(control)
-    , m_secret(secret)
+ControlRouter::ControlRouter(ControlService &control, const QByteArray &secret) : m_control(control), m_secret(secret)
 {
 }
 

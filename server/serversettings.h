@@ -5,8 +5,7 @@
 namespace arcade::server {
 
 // Operator settings, read from DIR/server.ini. Every value has a default so a fresh data folder runs.
-struct ServerSettings
-{
+struct ServerSettings {
     QString gameVersion = QStringLiteral("1.65");
     QString welcomeMessage = QStringLiteral("Welcome! Points are For Amusement Only, No Cash Value.");
     QString updatedBuild = QStringLiteral("arcade-1.65");

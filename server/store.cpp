@@ -48,8 +48,8 @@ QString text(const QString &value)
     return value.isNull() ? QStringLiteral("") : value;
 }
 
-const char *const AccountColumns =
-    "SELECT id, username, password_hash, balance_cents, agent, stock, blocked FROM accounts ";
+const char *const AccountColumns
+    = "SELECT id, username, password_hash, balance_cents, agent, stock, blocked FROM accounts ";
 
 bool run(QSqlQuery &q)
 {
@@ -83,11 +83,7 @@ Ticket readTicket(QSqlQuery &q)
 class Store::Transaction
 {
 public:
-    explicit Transaction(Store &store)
-        : m_store(store)
-        , m_open(store.exec(QStringLiteral("BEGIN IMMEDIATE")))
-    {
-    }
+    explicit Transaction(Store &store) : m_store(store), m_open(store.exec(QStringLiteral("BEGIN IMMEDIATE"))) { }
     ~Transaction()
     {
         if (m_open)
@@ -217,8 +213,8 @@ bool Store::hasAccounts()
     return run(q) && q.next() && q.value(0).toLongLong() > 0;
 }
 
-StoreResult<Cents> Store::bookDelta(qint64 userId, Cents delta, const QString &cause,
-                                    const QString &reference, qint64 nowMs)
+StoreResult<Cents> Store::bookDelta(
+    qint64 userId, Cents delta, const QString &cause, const QString &reference, qint64 nowMs)
 {
     QSqlQuery update(m_db);
     update.prepare(QStringLiteral("UPDATE accounts SET balance_cents = balance_cents + :delta "
@@ -240,9 +236,9 @@ StoreResult<Cents> Store::bookDelta(qint64 userId, Cents delta, const QString &c
     select.finish();
 
     QSqlQuery ledger(m_db);
-    ledger.prepare(QStringLiteral(
-        "INSERT INTO ledger (user_id, delta_cents, cause, reference, balance_after_cents, created_ms) "
-        "VALUES (:user, :delta, :cause, :ref, :after, :now)"));
+    ledger.prepare(
+        QStringLiteral("INSERT INTO ledger (user_id, delta_cents, cause, reference, balance_after_cents, created_ms) "
+                       "VALUES (:user, :delta, :cause, :ref, :after, :now)"));
     ledger.bindValue(QStringLiteral(":user"), userId);
     ledger.bindValue(QStringLiteral(":delta"), delta);
     ledger.bindValue(QStringLiteral(":cause"), text(cause));
@@ -254,9 +250,8 @@ StoreResult<Cents> Store::bookDelta(qint64 userId, Cents delta, const QString &c
     return StoreResult<Cents>::ok(after);
 }
 
-StoreResult<qint64> Store::createAccount(const QString &username, const QString &passwordHash,
-                                         Cents openingBalance, const QString &agent,
-                                         const QString &stock, qint64 nowMs)
+StoreResult<qint64> Store::createAccount(const QString &username, const QString &passwordHash, Cents openingBalance,
+    const QString &agent, const QString &stock, qint64 nowMs)
 {
     if (openingBalance < 0)
         return StoreResult<qint64>::fail(QStringLiteral("negative balance"));
@@ -338,8 +333,8 @@ std::optional<Account> Store::accountByToken(const QByteArray &tokenHash, qint64
     if (tokenHash.isEmpty())
         return std::nullopt;
     QSqlQuery q(m_db);
-    q.prepare(QString::fromLatin1(AccountColumns)
-              + QStringLiteral("WHERE token_hash = :hash AND token_expires_ms > :now"));
+    q.prepare(
+        QString::fromLatin1(AccountColumns) + QStringLiteral("WHERE token_hash = :hash AND token_expires_ms > :now"));
     q.bindValue(QStringLiteral(":hash"), tokenHash);
     q.bindValue(QStringLiteral(":now"), nowMs);
     if (!run(q))
@@ -356,8 +351,8 @@ bool Store::expireToken(qint64 userId, qint64 nowMs)
     return run(q) && q.numRowsAffected() == 1;
 }
 
-StoreResult<qint64> Store::addPendingCredit(qint64 userId, const QString &from, Cents amount,
-                                            const QString &type, qint64 nowMs)
+StoreResult<qint64> Store::addPendingCredit(
+    qint64 userId, const QString &from, Cents amount, const QString &type, qint64 nowMs)
 {
     if (amount <= 0)
         return StoreResult<qint64>::fail(QStringLiteral("amount must be above 0"));
@@ -384,8 +379,8 @@ QList<PendingCredit> Store::pendingCredits(qint64 userId)
     if (!run(q))
         return credits;
     while (q.next())
-        credits.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(),
-                        q.value(3).toString()});
+        credits.append(
+            { q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toString() });
     return credits;
 }
 
@@ -413,7 +408,7 @@ StoreResult<Cents> Store::acceptPendingCredits(qint64 userId, std::optional<qint
     while (select.next()) {
         found = true;
         if (select.value(2).isNull())
-            toBook.append({select.value(0).toLongLong(), select.value(1).toLongLong()});
+            toBook.append({ select.value(0).toLongLong(), select.value(1).toLongLong() });
     }
     if (slid && !found)
         return StoreResult<Cents>::fail(QStringLiteral("No such pending credit"));
@@ -455,7 +450,7 @@ StoreResult<LedgerCheck> Store::ledgerCheck(qint64 userId)
     q.bindValue(QStringLiteral(":id"), userId);
     if (!run(q) || !q.next())
         return StoreResult<LedgerCheck>::fail(QStringLiteral("no such account"));
-    return StoreResult<LedgerCheck>::ok({q.value(0).toLongLong(), q.value(1).toLongLong()});
+    return StoreResult<LedgerCheck>::ok({ q.value(0).toLongLong(), q.value(1).toLongLong() });
 }
 
 bool Store::setGameBlocked(const QString &gameId, bool blocked)
@@ -519,15 +514,13 @@ QList<Draw> Store::recentDraws(const QString &gameId, qint64 beforeCycle, int li
     q.bindValue(QStringLiteral(":limit"), limit);
     if (run(q)) {
         while (q.next())
-            draws.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(),
-                          q.value(3).toLongLong()});
+            draws.append({ q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toLongLong() });
     }
     return draws;
 }
 
-StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qint64 cycle,
-                                        const QJsonArray &betValues, Cents totalBet,
-                                        std::optional<Cents> win, qint64 nowMs)
+StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qint64 cycle, const QJsonArray &betValues,
+    Cents totalBet, std::optional<Cents> win, qint64 nowMs)
 {
     if (totalBet < 0)
         return StoreResult<qint64>::fail(QStringLiteral("negative stake"));
@@ -542,8 +535,8 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
     insert.bindValue(QStringLiteral(":user"), userId);
     insert.bindValue(QStringLiteral(":game"), gameId);
     insert.bindValue(QStringLiteral(":cycle"), cycle);
-    insert.bindValue(QStringLiteral(":bets"),
-                     QString::fromUtf8(QJsonDocument(betValues).toJson(QJsonDocument::Compact)));
+    insert.bindValue(
+        QStringLiteral(":bets"), QString::fromUtf8(QJsonDocument(betValues).toJson(QJsonDocument::Compact)));
     insert.bindValue(QStringLiteral(":total"), totalBet);
     insert.bindValue(QStringLiteral(":win"), win ? QVariant(*win) : QVariant(QMetaType::fromType<qint64>()));
     insert.bindValue(QStringLiteral(":now"), nowMs);
@@ -553,8 +546,8 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
     insert.finish();
 
     if (totalBet > 0) {
-        const auto booked = bookDelta(userId, -totalBet, QStringLiteral("bet"),
-                                      QStringLiteral("ticket %1").arg(id), nowMs);
+        const auto booked
+            = bookDelta(userId, -totalBet, QStringLiteral("bet"), QStringLiteral("ticket %1").arg(id), nowMs);
         if (!booked)
             return StoreResult<qint64>::fail(booked.error);
     }
@@ -613,11 +606,11 @@ std::optional<Draw> Store::drawFor(const QString &gameId, qint64 cycle)
     q.bindValue(QStringLiteral(":cycle"), cycle);
     if (!run(q) || !q.next())
         return std::nullopt;
-    return Draw{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toLongLong()};
+    return Draw { q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toLongLong() };
 }
 
-StoreResult<SettledDraw> Store::settleDraw(const QString &gameId, qint64 cycle, int result, int bonus,
-                                           qint64 closedAtMs, const WinOf &winOf)
+StoreResult<SettledDraw> Store::settleDraw(
+    const QString &gameId, qint64 cycle, int result, int bonus, qint64 closedAtMs, const WinOf &winOf)
 {
     Transaction tx(*this);
     if (!tx.isOpen())
@@ -665,7 +658,7 @@ StoreResult<SettledDraw> Store::settleDraw(const QString &gameId, qint64 cycle, 
     }
     if (!tx.commit())
         return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
-    return StoreResult<SettledDraw>::ok({*draw, created});
+    return StoreResult<SettledDraw>::ok({ *draw, created });
 }
 
 QList<qint64> Store::unsettledCycles(const QString &gameId, qint64 beforeCycle, int limit)
@@ -701,7 +694,7 @@ StoreResult<TakenWins> Store::takeWins(qint64 userId, const QString &gameId, qin
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
     QList<std::pair<qint64, Cents>> wins;
     while (select.next())
-        wins.append({select.value(0).toLongLong(), select.value(1).toLongLong()});
+        wins.append({ select.value(0).toLongLong(), select.value(1).toLongLong() });
     select.finish();
 
     TakenWins taken;

@@ -16,8 +16,7 @@ using Cents = qint64;
 Cents toCents(double points);
 double toPoints(Cents cents);
 
-struct Account
-{
+struct Account {
     qint64 id = 0;
     QString username;
     QString passwordHash;
@@ -27,24 +26,21 @@ struct Account
     bool blocked = false;
 };
 
-struct PendingCredit
-{
+struct PendingCredit {
     qint64 slid = 0;
     QString from;
     Cents amount = 0;
     QString type;
 };
 
-struct Draw
-{
+struct Draw {
     qint64 cycle = 0;
     int result = 0;
     int bonus = 1;
     qint64 drawnAtMs = 0;
 };
 
-struct Ticket
-{
+struct Ticket {
     qint64 id = 0;
     qint64 cycle = 0;
     QJsonArray betValues;
@@ -53,35 +49,30 @@ struct Ticket
 };
 
 // A draw as stored, and whether this call was the one that stored it.
-struct SettledDraw
-{
+struct SettledDraw {
     Draw draw;
     bool created = false;
 };
 
 // What one take booked.
-struct TakenWins
-{
+struct TakenWins {
     int tickets = 0;
     Cents total = 0;
     Cents balance = 0;
 };
 
-struct LedgerCheck
-{
+struct LedgerCheck {
     Cents balance = 0;
     Cents ledgerSum = 0;
 };
 
 // A failure is a value: either the wanted value or a reason.
-template<typename T>
-struct StoreResult
-{
+template<typename T> struct StoreResult {
     std::optional<T> value;
     QString error;
 
-    static StoreResult ok(T v) { return {std::move(v), {}}; }
-    static StoreResult fail(QString why) { return {std::nullopt, std::move(why)}; }
+    static StoreResult ok(T v) { return { std::move(v), {} }; }
+    static StoreResult fail(QString why) { return { std::nullopt, std::move(why) }; }
     explicit operator bool() const { return value.has_value(); }
 };
 
@@ -99,9 +90,8 @@ public:
     bool open(const QString &path, QString *error);
     bool hasAccounts();
 
-    StoreResult<qint64> createAccount(const QString &username, const QString &passwordHash,
-                                      Cents openingBalance, const QString &agent,
-                                      const QString &stock, qint64 nowMs);
+    StoreResult<qint64> createAccount(const QString &username, const QString &passwordHash, Cents openingBalance,
+        const QString &agent, const QString &stock, qint64 nowMs);
     std::optional<Account> accountByName(const QString &username);
     std::optional<Account> accountById(qint64 id);
     bool setPasswordHash(qint64 userId, const QString &passwordHash);
@@ -112,8 +102,8 @@ public:
     std::optional<Account> accountByToken(const QByteArray &tokenHash, qint64 nowMs);
     bool expireToken(qint64 userId, qint64 nowMs);
 
-    StoreResult<qint64> addPendingCredit(qint64 userId, const QString &from, Cents amount,
-                                         const QString &type, qint64 nowMs);
+    StoreResult<qint64> addPendingCredit(
+        qint64 userId, const QString &from, Cents amount, const QString &type, qint64 nowMs);
     QList<PendingCredit> pendingCredits(qint64 userId);
     // Books the user's pending credit 'slid' (or all of them when unset) exactly once and returns
     // the balance afterwards. A credit already booked is skipped, not booked again.
@@ -135,15 +125,14 @@ public:
     // In one transaction: stores the draw unless the cycle has one already (the stored one
     // stands), then gives every unsettled ticket of that cycle its win. A ticket is settled once:
     // its win is never overwritten.
-    StoreResult<SettledDraw> settleDraw(const QString &gameId, qint64 cycle, int result, int bonus,
-                                        qint64 closedAtMs, const WinOf &winOf);
+    StoreResult<SettledDraw> settleDraw(
+        const QString &gameId, qint64 cycle, int result, int bonus, qint64 closedAtMs, const WinOf &winOf);
     // Cycles before 'beforeCycle' holding tickets without a win yet, oldest first, at most 'limit'.
     QList<qint64> unsettledCycles(const QString &gameId, qint64 beforeCycle, int limit);
 
     // Books the stake off the balance and stores the ticket, in one transaction.
-    StoreResult<qint64> createTicket(qint64 userId, const QString &gameId, qint64 cycle,
-                                     const QJsonArray &betValues, Cents totalBet,
-                                     std::optional<Cents> win, qint64 nowMs);
+    StoreResult<qint64> createTicket(qint64 userId, const QString &gameId, qint64 cycle, const QJsonArray &betValues,
+        Cents totalBet, std::optional<Cents> win, qint64 nowMs);
     std::optional<Ticket> ticketFor(qint64 userId, const QString &gameId, qint64 cycle);
     // The latest settled, winning, not yet taken ticket before 'beforeCycle'.
     std::optional<Ticket> untakenWin(qint64 userId, const QString &gameId, qint64 beforeCycle);
@@ -157,8 +146,8 @@ private:
     bool exec(const QString &sql);
     bool createSchema();
     // Inside an open transaction: applies 'delta' and writes its ledger row; refuses to go below 0.
-    StoreResult<Cents> bookDelta(qint64 userId, Cents delta, const QString &cause,
-                                 const QString &reference, qint64 nowMs);
+    StoreResult<Cents> bookDelta(
+        qint64 userId, Cents delta, const QString &cause, const QString &reference, qint64 nowMs);
 
     QString m_connectionName;
     QSqlDatabase m_db;

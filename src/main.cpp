@@ -23,19 +23,21 @@ int main(int argc, char *argv[])
     const ClientSettings settings = ClientSettings::fromInstallation();
     const QList<QSslCertificate> cas = HttpServerApi::loadCas(settings.caFile);
     if (cas.isEmpty())
-        qWarning("no certificate authority could be read from %s: every request will fail", qPrintable(settings.caFile));
+        qWarning(
+            "no certificate authority could be read from %s: every request will fail", qPrintable(settings.caFile));
 
     PlayerState player;
     QtScheduler scheduler;
     SystemRandom random;
-    HttpServerApi api({settings.baseAddress, cas}, [&player] { return player.api; }, random);
+    HttpServerApi api(
+        { settings.baseAddress, cas }, [&player] { return player.api; }, random);
     SettingsStores stores;
     KeychainCredentialStore credentials(QStringLiteral("arcade-client"));
     DesktopDevice device;
     Stage stage;
     QtSoundBackend sound(soundAssetFolder());
 
-    Application app({scheduler, api, stores, credentials, device, random, stage, sound}, player, settings);
+    Application app({ scheduler, api, stores, credentials, device, random, stage, sound }, player, settings);
     app.start();
     return QApplication::exec();
 }

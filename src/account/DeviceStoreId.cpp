@@ -8,8 +8,8 @@ namespace {
 
 // Only the first 26 entries are ever drawn (index = floor(r * 26)); the tail is kept so
 // the table reads as it always has.
-constexpr char LetterTable[32] = {'a', 'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', 's', 'd', 'f', 'g', 'h',
-                                  'j', 'k', 'l', 'z', 'x', 'c', 'v', 'b', 'n', 'm', 'q', 'd', 'g', 't', 'y', 'u'};
+constexpr char LetterTable[32] = { 'a', 'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', 's', 'd', 'f', 'g', 'h', 'j',
+    'k', 'l', 'z', 'x', 'c', 'v', 'b', 'n', 'm', 'q', 'd', 'g', 't', 'y', 'u' };
 
 QChar drawLetter(RandomSource &random)
 {

@@ -15,17 +15,18 @@ constexpr int Highlighted = 2;
 
 const QString ComingSoon = QStringLiteral("Coming Soon...");
 
-const char *const GameTitles[LobbyScreen::GameListRows] = {
-    "Lucky Star Keno",  "Golden Fruits",    "Royal Roulette 32", "Royal Roulette 33", "Live Roulette",
-    "Number Wheel",     "Spin Roulette",    "Triple Wheel",      "Diamond Dice",      "Dragon Gold",
-    "Pharaoh Treasure", "Ocean Pearls",     "Jungle Jackpot",    "Space Spins",       "Wild West Gold",
-    "Magic Lamp",       "Super Bingo 90"};
+const char *const GameTitles[LobbyScreen::GameListRows]
+    = { "Lucky Star Keno", "Golden Fruits", "Royal Roulette 32", "Royal Roulette 33", "Live Roulette", "Number Wheel",
+          "Spin Roulette", "Triple Wheel", "Diamond Dice", "Dragon Gold", "Pharaoh Treasure", "Ocean Pearls",
+          "Jungle Jackpot", "Space Spins", "Wild West Gold", "Magic Lamp", "Super Bingo 90" };
 
 } // namespace
 
 LobbyScreen::LobbyScreen(Application &app)
-    : m_app(app), m_password(app),
-      m_credits(app, [this](const QString &text) { setStatus(text); }, [this] { showBalance(); })
+    : m_app(app),
+      m_password(app),
+      m_credits(
+          app, [this](const QString &text) { setStatus(text); }, [this] { showBalance(); })
 {
 }
 
@@ -33,7 +34,7 @@ void LobbyScreen::enter()
 {
     QGraphicsItem *layer = m_app.stage().layer();
     addElement(QStringLiteral("lobby.background"), QRectF(0, 0, DesignWidth, DesignHeight),
-               art::background(QColor(0x12, 0x3a, 0x6b), QColor(0x05, 0x0b, 0x1f)), layer);
+        art::background(QColor(0x12, 0x3a, 0x6b), QColor(0x05, 0x0b, 0x1f)), layer);
     buildHeader(layer);
     buildGameList(layer);
     startWelcome();
@@ -51,21 +52,21 @@ void LobbyScreen::buildHeader(QGraphicsItem *layer)
 
     addElement(QStringLiteral("lobby.playerBox"), QRectF(420, 14, 440, 84), art::infoBox(), layer)
         ->setLabel(QStringLiteral("PLAYER"));
-    addElement(QStringLiteral("lobby.userName"), QRectF(436, 34, 200, 50), art::text(Qt::white, 22, Qt::AlignVCenter | Qt::AlignLeft, true),
-               layer)
+    addElement(QStringLiteral("lobby.userName"), QRectF(436, 34, 200, 50),
+        art::text(Qt::white, 22, Qt::AlignVCenter | Qt::AlignLeft, true), layer)
         ->setLabel(player.user_name);
     m_balance = addElement(QStringLiteral("lobby.balance"), QRectF(640, 30, 206, 44),
-                           art::text(QColor(0xff, 0xe0, 0x7a), 30, Qt::AlignVCenter | Qt::AlignRight, true), layer);
+        art::text(QColor(0xff, 0xe0, 0x7a), 30, Qt::AlignVCenter | Qt::AlignRight, true), layer);
     addElement(QStringLiteral("lobby.balanceCaption"), QRectF(640, 70, 206, 20),
-               art::text(QColor(0xfd, 0xf6, 0xe3), 12, Qt::AlignVCenter | Qt::AlignRight, true), layer)
+        art::text(QColor(0xfd, 0xf6, 0xe3), 12, Qt::AlignVCenter | Qt::AlignRight, true), layer)
         ->setLabel(QStringLiteral("POINTS"));
 
     addElement(QStringLiteral("lobby.welcomeBox"), QRectF(24, 112, 1232, 40), art::infoBox(), layer);
-    m_welcome = addElement(QStringLiteral("lobby.welcome"), QRectF(40, 112, 1200, 40),
-                           art::marquee(QColor(0xfd, 0xf6, 0xe3), 20), layer);
+    m_welcome = addElement(
+        QStringLiteral("lobby.welcome"), QRectF(40, 112, 1200, 40), art::marquee(QColor(0xfd, 0xf6, 0xe3), 20), layer);
 
     m_status = addElement(QStringLiteral("lobby.status"), QRectF(270, 632, 560, 36),
-                          art::text(QColor(0xff, 0xe0, 0x7a), 20, Qt::AlignCenter, true), layer);
+        art::text(QColor(0xff, 0xe0, 0x7a), 20, Qt::AlignCenter, true), layer);
 
     auto *closeButton = addElement(QStringLiteral("lobby.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
     closeButton->setArmed(true);
@@ -94,7 +95,7 @@ void LobbyScreen::buildIcons(QGraphicsItem *layer)
     for (int icon = 1; icon <= IconCount; ++icon) {
         const int column = (icon - 1) % 5, row = (icon - 1) / 5;
         auto *element = addElement(QStringLiteral("lobby.icon%1").arg(icon),
-                                   QRectF(24 + column * 162, 168 + row * 226, 158, 218), art::gameIcon(icon), layer);
+            QRectF(24 + column * 162, 168 + row * 226, 158, 218), art::gameIcon(icon), layer);
         element->setVisualState(Normal);
         element->setArmed(true);
         QObject::connect(element, &Element::hoverEntered, element, [this, icon] { highlightIcon(icon); });
@@ -113,7 +114,7 @@ void LobbyScreen::buildGameList(QGraphicsItem *layer)
     m_gameList->clearRows();
     for (int i = 0; i < GameListRows; ++i) {
         auto *row = addElement(QStringLiteral("lobby.gameRow%1").arg(i), QRectF(0, i * GameRowSpacing, 364, 24),
-                               art::listRow(), m_gameList->container());
+            art::listRow(), m_gameList->container());
         row->setLabel(QString::fromUtf8(GameTitles[i]));
         row->setVisualState(Normal);
         row->setArmed(true);
@@ -171,7 +172,7 @@ void LobbyScreen::launch(const QString &gameId)
         setStatus({});
     // The lobby stays usable meanwhile: every press sends its own request.
     m_app.api().post(endpoint::StartGame, startGameFields(m_app.player().uid, gameId), true,
-                     [this, gameId](const ApiOutcome &outcome) { onStartGameOutcome(gameId, outcome); });
+        [this, gameId](const ApiOutcome &outcome) { onStartGameOutcome(gameId, outcome); });
 }
 
 void LobbyScreen::onStartGameOutcome(const QString &gameId, const ApiOutcome &outcome)

@@ -31,8 +31,7 @@ const QString NetworkError = QStringLiteral("Network Error!!!");
 constexpr int RememberOff = 1;
 constexpr int RememberOn = 2;
 
-template<typename T>
-T *place(T *element, qreal x, qreal y)
+template<typename T> T *place(T *element, qreal x, qreal y)
 {
     element->setPos(x, y);
     return element;
@@ -40,7 +39,9 @@ T *place(T *element, qreal x, qreal y)
 
 } // namespace
 
-LoginScreen::LoginScreen(Application &app) : m_app(app) {}
+LoginScreen::LoginScreen(Application &app) : m_app(app)
+{
+}
 
 LoginScreen::~LoginScreen() = default;
 
@@ -53,7 +54,7 @@ void LoginScreen::enter()
     m_status->setLabel({});
     fillRememberedLogin();
     loadStoreId();
-    for (Element *control : {m_loginButton.data(), m_update.data(), m_remember.data(), m_close.data()})
+    for (Element *control : { m_loginButton.data(), m_update.data(), m_remember.data(), m_close.data() })
         control->setArmed(true);
 }
 
@@ -71,8 +72,8 @@ void LoginScreen::buildElements()
 
     auto *nameFrame = place(new Element(QStringLiteral("login.userNameFrame"), QSizeF(480, 56), layer), 400, 300);
     nameFrame->setPainter(art::fieldFrame(QStringLiteral("USER NAME")));
-    m_userName = place(new TextField(QStringLiteral("login.userName"), QSizeF(480, 56), TextField::Echo::Normal, layer),
-                       400, 300);
+    m_userName = place(
+        new TextField(QStringLiteral("login.userName"), QSizeF(480, 56), TextField::Echo::Normal, layer), 400, 300);
     auto *passwordFrame = place(new Element(QStringLiteral("login.passwordFrame"), QSizeF(480, 56), layer), 400, 388);
     passwordFrame->setPainter(art::fieldFrame(QStringLiteral("PASSWORD")));
     m_password = place(
@@ -161,9 +162,9 @@ void LoginScreen::submit()
     const QString password = m_password->text();
     PlayerState &player = m_app.player();
 
-    const LoginRequest request{UserPrefix + typedName, password, player.store_id, player.dev};
-    m_app.api().post(endpoint::Login, loginFields(request), false,
-                     [this](const ApiOutcome &outcome) { onLoginOutcome(outcome); });
+    const LoginRequest request { UserPrefix + typedName, password, player.store_id, player.dev };
+    m_app.api().post(
+        endpoint::Login, loginFields(request), false, [this](const ApiOutcome &outcome) { onLoginOutcome(outcome); });
 
     rememberLogin(typedName, password);
     m_status->setLabel(Loading);

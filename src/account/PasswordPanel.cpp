@@ -80,7 +80,7 @@ void PasswordPanel::close()
 
 void PasswordPanel::clearFields()
 {
-    for (TextField *field : {m_current.data(), m_new.data(), m_confirm.data()})
+    for (TextField *field : { m_current.data(), m_new.data(), m_confirm.data() })
         field->setText({});
 }
 
@@ -99,7 +99,7 @@ void PasswordPanel::change()
     m_changeButton->setArmed(false);
     const int visit = m_visit;
     m_app.api().post(endpoint::PasswordChange, passwordChangeFields(wanted, current), true,
-                     [this, visit](const ApiOutcome &outcome) { onChangeOutcome(visit, outcome); });
+        [this, visit](const ApiOutcome &outcome) { onChangeOutcome(visit, outcome); });
 }
 
 void PasswordPanel::onChangeOutcome(int visit, const ApiOutcome &outcome)

@@ -13,7 +13,7 @@ class TextField;
 class PasswordPanel
 {
 public:
-    explicit PasswordPanel(Application &app) : m_app(app) {}
+    explicit PasswordPanel(Application &app) : m_app(app) { }
 
     // Builds the opener and the (hidden) panel on the lobby's stage, all controls armed.
     void build(QGraphicsItem *layer);

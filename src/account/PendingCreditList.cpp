@@ -22,8 +22,8 @@ Element *button(const QString &name, const QString &label, QRectF where, art::Bu
 
 } // namespace
 
-PendingCreditList::PendingCreditList(Application &app, std::function<void(const QString &)> showStatus,
-                                     std::function<void()> showBalance)
+PendingCreditList::PendingCreditList(
+    Application &app, std::function<void(const QString &)> showStatus, std::function<void()> showBalance)
     : m_app(app), m_showStatus(std::move(showStatus)), m_showBalance(std::move(showBalance))
 {
 }
@@ -46,10 +46,10 @@ void PendingCreditList::build(QGraphicsItem *layer)
     QObject::connect(m_selectAll, &Element::pressed, m_selectAll, [this] { toggleSelectAll(); });
 
     auto *receiveButton = button(QStringLiteral("credits.receive"), QStringLiteral("RECEIVE"),
-                                 QRectF(1016, 566, 120, 46), art::ButtonStyle::Green, layer);
+        QRectF(1016, 566, 120, 46), art::ButtonStyle::Green, layer);
     QObject::connect(receiveButton, &Element::pressed, receiveButton, [this] { receive(); });
     auto *refreshButton = button(QStringLiteral("credits.refresh"), QStringLiteral("REFRESH"),
-                                 QRectF(1140, 566, 110, 46), art::ButtonStyle::Dark, layer);
+        QRectF(1140, 566, 110, 46), art::ButtonStyle::Dark, layer);
     QObject::connect(refreshButton, &Element::pressed, refreshButton, [this] { refresh(); });
     m_selected.reset();
 }
@@ -64,7 +64,7 @@ void PendingCreditList::load()
     m_pane->attach();
     const int load = ++m_load;
     m_app.api().post(endpoint::CreditPending, creditPendingFields(m_app.player().uid), true,
-                     [this, load](const ApiOutcome &outcome) { onListOutcome(load, outcome); });
+        [this, load](const ApiOutcome &outcome) { onListOutcome(load, outcome); });
 }
 
 void PendingCreditList::onListOutcome(int load, const ApiOutcome &outcome)
@@ -81,7 +81,8 @@ void PendingCreditList::onListOutcome(int load, const ApiOutcome &outcome)
         const PendingCredit &credit = m_credits.at(i);
         auto *row = new Element(QStringLiteral("credits.row%1").arg(i), QSizeF(364, 28), m_pane->container());
         row->setPos(0, i * RowSpacing);
-        row->setLabel(credit.from + QLatin1Char('\t') + shortestNumber(credit.amount) + QLatin1Char('\t') + credit.type);
+        row->setLabel(
+            credit.from + QLatin1Char('\t') + shortestNumber(credit.amount) + QLatin1Char('\t') + credit.type);
         row->setPainter(art::creditRow());
         row->setArmed(true);
         QObject::connect(row, &Element::pressed, row, [this, i] { select(i); });
@@ -113,8 +114,8 @@ void PendingCreditList::receive()
         fields = receiveCreditFields(m_credits.at(*m_selected).slid);
     else
         return;
-    m_app.api().post(endpoint::AddPendingCredit, fields, true,
-                     [this](const ApiOutcome &outcome) { onReceiveOutcome(outcome); });
+    m_app.api().post(
+        endpoint::AddPendingCredit, fields, true, [this](const ApiOutcome &outcome) { onReceiveOutcome(outcome); });
 }
 
 void PendingCreditList::onReceiveOutcome(const ApiOutcome &outcome)

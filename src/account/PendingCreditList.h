@@ -20,8 +20,8 @@ class PendingCreditList
 public:
     static constexpr int RowSpacing = 30;
 
-    PendingCreditList(Application &app, std::function<void(const QString &)> showStatus,
-                      std::function<void()> showBalance);
+    PendingCreditList(
+        Application &app, std::function<void(const QString &)> showStatus, std::function<void()> showBalance);
 
     void build(QGraphicsItem *layer);
     void load();

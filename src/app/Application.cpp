@@ -14,7 +14,10 @@
 Q_LOGGING_CATEGORY(lcApp, "arcade.app")
 
 Application::Application(Services services, PlayerState &player, ClientSettings settings, QObject *parent)
-    : QObject(parent), m_services(services), m_player(player), m_settings(std::move(settings)),
+    : QObject(parent),
+      m_services(services),
+      m_player(player),
+      m_settings(std::move(settings)),
       m_sounds(services.sound, m_soundGates)
 {
     m_player.reset(m_settings.serverHost);

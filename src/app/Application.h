@@ -75,7 +75,7 @@ private:
     class SoundGates final : public SoundContext
     {
     public:
-        explicit SoundGates(const Application &app) : m_app(app) {}
+        explicit SoundGates(const Application &app) : m_app(app) { }
         int currentScreen() const override { return int(m_app.m_current); }
         bool muteSound() const override { return m_app.m_player.muteSound; }
         bool soundOn(SoundGroup group) const override { return m_app.m_soundOn[int(group)]; }
@@ -88,8 +88,8 @@ private:
     PlayerState &m_player;
     ClientSettings m_settings;
     ScreenId m_current = ScreenId::SplashScreen;
-    bool m_soundOn[3] = {false, false, false};
-    SoundGates m_soundGates{*this};
+    bool m_soundOn[3] = { false, false, false };
+    SoundGates m_soundGates { *this };
     SoundBoard m_sounds;
     std::map<ScreenId, std::unique_ptr<Screen>> m_screens;
     std::unique_ptr<NumberWheelGame> m_numberWheel;

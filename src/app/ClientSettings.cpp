@@ -6,8 +6,8 @@
 
 ClientSettings ClientSettings::fromInstallation()
 {
-    ClientSettings settings{QUrl(QStringLiteral(ARCADE_SERVER_BASE_URL)), QStringLiteral(ARCADE_SERVER_HOST),
-                            QStringLiteral(ARCADE_CA_FILE)};
+    ClientSettings settings { QUrl(QStringLiteral(ARCADE_SERVER_BASE_URL)), QStringLiteral(ARCADE_SERVER_HOST),
+        QStringLiteral(ARCADE_CA_FILE) };
     const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("client.ini"));
     if (QFile::exists(installed)) {
         QSettings file(installed, QSettings::IniFormat);

@@ -11,7 +11,7 @@ struct PlayerState {
 
     double balancePoints = 0;
     QString user_name; // "QX" + the typed name; kept until the next login submit
-    double uid = 0;    // kept until the next login reply
+    double uid = 0; // kept until the next login reply
     QString api;
     QString agent_id = QStringLiteral("aaa");
     QString stock_id = QStringLiteral("bbb");

@@ -13,7 +13,8 @@ const int BarFrames = 100;
 void SplashScreen::enter()
 {
     Stage &stage = m_app.stage();
-    auto *background = new Element(QStringLiteral("splash.background"), QSizeF(DesignWidth, DesignHeight), stage.layer());
+    auto *background
+        = new Element(QStringLiteral("splash.background"), QSizeF(DesignWidth, DesignHeight), stage.layer());
     background->setPainter(art::background(QColor(0x5b, 0x1a, 0x8c), QColor(0x12, 0x05, 0x24)));
 
     auto *logo = new Element(QStringLiteral("splash.logo"), QSizeF(760, 300), stage.layer());

@@ -11,7 +11,7 @@ class SplashScreen final : public Screen
 public:
     static constexpr int DurationMs = 3000;
 
-    explicit SplashScreen(Application &app) : m_app(app) {}
+    explicit SplashScreen(Application &app) : m_app(app) { }
     void enter() override;
 
 private:

@@ -7,8 +7,7 @@
 #include <QFileInfo>
 #include <QSoundEffect>
 
-QtSoundBackend::QtSoundBackend(QString assetFolder, QObject *parent)
-    : QObject(parent), m_folder(std::move(assetFolder))
+QtSoundBackend::QtSoundBackend(QString assetFolder, QObject *parent) : QObject(parent), m_folder(std::move(assetFolder))
 {
     m_silent = QMediaDevices::audioOutputs().isEmpty();
     if (m_silent)

@@ -4,8 +4,7 @@
 #include "audio/SoundBackend.h"
 #include "audio/SoundContext.h"
 
-SoundBoard::SoundBoard(SoundBackend &backend, const SoundContext &context)
-    : m_backend(backend), m_context(context)
+SoundBoard::SoundBoard(SoundBackend &backend, const SoundContext &context) : m_backend(backend), m_context(context)
 {
 }
 
@@ -24,7 +23,7 @@ void SoundBoard::play(SoundCue cue)
         qCDebug(lcAudio) << "NumberCallout needs its number";
         return;
     }
-    play(SoundId{cue, 0});
+    play(SoundId { cue, 0 });
 }
 
 void SoundBoard::play(SoundId id)

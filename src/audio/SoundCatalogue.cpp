@@ -78,14 +78,14 @@ constexpr int SoundCount = SoundCueCount - 1 + CalloutCount;
 
 constexpr std::array<SoundId, SoundCount> makeAllSounds()
 {
-    std::array<SoundId, SoundCount> ids{};
+    std::array<SoundId, SoundCount> ids {};
     int n = 0;
     for (const CueInfo &info : catalogue) {
         if (info.cue == SoundCue::NumberCallout) {
             for (int i = 0; i < CalloutCount; ++i)
                 ids[n++] = callout(i);
         } else {
-            ids[n++] = SoundId{info.cue, 0};
+            ids[n++] = SoundId { info.cue, 0 };
         }
     }
     return ids;
@@ -105,16 +105,22 @@ bool isValid(SoundId id)
     return id.index == 0;
 }
 
-std::span<const CueInfo> soundCatalogue() { return catalogue; }
+std::span<const CueInfo> soundCatalogue()
+{
+    return catalogue;
+}
 
-const CueInfo &cueInfo(SoundCue cue) { return catalogue[static_cast<std::size_t>(cue)]; }
+const CueInfo &cueInfo(SoundCue cue)
+{
+    return catalogue[static_cast<std::size_t>(cue)];
+}
 
 SoundGate gateFor(SoundCue cue, int screen)
 {
     const auto &screens = cueInfo(cue).screens;
     const auto it = std::find_if(screens.begin(), screens.end(),
-                                 [screen](const ScreenGate &entry) { return entry.screen == screen && screen != 0; });
-    return it == screens.end() ? SoundGate{} : it->gate;
+        [screen](const ScreenGate &entry) { return entry.screen == screen && screen != 0; });
+    return it == screens.end() ? SoundGate {} : it->gate;
 }
 
 QString assetFileName(SoundId id)
@@ -126,4 +132,7 @@ QString assetFileName(SoundId id)
     return stem + number + QLatin1String(".wav");
 }
 
-std::span<const SoundId> allSounds() { return everySound; }
+std::span<const SoundId> allSounds()
+{
+    return everySound;
+}

@@ -62,7 +62,10 @@ struct SoundId {
     friend auto operator<=>(const SoundId &, const SoundId &) = default;
 };
 
-constexpr SoundId callout(int number) { return {SoundCue::NumberCallout, number}; }
+constexpr SoundId callout(int number)
+{
+    return { SoundCue::NumberCallout, number };
+}
 
 // True for the ids the catalogue knows: index 0 for every cue, 0..37 for NumberCallout.
 bool isValid(SoundId id);
@@ -74,9 +77,9 @@ enum class SoundGroup { LiveRoulette, TimedTables, SpinRoulette };
 struct SoundGate {
     enum class Kind {
         NotOnScreen, // the cue belongs to other screens: it never starts here
-        None,        // always starts
-        MuteSound,   // starts while the player's mute flag is off
-        SoundOn,     // starts while the group's sound-on flag is set
+        None, // always starts
+        MuteSound, // starts while the player's mute flag is off
+        SoundOn, // starts while the group's sound-on flag is set
     };
     Kind kind = Kind::NotOnScreen;
     SoundGroup group = SoundGroup::LiveRoulette; // only meaningful for SoundOn
@@ -85,9 +88,12 @@ struct SoundGate {
 };
 
 namespace gate {
-inline constexpr SoundGate none{SoundGate::Kind::None};
-inline constexpr SoundGate mute{SoundGate::Kind::MuteSound};
-constexpr SoundGate soundOn(SoundGroup group) { return {SoundGate::Kind::SoundOn, group}; }
+inline constexpr SoundGate none { SoundGate::Kind::None };
+inline constexpr SoundGate mute { SoundGate::Kind::MuteSound };
+constexpr SoundGate soundOn(SoundGroup group)
+{
+    return { SoundGate::Kind::SoundOn, group };
+}
 } // namespace gate
 
 // The screens that play cues (number wheel 4 up to spin roulette 9).
@@ -101,16 +107,16 @@ struct ScreenGate {
 
 // When the sound object of a cue is made.
 enum class Creation {
-    AtLogin,     // by SoundBoard::createCues(), then reused
-    WhenPlayed,  // on the cue's first play
+    AtLogin, // by SoundBoard::createCues(), then reused
+    WhenPlayed, // on the cue's first play
 };
 
 struct CueInfo {
     SoundCue cue;
-    const char *name;     // the enumerator's name, for logs and test output
+    const char *name; // the enumerator's name, for logs and test output
     const char *fileStem; // asset file without ".wav"; call-outs add their number
     Creation creation;
-    int loops;            // times through per play
+    int loops; // times through per play
     std::array<ScreenGate, 5> screens; // unused slots have screen 0
 };
 

@@ -5,8 +5,8 @@
 StartedTicket startedTicket(const StartGameAccepted &reply)
 {
     if (reply.winAmount > 0)
-        return {false, false, reply.playDetails};
+        return { false, false, reply.playDetails };
     if (reply.ticketHeld())
-        return {true, true, reply.playDetails};
+        return { true, true, reply.playDetails };
     return {};
 }

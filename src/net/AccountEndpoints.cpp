@@ -21,14 +21,14 @@ std::optional<LoginReply> readLoginReply(const QString &text, const QString &cli
         const auto message = reply::text(*object, QStringLiteral("message"));
         if (!message)
             return std::nullopt;
-        return LoginRefused{*message};
+        return LoginRefused { *message };
     }
     const auto version = reply::text(*object, QStringLiteral("gameversion"));
     const auto build = reply::text(*object, QStringLiteral("updatedBuild_name_apk"));
     if (!version || !build)
         return std::nullopt;
     if (*version != clientVersion)
-        return LoginOutdated{*build};
+        return LoginOutdated { *build };
 
     // The identity keys are read only when the versions match.
     const auto userId = reply::number(*object, QStringLiteral("userid"));
@@ -39,7 +39,7 @@ std::optional<LoginReply> readLoginReply(const QString &text, const QString &cli
     const auto welcome = reply::text(*object, QStringLiteral("welcome_message"));
     if (!userId || !balance || !token || !agent || !stock || !welcome)
         return std::nullopt;
-    return LoginAccepted{*userId, *balance, *token, *agent, *stock, *welcome, *build};
+    return LoginAccepted { *userId, *balance, *token, *agent, *stock, *welcome, *build };
 }
 
 FormFields passwordChangeFields(const QString &newPassword, const QString &oldPassword)
@@ -55,11 +55,11 @@ std::optional<PasswordChangeReply> readPasswordChangeReply(const QString &text)
     if (!object)
         return std::nullopt;
     if (reply::isSuccess(*object))
-        return PasswordChanged{};
+        return PasswordChanged {};
     const auto msg = reply::text(*object, QStringLiteral("msg"));
     if (!msg)
         return std::nullopt;
-    return PasswordRefused{*msg};
+    return PasswordRefused { *msg };
 }
 
 FormFields creditPendingFields(double uid)
@@ -75,7 +75,7 @@ std::optional<QList<PendingCredit>> readCreditPendingReply(const QString &text)
     if (!object)
         return std::nullopt;
     if (!reply::isSuccess(*object))
-        return QList<PendingCredit>{};
+        return QList<PendingCredit> {};
     const auto ids = reply::array(*object, QStringLiteral("slid"));
     const auto senders = reply::array(*object, QStringLiteral("credit_from"));
     const auto amounts = reply::array(*object, QStringLiteral("pending_credit"));
@@ -92,7 +92,7 @@ std::optional<QList<PendingCredit>> readCreditPendingReply(const QString &text)
         const QJsonValue from = senders->at(i), type = types->at(i);
         if (!slid || !amount || !from.isString() || !type.isString())
             return std::nullopt;
-        credits.append({*slid, from.toString(), *amount, type.toString()});
+        credits.append({ *slid, from.toString(), *amount, type.toString() });
     }
     return credits;
 }

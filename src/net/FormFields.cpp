@@ -14,7 +14,8 @@ QString shortestNumber(double value)
     // Plain digits between 1e-7 and 1e21, as script languages print numbers; the
     // exponent form only outside that range.
     const double magnitude = std::fabs(value);
-    const auto format = magnitude >= 1e-7 && magnitude < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
+    const auto format
+        = magnitude >= 1e-7 && magnitude < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
@@ -22,7 +23,7 @@ QString shortestNumber(double value)
 
 FormFields &FormFields::add(const QString &name, const QString &text)
 {
-    m_items.append({name, text});
+    m_items.append({ name, text });
     return *this;
 }
 

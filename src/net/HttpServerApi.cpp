@@ -23,8 +23,8 @@ struct Exchange {
 
 } // namespace
 
-HttpServerApi::HttpServerApi(ServerApiConfig config, std::function<QString()> token, RandomSource &random,
-                             QObject *parent)
+HttpServerApi::HttpServerApi(
+    ServerApiConfig config, std::function<QString()> token, RandomSource &random, QObject *parent)
     : QObject(parent), m_config(std::move(config)), m_token(std::move(token)), m_random(random)
 {
     // Cookies would let the server see an earlier session; the client keeps none.
@@ -63,7 +63,7 @@ void HttpServerApi::post(const QString &path, const FormFields &fields, bool wit
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     request.setSslConfiguration(tls);
 
-    auto exchange = std::make_shared<Exchange>(Exchange{path, std::move(done)});
+    auto exchange = std::make_shared<Exchange>(Exchange { path, std::move(done) });
     qCDebug(lcNet) << "POST" << path << "fields:" << fields.items().size();
     QNetworkReply *reply = m_network.post(request, fields.encoded());
 

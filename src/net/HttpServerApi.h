@@ -26,8 +26,8 @@ class HttpServerApi final : public QObject, public ServerApi
 {
     Q_OBJECT
 public:
-    HttpServerApi(ServerApiConfig config, std::function<QString()> token, RandomSource &random,
-                  QObject *parent = nullptr);
+    HttpServerApi(
+        ServerApiConfig config, std::function<QString()> token, RandomSource &random, QObject *parent = nullptr);
 
     void post(const QString &path, const FormFields &fields, bool withToken, ApiHandler done) override;
 

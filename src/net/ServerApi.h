@@ -13,9 +13,9 @@ struct ApiOutcome {
     QString text; // the reply body for Kind::Reply
 
     bool isReply() const { return kind == Kind::Reply; }
-    static ApiOutcome reply(QString body) { return {Kind::Reply, std::move(body)}; }
-    static ApiOutcome networkFailure() { return {Kind::NetworkFailure, {}}; }
-    static ApiOutcome securityFailure() { return {Kind::SecurityFailure, {}}; }
+    static ApiOutcome reply(QString body) { return { Kind::Reply, std::move(body) }; }
+    static ApiOutcome networkFailure() { return { Kind::NetworkFailure, {} }; }
+    static ApiOutcome securityFailure() { return { Kind::SecurityFailure, {} }; }
 };
 
 using ApiHandler = std::function<void(const ApiOutcome &)>;

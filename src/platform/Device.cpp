@@ -16,7 +16,7 @@ namespace {
 QDBusInterface screenSaver()
 {
     return QDBusInterface(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                          QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
+        QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
 }
 
 } // namespace
@@ -38,8 +38,8 @@ void DesktopDevice::keepAwake()
         qCInfo(lcPlatform) << "no screen saver service: cannot keep the display awake";
         return;
     }
-    const QDBusReply<uint> reply = saver.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(),
-                                             QStringLiteral("Game in progress"));
+    const QDBusReply<uint> reply = saver.call(
+        QStringLiteral("Inhibit"), QCoreApplication::applicationName(), QStringLiteral("Game in progress"));
     if (reply.isValid())
         m_inhibitCookie = reply.value();
     else

@@ -11,7 +11,7 @@ namespace {
 class SettingsStore final : public LocalStore
 {
 public:
-    explicit SettingsStore(const QString &path) : m_settings(path, QSettings::IniFormat) {}
+    explicit SettingsStore(const QString &path) : m_settings(path, QSettings::IniFormat) { }
 
     bool contains(const QString &key) const override { return m_settings.contains(key); }
     QString value(const QString &key) const override { return m_settings.value(key).toString(); }

@@ -45,8 +45,7 @@ ScheduledTask QtScheduler::singleShot(int delayMs, std::function<void()> fn)
     return startTimer(delayMs, true, std::move(task));
 }
 
-ScheduledTask QtScheduler::repeat(int periodMs, int count, std::function<void(int)> onTick,
-                                  std::function<void()> onEnd)
+ScheduledTask QtScheduler::repeat(int periodMs, int count, std::function<void(int)> onTick, std::function<void()> onEnd)
 {
     Task task;
     task.count = count;

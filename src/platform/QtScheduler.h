@@ -19,8 +19,8 @@ public:
 
     qint64 epochMs() const override;
     ScheduledTask singleShot(int delayMs, std::function<void()> fn) override;
-    ScheduledTask repeat(int periodMs, int count, std::function<void(int)> onTick,
-                         std::function<void()> onEnd = {}) override;
+    ScheduledTask repeat(
+        int periodMs, int count, std::function<void(int)> onTick, std::function<void()> onEnd = {}) override;
     ScheduledTask everyFrame(std::function<void(int)> fn) override;
     bool isActive(quint64 id) const override;
     void cancel(quint64 id) override;

@@ -58,22 +58,22 @@ int framesFor(int durationMs)
     return qMax(1, int(std::lround(durationMs * Scheduler::FramesPerSecond / 1000.0)));
 }
 
-ScheduledTask Scheduler::tween(int durationMs, Easing easing, std::function<void(double)> apply,
-                               std::function<void()> onDone)
+ScheduledTask Scheduler::tween(
+    int durationMs, Easing easing, std::function<void(double)> apply, std::function<void()> onDone)
 {
     const int frames = framesFor(durationMs);
     // The task cancels itself from inside its own frame callback, so it keeps its id in a
     // shared slot rather than in the handle the caller owns.
     auto self = std::make_shared<quint64>(0);
-    ScheduledTask task = everyFrame([this, frames, easing, apply = std::move(apply), onDone = std::move(onDone),
-                                     self](int frame) {
-        apply(applyEasing(easing, double(qMin(frame, frames)) / frames));
-        if (frame >= frames) {
-            cancel(*self);
-            if (onDone)
-                onDone();
-        }
-    });
+    ScheduledTask task
+        = everyFrame([this, frames, easing, apply = std::move(apply), onDone = std::move(onDone), self](int frame) {
+              apply(applyEasing(easing, double(qMin(frame, frames)) / frames));
+              if (frame >= frames) {
+                  cancel(*self);
+                  if (onDone)
+                      onDone();
+              }
+          });
     *self = task.id();
     return task;
 }

@@ -12,7 +12,7 @@ class ScheduledTask
 {
 public:
     ScheduledTask() = default;
-    ScheduledTask(Scheduler *scheduler, quint64 id) : m_scheduler(scheduler), m_id(id) {}
+    ScheduledTask(Scheduler *scheduler, quint64 id) : m_scheduler(scheduler), m_id(id) { }
     ScheduledTask(ScheduledTask &&other) noexcept;
     ScheduledTask &operator=(ScheduledTask &&other) noexcept;
     ScheduledTask(const ScheduledTask &) = delete;
@@ -49,16 +49,17 @@ public:
 
     // Ticks `count` times, every `periodMs`, passing the tick number 1..count; then calls
     // `onEnd` once. A count of 0 or less repeats until cancelled and never ends.
-    [[nodiscard]] virtual ScheduledTask repeat(int periodMs, int count, std::function<void(int)> onTick,
-                                               std::function<void()> onEnd = {}) = 0;
+    [[nodiscard]] virtual ScheduledTask repeat(
+        int periodMs, int count, std::function<void(int)> onTick, std::function<void()> onEnd = {})
+        = 0;
 
     // Calls `fn` on every display frame with the frame number, counting from 1.
     [[nodiscard]] virtual ScheduledTask everyFrame(std::function<void(int)> fn) = 0;
 
     // Moves a value from 0 to 1 over `durationMs`, one step per display frame. Each step
     // is a pure function of the frame number, so the last frame always lands exactly on 1.
-    [[nodiscard]] ScheduledTask tween(int durationMs, Easing easing, std::function<void(double)> apply,
-                                      std::function<void()> onDone = {});
+    [[nodiscard]] ScheduledTask tween(
+        int durationMs, Easing easing, std::function<void(double)> apply, std::function<void()> onDone = {});
 
     virtual bool isActive(quint64 id) const = 0;
     virtual void cancel(quint64 id) = 0;

@@ -2,7 +2,9 @@
 
 #include <limits>
 
-VirtualScheduler::VirtualScheduler(qint64 epochMs) : m_epochBaseMs(epochMs) {}
+VirtualScheduler::VirtualScheduler(qint64 epochMs) : m_epochBaseMs(epochMs)
+{
+}
 
 VirtualScheduler::~VirtualScheduler()
 {
@@ -33,8 +35,8 @@ ScheduledTask VirtualScheduler::singleShot(int delayMs, std::function<void()> fn
     return add(std::move(task));
 }
 
-ScheduledTask VirtualScheduler::repeat(int periodMs, int count, std::function<void(int)> onTick,
-                                       std::function<void()> onEnd)
+ScheduledTask VirtualScheduler::repeat(
+    int periodMs, int count, std::function<void(int)> onTick, std::function<void()> onEnd)
 {
     const qint64 period = qint64(qMax(1, periodMs)) * 1000;
     Task task;

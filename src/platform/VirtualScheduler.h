@@ -18,8 +18,8 @@ public:
     qint64 elapsedMs() const { return m_nowUs / 1000; }
 
     ScheduledTask singleShot(int delayMs, std::function<void()> fn) override;
-    ScheduledTask repeat(int periodMs, int count, std::function<void(int)> onTick,
-                         std::function<void()> onEnd = {}) override;
+    ScheduledTask repeat(
+        int periodMs, int count, std::function<void(int)> onTick, std::function<void()> onEnd = {}) override;
     ScheduledTask everyFrame(std::function<void(int)> fn) override;
     bool isActive(quint64 id) const override { return m_tasks.contains(id); }
     void cancel(quint64 id) override { m_tasks.erase(id); }

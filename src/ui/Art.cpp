@@ -40,13 +40,13 @@ Palette paletteFor(art::ButtonStyle style)
 {
     switch (style) {
     case art::ButtonStyle::Gold:
-        return {QColor(0xff, 0xe0, 0x7a), QColor(0xe0, 0xa1, 0x1b), QColor(0x9c, 0x62, 0x08)};
+        return { QColor(0xff, 0xe0, 0x7a), QColor(0xe0, 0xa1, 0x1b), QColor(0x9c, 0x62, 0x08) };
     case art::ButtonStyle::Red:
-        return {QColor(0xff, 0x6b, 0x6b), QColor(0xc8, 0x1d, 0x2a), QColor(0x6e, 0x08, 0x12)};
+        return { QColor(0xff, 0x6b, 0x6b), QColor(0xc8, 0x1d, 0x2a), QColor(0x6e, 0x08, 0x12) };
     case art::ButtonStyle::Green:
-        return {QColor(0x7d, 0xf0, 0x8c), QColor(0x1f, 0xa3, 0x45), QColor(0x0b, 0x52, 0x22)};
+        return { QColor(0x7d, 0xf0, 0x8c), QColor(0x1f, 0xa3, 0x45), QColor(0x0b, 0x52, 0x22) };
     case art::ButtonStyle::Dark:
-        return {QColor(0x5a, 0x4a, 0x7a), QColor(0x33, 0x25, 0x52), QColor(0x18, 0x10, 0x2a)};
+        return { QColor(0x5a, 0x4a, 0x7a), QColor(0x33, 0x25, 0x52), QColor(0x18, 0x10, 0x2a) };
     }
     return {};
 }
@@ -145,7 +145,8 @@ ElementPainter amusementNotice()
     return [](QPainter &p, const Element &e) {
         p.setFont(gameFont(16, true));
         p.setPen(QColor(255, 236, 190, 220));
-        p.drawText(QRectF(QPointF(0, 0), e.size()), Qt::AlignCenter, QStringLiteral("For Amusement Only No Cash Value"));
+        p.drawText(
+            QRectF(QPointF(0, 0), e.size()), Qt::AlignCenter, QStringLiteral("For Amusement Only No Cash Value"));
     };
 }
 
@@ -310,8 +311,8 @@ ElementPainter loadingBar(int frames)
         fill.setColorAt(0, QColor(0xff, 0xe0, 0x7a));
         fill.setColorAt(1, QColor(0xd8, 0x8a, 0x10));
         p.setBrush(fill);
-        p.drawRoundedRect(QRectF(r.left(), r.top(), qMax(r.height(), r.width() * progress), r.height()),
-                          r.height() / 2, r.height() / 2);
+        p.drawRoundedRect(QRectF(r.left(), r.top(), qMax(r.height(), r.width() * progress), r.height()), r.height() / 2,
+            r.height() / 2);
         drawRim(p, r, r.height() / 2, 2);
     };
 }
@@ -320,8 +321,8 @@ ElementPainter loadingBar(int frames)
 
 void loadGameFonts()
 {
-    const char *files[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                           "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+    const char *files[]
+        = { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" };
     for (const char *file : files) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
             qCWarning(lcUi) << "could not load font" << file;
@@ -336,12 +337,13 @@ void drawWheelGlyph(QPainter &p, const QPointF &c, qreal radius, int pockets, bo
 {
     for (int i = 0; i < pockets; ++i) {
         const qreal start = 360.0 * i / pockets;
-        QColor colour = roulette ? (i == 0 ? QColor(0x1f, 0xa3, 0x45) : (i % 2 ? QColor(0xc8, 0x1d, 0x2a) : QColor(0x15, 0x15, 0x15)))
-                                 : QColor::fromHsv((i * 36) % 360, 190, 235);
+        QColor colour = roulette
+            ? (i == 0 ? QColor(0x1f, 0xa3, 0x45) : (i % 2 ? QColor(0xc8, 0x1d, 0x2a) : QColor(0x15, 0x15, 0x15)))
+            : QColor::fromHsv((i * 36) % 360, 190, 235);
         p.setBrush(colour);
         p.setPen(QPen(QColor(0xf5, 0xc8, 0x42), 1));
-        p.drawPie(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), int(start * 16),
-                  int(360.0 / pockets * 16));
+        p.drawPie(
+            QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), int(start * 16), int(360.0 / pockets * 16));
     }
     QRadialGradient hub(c, radius * 0.45);
     hub.setColorAt(0, QColor(0xff, 0xf1, 0xb0));
@@ -375,16 +377,26 @@ struct IconLook {
 IconLook iconLook(int icon)
 {
     switch (icon) {
-    case 1: return {QColor(0x2b, 0x7b, 0xd8), QColor(0x0b, 0x2a, 0x6b), QStringLiteral("NUMBER WHEEL")};
-    case 2: return {QColor(0xd8, 0x2b, 0x3a), QColor(0x5e, 0x06, 0x10), QStringLiteral("LIVE ROULETTE")};
-    case 3: return {QColor(0xe0, 0x8a, 0x1b), QColor(0x6b, 0x30, 0x05), QStringLiteral("SPIN ROULETTE")};
-    case 4: return {QColor(0x1f, 0xa3, 0x45), QColor(0x06, 0x40, 0x18), QStringLiteral("ROULETTE 32")};
-    case 5: return {QColor(0x8e, 0x3b, 0xd8), QColor(0x33, 0x0b, 0x5e), QStringLiteral("TRIPLE WHEEL")};
-    case 6: return {QColor(0x14, 0x8f, 0x8a), QColor(0x04, 0x3b, 0x3a), QStringLiteral("ROULETTE 33")};
-    case 7: return {QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("LUCKY KENO")};
-    case 8: return {QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("FRUIT PARTY")};
-    case 9: return {QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("DIAMOND DICE")};
-    default: return {QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("DRAGON GOLD")};
+    case 1:
+        return { QColor(0x2b, 0x7b, 0xd8), QColor(0x0b, 0x2a, 0x6b), QStringLiteral("NUMBER WHEEL") };
+    case 2:
+        return { QColor(0xd8, 0x2b, 0x3a), QColor(0x5e, 0x06, 0x10), QStringLiteral("LIVE ROULETTE") };
+    case 3:
+        return { QColor(0xe0, 0x8a, 0x1b), QColor(0x6b, 0x30, 0x05), QStringLiteral("SPIN ROULETTE") };
+    case 4:
+        return { QColor(0x1f, 0xa3, 0x45), QColor(0x06, 0x40, 0x18), QStringLiteral("ROULETTE 32") };
+    case 5:
+        return { QColor(0x8e, 0x3b, 0xd8), QColor(0x33, 0x0b, 0x5e), QStringLiteral("TRIPLE WHEEL") };
+    case 6:
+        return { QColor(0x14, 0x8f, 0x8a), QColor(0x04, 0x3b, 0x3a), QStringLiteral("ROULETTE 33") };
+    case 7:
+        return { QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("LUCKY KENO") };
+    case 8:
+        return { QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("FRUIT PARTY") };
+    case 9:
+        return { QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("DIAMOND DICE") };
+    default:
+        return { QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("DRAGON GOLD") };
     }
 }
 
@@ -417,12 +429,18 @@ ElementPainter gameIcon(int icon)
         const QPointF c = art.center();
         const qreal radius = qMin(art.width(), art.height()) / 2;
         switch (icon) {
-        case 1: drawWheelGlyph(p, c, radius, 10, false); break;
+        case 1:
+            drawWheelGlyph(p, c, radius, 10, false);
+            break;
         case 2:
         case 3:
         case 4:
-        case 6: drawWheelGlyph(p, c, radius, icon == 6 ? 38 : 37, true); break;
-        case 5: drawDigits(p, QRectF(art.left(), c.y() - radius * 0.6, art.width(), radius * 1.2), QStringLiteral("777")); break;
+        case 6:
+            drawWheelGlyph(p, c, radius, icon == 6 ? 38 : 37, true);
+            break;
+        case 5:
+            drawDigits(p, QRectF(art.left(), c.y() - radius * 0.6, art.width(), radius * 1.2), QStringLiteral("777"));
+            break;
         default: {
             p.setFont(gameFont(int(radius * 1.1), true));
             p.setPen(QColor(255, 255, 255, 150));
@@ -439,8 +457,8 @@ ElementPainter gameIcon(int icon)
         }
         p.setFont(gameFont(14, true));
         p.setPen(Qt::white);
-        p.drawText(QRectF(card.left(), card.bottom() - 44, card.width(), 40), Qt::AlignCenter | Qt::TextWordWrap,
-                   look.title);
+        p.drawText(
+            QRectF(card.left(), card.bottom() - 44, card.width(), 40), Qt::AlignCenter | Qt::TextWordWrap, look.title);
     };
 }
 
@@ -470,12 +488,12 @@ ElementPainter creditRow()
         p.setBrush(e.visualState() == 2 ? QColor(0xe0, 0xa1, 0x1b, 200) : QColor(255, 255, 255, 16));
         p.drawRoundedRect(r, 6, 6);
         const QStringList cells = e.label().split(QLatin1Char('\t'));
-        const qreal columns[] = {0.0, 0.45, 0.72, 1.0};
+        const qreal columns[] = { 0.0, 0.45, 0.72, 1.0 };
         p.setFont(gameFont(14, e.visualState() == 2));
         p.setPen(Qt::white);
         for (int i = 0; i < 3 && i < cells.size(); ++i) {
-            const QRectF cell(r.left() + r.width() * columns[i] + 10, r.top(), r.width() * (columns[i + 1] - columns[i]) - 14,
-                              r.height());
+            const QRectF cell(r.left() + r.width() * columns[i] + 10, r.top(),
+                r.width() * (columns[i + 1] - columns[i]) - 14, r.height());
             p.drawText(cell, Qt::AlignVCenter | (i == 1 ? Qt::AlignRight : Qt::AlignLeft), cells.at(i));
         }
     };

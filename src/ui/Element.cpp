@@ -3,8 +3,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
-Element::Element(const QString &name, const QSizeF &size, QGraphicsItem *parent)
-    : QGraphicsObject(parent), m_size(size)
+Element::Element(const QString &name, const QSizeF &size, QGraphicsItem *parent) : QGraphicsObject(parent), m_size(size)
 {
     setObjectName(name);
     setAcceptHoverEvents(true);

@@ -6,8 +6,11 @@
 #include <QScrollBar>
 
 ScrollPane::ScrollPane(const QString &name, const QSizeF &size, QGraphicsItem *parent)
-    : Element(name, size, parent), m_scene(new QGraphicsScene(this)), m_view(new QGraphicsView(m_scene)),
-      m_proxy(new QGraphicsProxyWidget(this)), m_container(new QGraphicsRectItem)
+    : Element(name, size, parent),
+      m_scene(new QGraphicsScene(this)),
+      m_view(new QGraphicsView(m_scene)),
+      m_proxy(new QGraphicsProxyWidget(this)),
+      m_container(new QGraphicsRectItem)
 {
     m_container->setPen(Qt::NoPen);
     m_scene->addItem(m_container);
@@ -17,12 +20,12 @@ ScrollPane::ScrollPane(const QString &name, const QSizeF &size, QGraphicsItem *p
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     m_view->setBackgroundBrush(Qt::NoBrush);
-    m_view->setStyleSheet(QStringLiteral(
-        "QGraphicsView { background: transparent; }"
-        "QScrollBar:vertical { background: rgba(0,0,0,90); width: 12px; border-radius: 6px; }"
-        "QScrollBar::handle:vertical { background: #e0a11b; border-radius: 6px; min-height: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
+    m_view->setStyleSheet(
+        QStringLiteral("QGraphicsView { background: transparent; }"
+                       "QScrollBar:vertical { background: rgba(0,0,0,90); width: 12px; border-radius: 6px; }"
+                       "QScrollBar::handle:vertical { background: #e0a11b; border-radius: 6px; min-height: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
     m_view->setAttribute(Qt::WA_TranslucentBackground);
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setContextMenuPolicy(Qt::PreventContextMenu);

@@ -53,11 +53,7 @@ public:
     void clear();
 
     Element *find(const QString &name) const;
-    template<typename T>
-    T *find(const QString &name) const
-    {
-        return qobject_cast<T *>(find(name));
-    }
+    template<typename T> T *find(const QString &name) const { return qobject_cast<T *>(find(name)); }
 
     StageView *view() const { return m_view; }
     QGraphicsScene *scene() { return &m_scene; }

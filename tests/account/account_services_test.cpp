@@ -30,8 +30,8 @@ protected:
     }
     QStringList fields()
     {
-        return {h.field(QStringLiteral("password.current"))->text(), h.field(QStringLiteral("password.new"))->text(),
-                h.field(QStringLiteral("password.confirm"))->text()};
+        return { h.field(QStringLiteral("password.current"))->text(), h.field(QStringLiteral("password.new"))->text(),
+            h.field(QStringLiteral("password.confirm"))->text() };
     }
     void openPanel() { h.click(QStringLiteral("lobby.passwordOpen")); }
     void pressChange() { h.element(QStringLiteral("password.change"))->press(); }
@@ -60,17 +60,17 @@ TEST_F(AccountServicesTest, PasswordChecksComeInOrderAndSendNothingWhenTheyFail)
         const char *current, *wanted, *confirmation;
         const char *message;
         bool emptied;
-    } cases[] = {{"", "", "", "All fields are required!", false},
-                 {"old", "same", "", "All fields are required!", false},
-                 {"", "same", "same", "All fields are required!", false},
-                 {"old", "new-pass", "new-pasS", "Password Not Matching!", true}};
+    } cases[]
+        = { { "", "", "", "All fields are required!", false }, { "old", "same", "", "All fields are required!", false },
+              { "", "same", "same", "All fields are required!", false },
+              { "old", "new-pass", "new-pasS", "Password Not Matching!", true } };
     for (const auto &c : cases) {
         fill(c.current, c.wanted, c.confirmation);
         pressChange();
         EXPECT_EQ(message().toStdString(), c.message);
-        const QStringList expected = c.emptied ? QStringList{{}, {}, {}}
-                                               : QStringList{QString::fromUtf8(c.current), QString::fromUtf8(c.wanted),
-                                                             QString::fromUtf8(c.confirmation)};
+        const QStringList expected = c.emptied ? QStringList { {}, {}, {} }
+                                               : QStringList { QString::fromUtf8(c.current),
+                                                     QString::fromUtf8(c.wanted), QString::fromUtf8(c.confirmation) };
         EXPECT_EQ(fields(), expected) << c.message;
     }
     EXPECT_EQ(h.api.count(endpoint::PasswordChange), 0);
@@ -89,7 +89,7 @@ TEST_F(AccountServicesTest, OnePasswordChangePerLobbyVisit)
 
     h.api.reply(endpoint::PasswordChange, QStringLiteral(R"({"status":true})"));
     EXPECT_EQ(message(), QStringLiteral("PassWord Changed Successfully"));
-    EXPECT_EQ(fields(), (QStringList{{}, {}, {}}));
+    EXPECT_EQ(fields(), (QStringList { {}, {}, {} }));
     fill("new-pw", "newer", "newer");
     pressChange();
     EXPECT_EQ(h.api.count(endpoint::PasswordChange), 1);
@@ -109,12 +109,13 @@ TEST_F(AccountServicesTest, FailedPasswordChangesReArmTheButton)
         const char *name;
         ApiOutcome outcome;
         const char *message;
-    } cases[] = {{"refused", ApiOutcome::reply(QStringLiteral(R"({"status":false,"msg":"Old Password Is Incorrect"})")),
-                  "Old Password Is Incorrect"},
-                 {"status string", ApiOutcome::reply(QStringLiteral(R"({"status":"true","msg":"no"})")), "no"},
-                 {"network", ApiOutcome::networkFailure(), "Error!!!!"},
-                 {"security", ApiOutcome::securityFailure(), "Error!!!!"},
-                 {"unreadable", ApiOutcome::reply(QStringLiteral("<html>")), "Error!!!!"}};
+    } cases[]
+        = { { "refused", ApiOutcome::reply(QStringLiteral(R"({"status":false,"msg":"Old Password Is Incorrect"})")),
+                "Old Password Is Incorrect" },
+              { "status string", ApiOutcome::reply(QStringLiteral(R"({"status":"true","msg":"no"})")), "no" },
+              { "network", ApiOutcome::networkFailure(), "Error!!!!" },
+              { "security", ApiOutcome::securityFailure(), "Error!!!!" },
+              { "unreadable", ApiOutcome::reply(QStringLiteral("<html>")), "Error!!!!" } };
     openPanel();
     for (const auto &c : cases) {
         fill("old", "new", "new");
@@ -132,7 +133,7 @@ TEST_F(AccountServicesTest, ClosingThePanelHidesItAndEmptiesTheFields)
     pressChange();
     h.click(QStringLiteral("password.close"));
     EXPECT_FALSE(h.visible(QStringLiteral("password.panel")));
-    EXPECT_EQ(fields(), (QStringList{{}, {}, {}}));
+    EXPECT_EQ(fields(), (QStringList { {}, {}, {} }));
     EXPECT_EQ(message(), QStringLiteral("Password Not Matching!")) << "emptied only when it opens again";
     openPanel();
     EXPECT_EQ(message(), QString());
@@ -157,10 +158,12 @@ TEST_F(AccountServicesTest, ListedCreditsAreRowsThirtyUnitsApartWithOneSelection
 
 TEST_F(AccountServicesTest, EmptyOrFailedListsShowNoRows)
 {
-    for (const QString &reply : {QStringLiteral(R"({"status":true,"slid":[],"credit_from":[],"pending_credit":[],"credit_type":[]})"),
-                                 QStringLiteral(R"({"status":false})"),
-                                 QStringLiteral(R"({"status":true,"slid":[1,2],"credit_from":["a"],"pending_credit":[1,2],"credit_type":["x","y"]})"),
-                                 QStringLiteral("garbage")}) {
+    for (const QString &reply :
+        { QStringLiteral(R"({"status":true,"slid":[],"credit_from":[],"pending_credit":[],"credit_type":[]})"),
+            QStringLiteral(R"({"status":false})"),
+            QStringLiteral(
+                R"({"status":true,"slid":[1,2],"credit_from":["a"],"pending_credit":[1,2],"credit_type":["x","y"]})"),
+            QStringLiteral("garbage") }) {
         press("credits.refresh");
         listCredits(reply);
         EXPECT_TRUE(rows().isEmpty()) << reply.toStdString();
@@ -209,9 +212,8 @@ TEST_F(AccountServicesTest, FailedReceiveChangesNothing)
 {
     listCredits();
     rows()[0]->press();
-    for (const ApiOutcome &outcome : {ApiOutcome::reply(QStringLiteral(R"({"status":false})")),
-                                      ApiOutcome::reply(QStringLiteral(R"({"status":true})")),
-                                      ApiOutcome::networkFailure()}) {
+    for (const ApiOutcome &outcome : { ApiOutcome::reply(QStringLiteral(R"({"status":false})")),
+             ApiOutcome::reply(QStringLiteral(R"({"status":true})")), ApiOutcome::networkFailure() }) {
         press("credits.receive");
         h.api.respond(endpoint::AddPendingCredit, outcome);
         EXPECT_EQ(h.player.balancePoints, 100);

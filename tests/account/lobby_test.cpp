@@ -78,7 +78,7 @@ TEST(LobbyBalance, ShowsTheShortestExactForm)
     const struct {
         const char *credit;
         const char *shown;
-    } cases[] = {{"12.5", "12.5"}, {"200", "200"}, {"0.1", "0.1"}, {"\"1000000\"", "1000000"}};
+    } cases[] = { { "12.5", "12.5" }, { "200", "200" }, { "0.1", "0.1" }, { "\"1000000\"", "1000000" } };
     for (const auto &c : cases) {
         ClientHarness h;
         h.logInWith(QString(Accepted).replace(QStringLiteral("\"1250.5\""), QString::fromLatin1(c.credit)));
@@ -110,12 +110,10 @@ TEST_F(LobbyTest, IconsReactToThePressOfThePointer)
         ScreenId screen;
         const char *status;
         const char *startedGame;
-    } cases[] = {{1, ScreenId::LobbyScreen, "", nullptr},
-                 {5, ScreenId::LobbyScreen, "Coming Soon...", nullptr},
-                 {7, ScreenId::LobbyScreen, "Coming Soon...", nullptr},
-                 {10, ScreenId::LobbyScreen, "Coming Soon...", nullptr},
-                 {4, ScreenId::LobbyScreen, "", "32"},
-                 {6, ScreenId::LobbyScreen, "", "33"}};
+    } cases[] = { { 1, ScreenId::LobbyScreen, "", nullptr }, { 5, ScreenId::LobbyScreen, "Coming Soon...", nullptr },
+        { 7, ScreenId::LobbyScreen, "Coming Soon...", nullptr },
+        { 10, ScreenId::LobbyScreen, "Coming Soon...", nullptr }, { 4, ScreenId::LobbyScreen, "", "32" },
+        { 6, ScreenId::LobbyScreen, "", "33" } };
     for (const auto &c : cases) {
         ClientHarness t;
         t.logInWith(Accepted);
@@ -189,44 +187,45 @@ TEST_P(LaunchTest, MovesOrReportsAsTheReplySays)
 
 ApiOutcome refusal(const char *message)
 {
-    return ApiOutcome::reply(json({{QStringLiteral("status"), false}, {QStringLiteral("message"), QString::fromUtf8(message)}}));
+    return ApiOutcome::reply(
+        json({ { QStringLiteral("status"), false }, { QStringLiteral("message"), QString::fromUtf8(message) } }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, LaunchTest,
+INSTANTIATE_TEST_SUITE_P(Replies, LaunchTest,
     ::testing::Values(
-        LaunchCase{"NumberWheel", gameid::NumberWheel, [] { return ApiOutcome::reply(json(startReply(gameid::NumberWheel))); },
-                   ScreenId::NumberWheel, {}},
-        LaunchCase{"Table32", gameid::TimedTable32, [] { return ApiOutcome::reply(json(startReply(gameid::TimedTable32))); },
-                   ScreenId::TimedRoulette32, {}},
-        LaunchCase{"Table33", gameid::TimedTable33, [] { return ApiOutcome::reply(json(startReply(gameid::TimedTable33))); },
-                   ScreenId::TimedRoulette33, {}},
-        LaunchCase{"GameBlocked", gameid::TimedTable32, [] { return refusal("Game blocked"); }, ScreenId::LobbyScreen,
-                   QStringLiteral("Could Not Connect To Server")},
-        LaunchCase{"UserBlocked", gameid::NumberWheel, [] { return refusal("User blocked"); }, ScreenId::LoginScreen, {}},
-        LaunchCase{"OtherRefusal", gameid::TimedTable33, [] { return refusal("Table closed for maintenance"); },
-                   ScreenId::LobbyScreen, QStringLiteral("Table closed for maintenance")},
-        LaunchCase{"StatusStringTrue", gameid::NumberWheel,
-                   [] {
-                       QJsonObject reply = startReply(gameid::NumberWheel);
-                       reply.insert(QStringLiteral("status"), QStringLiteral("true"));
-                       reply.insert(QStringLiteral("message"), QStringLiteral("Not started"));
-                       return ApiOutcome::reply(json(reply));
-                   },
-                   ScreenId::LobbyScreen, QStringLiteral("Not started")},
-        LaunchCase{"Unreadable", gameid::NumberWheel, [] { return ApiOutcome::reply(QStringLiteral("{\"status\":tr")); },
-                   ScreenId::LoginScreen, {}},
-        LaunchCase{"WrongTicketSize", gameid::TimedTable33,
-                   [] {
-                       QJsonObject reply = startReply(gameid::TimedTable33);
-                       reply.insert(QStringLiteral("playdetails"), zeros(156));
-                       return ApiOutcome::reply(json(reply));
-                   },
-                   ScreenId::LoginScreen, {}},
-        LaunchCase{"NetworkFailure", gameid::NumberWheel, [] { return ApiOutcome::networkFailure(); },
-                   ScreenId::LobbyScreen, {}},
-        LaunchCase{"SecurityFailure", gameid::TimedTable32, [] { return ApiOutcome::securityFailure(); },
-                   ScreenId::LobbyScreen, {}}),
+        LaunchCase { "NumberWheel", gameid::NumberWheel,
+            [] { return ApiOutcome::reply(json(startReply(gameid::NumberWheel))); }, ScreenId::NumberWheel, {} },
+        LaunchCase { "Table32", gameid::TimedTable32,
+            [] { return ApiOutcome::reply(json(startReply(gameid::TimedTable32))); }, ScreenId::TimedRoulette32, {} },
+        LaunchCase { "Table33", gameid::TimedTable33,
+            [] { return ApiOutcome::reply(json(startReply(gameid::TimedTable33))); }, ScreenId::TimedRoulette33, {} },
+        LaunchCase { "GameBlocked", gameid::TimedTable32, [] { return refusal("Game blocked"); }, ScreenId::LobbyScreen,
+            QStringLiteral("Could Not Connect To Server") },
+        LaunchCase {
+            "UserBlocked", gameid::NumberWheel, [] { return refusal("User blocked"); }, ScreenId::LoginScreen, {} },
+        LaunchCase { "OtherRefusal", gameid::TimedTable33, [] { return refusal("Table closed for maintenance"); },
+            ScreenId::LobbyScreen, QStringLiteral("Table closed for maintenance") },
+        LaunchCase { "StatusStringTrue", gameid::NumberWheel,
+            [] {
+                QJsonObject reply = startReply(gameid::NumberWheel);
+                reply.insert(QStringLiteral("status"), QStringLiteral("true"));
+                reply.insert(QStringLiteral("message"), QStringLiteral("Not started"));
+                return ApiOutcome::reply(json(reply));
+            },
+            ScreenId::LobbyScreen, QStringLiteral("Not started") },
+        LaunchCase { "Unreadable", gameid::NumberWheel,
+            [] { return ApiOutcome::reply(QStringLiteral("{\"status\":tr")); }, ScreenId::LoginScreen, {} },
+        LaunchCase { "WrongTicketSize", gameid::TimedTable33,
+            [] {
+                QJsonObject reply = startReply(gameid::TimedTable33);
+                reply.insert(QStringLiteral("playdetails"), zeros(156));
+                return ApiOutcome::reply(json(reply));
+            },
+            ScreenId::LoginScreen, {} },
+        LaunchCase { "NetworkFailure", gameid::NumberWheel, [] { return ApiOutcome::networkFailure(); },
+            ScreenId::LobbyScreen, {} },
+        LaunchCase { "SecurityFailure", gameid::TimedTable32, [] { return ApiOutcome::securityFailure(); },
+            ScreenId::LobbyScreen, {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LobbyTest, StartReplyPreloadsTheNumberWheelAndStartsItsCountdown)
@@ -247,7 +246,7 @@ TEST_F(LobbyTest, StartReplyPreloadsTheNumberWheelAndStartsItsCountdown)
     EXPECT_EQ(h.app->numberWheel().clock().plannedTicks(), 15);
     EXPECT_EQ(state.lastWin, 3);
     EXPECT_EQ(state.lastBet, 25);
-    EXPECT_EQ(state.numbersHistory, (QList<int>{3, 7, 1}));
+    EXPECT_EQ(state.numbersHistory, (QList<int> { 3, 7, 1 }));
     EXPECT_EQ(state.bonusVar, 2);
     EXPECT_EQ(h.player.nextDrawTime, QStringLiteral("18:41"));
     EXPECT_TRUE(state.gameEnable);
@@ -266,10 +265,10 @@ TEST_F(LobbyTest, WinAwaitingItsTakeStartsTheGameDisabledWhateverTheFlag)
         bool enabled;
         bool betPlaced;
         bool lastBetsFilled;
-    } cases[] = {{40, 0, false, false, true}, {40, 1, false, false, true}, {0, 2, true, false, false},
-                 {0, 1, true, true, true},    {0, 3, true, true, true}};
+    } cases[] = { { 40, 0, false, false, true }, { 40, 1, false, false, true }, { 0, 2, true, false, false },
+        { 0, 1, true, true, true }, { 0, 3, true, true, true } };
     for (const auto &c : cases) {
-        for (const QString &gameId : {gameid::NumberWheel, gameid::TimedTable32}) {
+        for (const QString &gameId : { gameid::NumberWheel, gameid::TimedTable32 }) {
             if (gameId == gameid::NumberWheel)
                 row(5)->press();
             else
@@ -283,9 +282,10 @@ TEST_F(LobbyTest, WinAwaitingItsTakeStartsTheGameDisabledWhateverTheFlag)
             replyStart(reply);
 
             const bool wheel = gameId == gameid::NumberWheel;
-            const bool enabled = wheel ? h.app->numberWheel().state().gameEnable : h.app->timedRoulette().state().gameEnable;
-            const QList<double> last = wheel ? h.app->numberWheel().state().lastBetArr
-                                             : h.app->timedRoulette().state().lastBetArr;
+            const bool enabled
+                = wheel ? h.app->numberWheel().state().gameEnable : h.app->timedRoulette().state().gameEnable;
+            const QList<double> last
+                = wheel ? h.app->numberWheel().state().lastBetArr : h.app->timedRoulette().state().lastBetArr;
             EXPECT_EQ(enabled, c.enabled) << c.winAmount << " " << c.flag;
             EXPECT_EQ(h.player.betPlaced, c.betPlaced) << c.winAmount << " " << c.flag;
             EXPECT_EQ(!last.isEmpty(), c.lastBetsFilled) << c.winAmount << " " << c.flag;

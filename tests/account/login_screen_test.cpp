@@ -114,34 +114,36 @@ TEST_P(LoginFailureTest, ShowsTheStatusTextAndReArmsTheButton)
     EXPECT_EQ(h.player.api, QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, LoginFailureTest,
-    ::testing::Values(
-        FailureCase{"Refused", ApiOutcome::reply(QStringLiteral(R"({"status":false,"message":"Invalid  Password "})")),
-                    QStringLiteral("Invalid  Password ")},
-        FailureCase{"StatusAsStringIsNoSuccess",
-                    ApiOutcome::reply(QStringLiteral(R"({"status":"true","message":"Refused","gameversion":"1.65"})")),
-                    QStringLiteral("Refused")},
-        FailureCase{"NumericMessageShownAsText", ApiOutcome::reply(QStringLiteral(R"({"status":0,"message":404})")),
-                    QStringLiteral("404")},
-        FailureCase{"NetworkFailure", ApiOutcome::networkFailure(), QStringLiteral("Network Error!!!")},
-        FailureCase{"SecurityFailure", ApiOutcome::securityFailure(), QStringLiteral("Network Error!!!")},
-        FailureCase{"NotJson", ApiOutcome::reply(QStringLiteral("<html>502</html>")), QStringLiteral("Network Error!!!")},
-        FailureCase{"EmptyBody", ApiOutcome::reply(QString()), QStringLiteral("Network Error!!!")},
-        FailureCase{"AcceptedWithoutToken",
-                    ApiOutcome::reply(QStringLiteral(R"({"status":true,"gameversion":"1.65","userid":1,
+INSTANTIATE_TEST_SUITE_P(Outcomes, LoginFailureTest,
+    ::testing::Values(FailureCase { "Refused",
+                          ApiOutcome::reply(QStringLiteral(R"({"status":false,"message":"Invalid  Password "})")),
+                          QStringLiteral("Invalid  Password ") },
+        FailureCase { "StatusAsStringIsNoSuccess",
+            ApiOutcome::reply(QStringLiteral(R"({"status":"true","message":"Refused","gameversion":"1.65"})")),
+            QStringLiteral("Refused") },
+        FailureCase { "NumericMessageShownAsText", ApiOutcome::reply(QStringLiteral(R"({"status":0,"message":404})")),
+            QStringLiteral("404") },
+        FailureCase { "NetworkFailure", ApiOutcome::networkFailure(), QStringLiteral("Network Error!!!") },
+        FailureCase { "SecurityFailure", ApiOutcome::securityFailure(), QStringLiteral("Network Error!!!") },
+        FailureCase {
+            "NotJson", ApiOutcome::reply(QStringLiteral("<html>502</html>")), QStringLiteral("Network Error!!!") },
+        FailureCase { "EmptyBody", ApiOutcome::reply(QString()), QStringLiteral("Network Error!!!") },
+        FailureCase { "AcceptedWithoutToken",
+            ApiOutcome::reply(QStringLiteral(R"({"status":true,"gameversion":"1.65","userid":1,
                         "usercredit":5,"updatedBuild_name_apk":"a"})")),
-                    QStringLiteral("Network Error!!!")},
-        FailureCase{"BalanceNotANumber",
-                    ApiOutcome::reply(QString(Accepted).replace(QStringLiteral("\"1250.5\""), QStringLiteral("\"lots\""))),
-                    QStringLiteral("Network Error!!!")}),
+            QStringLiteral("Network Error!!!") },
+        FailureCase { "BalanceNotANumber",
+            ApiOutcome::reply(QString(Accepted).replace(QStringLiteral("\"1250.5\""), QStringLiteral("\"lots\""))),
+            QStringLiteral("Network Error!!!") }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LoginScreenTest, OtherVersionOffersTheUpdateAndGoesNoFurther)
 {
     typeAndSubmit(QStringLiteral("bob"), QStringLiteral("pw"));
-    h.api.reply(endpoint::Login, QString(Accepted).replace(QStringLiteral("\"1.65\""), QStringLiteral("\"1.66\""))
-                    .replace(QStringLiteral("arcade-1.65"), QStringLiteral("arcade-1.66")));
+    h.api.reply(endpoint::Login,
+        QString(Accepted)
+            .replace(QStringLiteral("\"1.65\""), QStringLiteral("\"1.66\""))
+            .replace(QStringLiteral("arcade-1.65"), QStringLiteral("arcade-1.66")));
 
     EXPECT_EQ(h.screen(), ScreenId::LoginScreen);
     EXPECT_TRUE(h.visible(QStringLiteral("login.update")));
@@ -153,13 +155,15 @@ TEST_F(LoginScreenTest, OtherVersionOffersTheUpdateAndGoesNoFurther)
 
     h.click(QStringLiteral("login.update"));
     ASSERT_EQ(h.device.opened.size(), 1);
-    EXPECT_EQ(h.device.opened.first().toString(), QStringLiteral("https://games.example.test:8443/gamebuild/arcade-1.66.apk"));
+    EXPECT_EQ(h.device.opened.first().toString(),
+        QStringLiteral("https://games.example.test:8443/gamebuild/arcade-1.66.apk"));
 }
 
 TEST_F(LoginScreenTest, UpdatePackageNameCannotLeaveThePackageFolder)
 {
     typeAndSubmit(QStringLiteral("bob"), QStringLiteral("pw"));
-    h.api.reply(endpoint::Login, QStringLiteral(R"({"status":true,"gameversion":"9","updatedBuild_name_apk":"../../admin?x=1#"})"));
+    h.api.reply(endpoint::Login,
+        QStringLiteral(R"({"status":true,"gameversion":"9","updatedBuild_name_apk":"../../admin?x=1#"})"));
     h.click(QStringLiteral("login.update"));
 
     ASSERT_EQ(h.device.opened.size(), 1);
@@ -232,9 +236,10 @@ TEST_F(LoginScreenTest, WithoutASecretStoreThePasswordIsNotRemembered)
 TEST(LoginLegacyRecord, ClearTextPasswordFillsTheFormOnceAndIsBlankedAtTheNextLogin)
 {
     ClientHarness h;
-    h.stores.preset(QStringLiteral("loginDatas"), {{QStringLiteral("remember"), QStringLiteral("true")},
-                                                   {QStringLiteral("username"), QStringLiteral("carol")},
-                                                   {QStringLiteral("password"), QStringLiteral("legacy-pw")}});
+    h.stores.preset(QStringLiteral("loginDatas"),
+        { { QStringLiteral("remember"), QStringLiteral("true") },
+            { QStringLiteral("username"), QStringLiteral("carol") },
+            { QStringLiteral("password"), QStringLiteral("legacy-pw") } });
     h.startToLogin();
     EXPECT_EQ(h.field(QStringLiteral("login.userName"))->text(), QStringLiteral("carol"));
     EXPECT_EQ(h.field(QStringLiteral("login.password"))->text(), QStringLiteral("legacy-pw"));
@@ -250,9 +255,10 @@ TEST(LoginLegacyRecord, ProtectedPasswordWinsOverTheLegacyOne)
 {
     ClientHarness h;
     h.credentials.stored = QStringLiteral("protected");
-    h.stores.preset(QStringLiteral("loginDatas"), {{QStringLiteral("remember"), QStringLiteral("true")},
-                                                   {QStringLiteral("username"), QStringLiteral("carol")},
-                                                   {QStringLiteral("password"), QStringLiteral("legacy-pw")}});
+    h.stores.preset(QStringLiteral("loginDatas"),
+        { { QStringLiteral("remember"), QStringLiteral("true") },
+            { QStringLiteral("username"), QStringLiteral("carol") },
+            { QStringLiteral("password"), QStringLiteral("legacy-pw") } });
     h.startToLogin();
     EXPECT_EQ(h.field(QStringLiteral("login.password"))->text(), QStringLiteral("protected"));
 }
@@ -261,7 +267,7 @@ TEST(DeviceStoreId, IsMadeOnceFromLettersTimeAndNumberAndKeptAcrossStarts)
 {
     ClientHarness h;
     // floor(r * 26) picks the letter, floor(r * 1000) the number.
-    h.random.next = {0.0, 0.999, 0.0};
+    h.random.next = { 0.0, 0.999, 0.0 };
     h.startToLogin();
 
     const QString id = h.player.store_id;
@@ -272,7 +278,7 @@ TEST(DeviceStoreId, IsMadeOnceFromLettersTimeAndNumberAndKeptAcrossStarts)
     EXPECT_EQ(saved.value(QStringLiteral("store_id")), id);
 
     h.restart();
-    h.random.next = {0.5, 0.5, 0.5};
+    h.random.next = { 0.5, 0.5, 0.5 };
     h.startToLogin();
     h.field(QStringLiteral("login.userName"))->setText(QStringLiteral("bob"));
     h.click(QStringLiteral("login.loginButton"));
@@ -282,7 +288,7 @@ TEST(DeviceStoreId, IsMadeOnceFromLettersTimeAndNumberAndKeptAcrossStarts)
 TEST(DeviceStoreId, HasTheDocumentedShapeForAnyDraw)
 {
     const QRegularExpression shape(QStringLiteral("^[a-z][0-9]{13}[a-z](0|[1-9][0-9]{0,2})$"));
-    for (double r : {0.0, 0.1234, 0.5, 0.961538, 0.999999}) {
+    for (double r : { 0.0, 0.1234, 0.5, 0.961538, 0.999999 }) {
         ClientHarness h;
         h.random.fallback = r;
         h.startToLogin();

@@ -9,7 +9,7 @@ TEST(Startup, SplashShowsForThreeSecondsThenTheLoginScreen)
     EXPECT_EQ(h.screen(), ScreenId::SplashScreen);
 
     // Nothing on the splash reacts to the player.
-    for (const char *name : {"splash.background", "splash.logo", "splash.progress"})
+    for (const char *name : { "splash.background", "splash.logo", "splash.progress" })
         h.element(QString::fromLatin1(name))->click();
     h.scheduler.advance(2999);
     EXPECT_EQ(h.screen(), ScreenId::SplashScreen);

@@ -48,7 +48,7 @@ TEST_F(QtSoundBackendTest, WithoutAnOutputDeviceItStaysSilentAndSaysSoOnce)
         backend.create(id, assetFileName(id));
     for (int i = 0; i < 10; ++i)
         backend.start(callout(i), 1);
-    backend.start({SoundCue::DrumRoll, 0}, 5);
+    backend.start({ SoundCue::DrumRoll, 0 }, 5);
     backend.stopAll();
 
     EXPECT_TRUE(backend.isSilent());
@@ -62,7 +62,7 @@ TEST_F(QtSoundBackendTest, WithAnOutputDeviceOverlapIsBoundedPerRecording)
         GTEST_SKIP() << "no audio output on this machine";
 
     QtSoundBackend backend(soundAssetFolder());
-    const SoundId chip{SoundCue::BetChip, 0};
+    const SoundId chip { SoundCue::BetChip, 0 };
     backend.create(chip, assetFileName(chip));
     for (int i = 0; i < 3 * QtSoundBackend::MaxInstances; ++i)
         backend.start(chip, 1);
@@ -75,8 +75,8 @@ TEST_F(QtSoundBackendTest, AMissingAssetIsReportedAndDoesNotStopTheOthers)
 {
     QtSoundBackend backend(QStringLiteral("/nonexistent-sound-folder"));
     lines.clear();
-    backend.create({SoundCue::BetChip, 0}, QStringLiteral("bet-chip.wav"));
-    backend.start({SoundCue::BetChip, 0}, 1);
+    backend.create({ SoundCue::BetChip, 0 }, QStringLiteral("bet-chip.wav"));
+    backend.start({ SoundCue::BetChip, 0 }, 1);
     backend.stopAll();
 
     ASSERT_FALSE(lines.isEmpty());

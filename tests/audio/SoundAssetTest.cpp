@@ -63,9 +63,15 @@ std::optional<WavInfo> readWav(const QString &path)
     return info;
 }
 
-QString pathOf(SoundId id) { return QDir(soundAssetFolder()).filePath(assetFileName(id)); }
+QString pathOf(SoundId id)
+{
+    return QDir(soundAssetFolder()).filePath(assetFileName(id));
+}
 
-std::string nameOf(SoundId id) { return assetFileName(id).toStdString(); }
+std::string nameOf(SoundId id)
+{
+    return assetFileName(id).toStdString();
+}
 
 TEST(SoundAssets, EveryRecordingIsShortMonoPcm)
 {
@@ -90,17 +96,16 @@ struct LengthCase {
 // Wheel and drum sounds must outlast the spin they accompany; the rest stay short so that
 // they never trail into the next moment of the game.
 const LengthCase lengthCases[] = {
-    {SoundCue::NumberWheelSpin, 3.7, 6.0}, // 111 frames at 30 per second
-    {SoundCue::RouletteSpin, 8.0, 12.0},
-    {SoundCue::TableSpin, 8.0, 12.0},
-    {SoundCue::DrumRoll, 10.0, 15.0}, // five times through; the three wheels spin up to 10 s
+    { SoundCue::NumberWheelSpin, 3.7, 6.0 }, // 111 frames at 30 per second
+    { SoundCue::RouletteSpin, 8.0, 12.0 }, { SoundCue::TableSpin, 8.0, 12.0 },
+    { SoundCue::DrumRoll, 10.0, 15.0 }, // five times through; the three wheels spin up to 10 s
 };
 
 TEST(SoundAssets, SpinSoundsCoverTheirSpin)
 {
     for (const LengthCase &c : lengthCases) {
         SCOPED_TRACE(cueInfo(c.cue).name);
-        const std::optional<WavInfo> wav = readWav(pathOf({c.cue, 0}));
+        const std::optional<WavInfo> wav = readWav(pathOf({ c.cue, 0 }));
         ASSERT_TRUE(wav.has_value());
         const double played = wav->seconds() * cueInfo(c.cue).loops;
         EXPECT_GE(played, c.minSeconds);
@@ -111,8 +116,8 @@ TEST(SoundAssets, SpinSoundsCoverTheirSpin)
 TEST(SoundAssets, OtherCuesAreShort)
 {
     for (const SoundId id : allSounds()) {
-        const bool spin = std::any_of(std::begin(lengthCases), std::end(lengthCases),
-                                      [id](const LengthCase &c) { return c.cue == id.cue; });
+        const bool spin = std::any_of(
+            std::begin(lengthCases), std::end(lengthCases), [id](const LengthCase &c) { return c.cue == id.cue; });
         if (spin)
             continue;
         const std::optional<WavInfo> wav = readWav(pathOf(id));

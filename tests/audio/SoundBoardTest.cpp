@@ -1,5 +1,5 @@
-#include "audio/SoundBackend.h"
 #include "audio/SoundBoard.h"
+#include "audio/SoundBackend.h"
 #include "audio/SoundContext.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +19,14 @@ struct Started {
 class RecordingBackend : public SoundBackend
 {
 public:
-    void create(SoundId id, const QString &fileName) override { created.push_back({id, fileName}); }
-    void start(SoundId id, int loops) override { started.push_back({id, loops}); }
+    void create(SoundId id, const QString &fileName) override { created.push_back({ id, fileName }); }
+    void start(SoundId id, int loops) override { started.push_back({ id, loops }); }
     void stopAll() override { ++stopAllCalls; }
 
     int createCount(SoundId id) const
     {
-        return static_cast<int>(std::count_if(created.begin(), created.end(),
-                                              [id](const auto &entry) { return entry.first == id; }));
+        return static_cast<int>(
+            std::count_if(created.begin(), created.end(), [id](const auto &entry) { return entry.first == id; }));
     }
 
     std::vector<std::pair<SoundId, QString>> created;
@@ -52,7 +52,7 @@ class SoundBoardTest : public ::testing::Test
 protected:
     RecordingBackend backend;
     FakeContext context;
-    SoundBoard board{backend, context};
+    SoundBoard board { backend, context };
 };
 
 struct GateCase {
@@ -68,47 +68,48 @@ using enum SoundGroup;
 
 const GateCase gateCases[] = {
     // BetChip answers to the mute flag on the number wheel but to the tables' flag on 6 and 8.
-    {"BetChip, wheel, unmuted", SoundCue::BetChip, 4, false, {TimedTables}, true},
-    {"BetChip, wheel, muted", SoundCue::BetChip, 4, true, {}, false},
-    {"BetChip, table 32, flag off", SoundCue::BetChip, 6, false, {TimedTables}, false},
-    {"BetChip, table 32, muted", SoundCue::BetChip, 6, true, {}, true},
-    {"BetChip, table 33, flag off", SoundCue::BetChip, 8, false, {TimedTables}, false},
-    {"BetChip, table 33, flag on", SoundCue::BetChip, 8, true, {LiveRoulette, SpinRoulette}, true},
-    {"BetChip, live roulette", SoundCue::BetChip, 5, false, {}, false},
+    { "BetChip, wheel, unmuted", SoundCue::BetChip, 4, false, { TimedTables }, true },
+    { "BetChip, wheel, muted", SoundCue::BetChip, 4, true, {}, false },
+    { "BetChip, table 32, flag off", SoundCue::BetChip, 6, false, { TimedTables }, false },
+    { "BetChip, table 32, muted", SoundCue::BetChip, 6, true, {}, true },
+    { "BetChip, table 33, flag off", SoundCue::BetChip, 8, false, { TimedTables }, false },
+    { "BetChip, table 33, flag on", SoundCue::BetChip, 8, true, { LiveRoulette, SpinRoulette }, true },
+    { "BetChip, live roulette", SoundCue::BetChip, 5, false, {}, false },
     // TableWin is ungated on table 32 only.
-    {"TableWin, table 32, flag off", SoundCue::TableWin, 6, true, {TimedTables}, true},
-    {"TableWin, table 33, flag off", SoundCue::TableWin, 8, false, {TimedTables}, false},
-    {"TableWin, table 33, flag on", SoundCue::TableWin, 8, false, {}, true},
+    { "TableWin, table 32, flag off", SoundCue::TableWin, 6, true, { TimedTables }, true },
+    { "TableWin, table 33, flag off", SoundCue::TableWin, 8, false, { TimedTables }, false },
+    { "TableWin, table 33, flag on", SoundCue::TableWin, 8, false, {}, true },
     // TableClick: each roulette its own flag, ungated on the three-wheel screen.
-    {"TableClick, three-wheel, all off", SoundCue::TableClick, 7, true, {LiveRoulette, TimedTables, SpinRoulette}, true},
-    {"TableClick, live, its flag off", SoundCue::TableClick, 5, false, {LiveRoulette}, false},
-    {"TableClick, live, other flags off", SoundCue::TableClick, 5, false, {TimedTables, SpinRoulette}, true},
-    {"TableClick, spin, its flag off", SoundCue::TableClick, 9, false, {SpinRoulette}, false},
-    {"TableClick, table 33, its flag off", SoundCue::TableClick, 8, false, {TimedTables}, false},
-    {"TableClick, number wheel", SoundCue::TableClick, 4, false, {}, false},
-    {"ClearChips, table 32, flag off", SoundCue::ClearChips, 6, false, {TimedTables}, false},
-    {"ClearChips, three-wheel, muted", SoundCue::ClearChips, 7, true, {}, true},
-    {"ClearChips, table 33", SoundCue::ClearChips, 8, false, {}, false},
+    { "TableClick, three-wheel, all off", SoundCue::TableClick, 7, true, { LiveRoulette, TimedTables, SpinRoulette },
+        true },
+    { "TableClick, live, its flag off", SoundCue::TableClick, 5, false, { LiveRoulette }, false },
+    { "TableClick, live, other flags off", SoundCue::TableClick, 5, false, { TimedTables, SpinRoulette }, true },
+    { "TableClick, spin, its flag off", SoundCue::TableClick, 9, false, { SpinRoulette }, false },
+    { "TableClick, table 33, its flag off", SoundCue::TableClick, 8, false, { TimedTables }, false },
+    { "TableClick, number wheel", SoundCue::TableClick, 4, false, {}, false },
+    { "ClearChips, table 32, flag off", SoundCue::ClearChips, 6, false, { TimedTables }, false },
+    { "ClearChips, three-wheel, muted", SoundCue::ClearChips, 7, true, {}, true },
+    { "ClearChips, table 33", SoundCue::ClearChips, 8, false, {}, false },
     // The take cue of the tables answers to mute, not to their sound-on flag.
-    {"TableTaken, table 32, muted", SoundCue::TableTaken, 6, true, {}, false},
-    {"TableTaken, table 33, flag off", SoundCue::TableTaken, 8, false, {TimedTables}, true},
-    {"TimeCall, live, flag off", SoundCue::TimeCall, 5, true, {LiveRoulette}, true},
-    {"NoMoreBets, live, flag off", SoundCue::NoMoreBets, 5, false, {LiveRoulette}, false},
-    {"RouletteSpin, spin, live flag off", SoundCue::RouletteSpin, 9, false, {LiveRoulette}, true},
-    {"RouletteSpin, live, spin flag off", SoundCue::RouletteSpin, 5, false, {SpinRoulette}, true},
-    {"RouletteSpin, live, its flag off", SoundCue::RouletteSpin, 5, false, {LiveRoulette}, false},
-    {"TableSpin, table 32, flag off", SoundCue::TableSpin, 6, false, {TimedTables}, false},
-    {"TableStop, table 33, flag on", SoundCue::TableStop, 8, false, {}, true},
-    {"SpinStop, spin, flag off", SoundCue::SpinStop, 9, true, {SpinRoulette}, true},
-    {"RedCallout, spin, flag off", SoundCue::RedCallout, 9, false, {SpinRoulette}, false},
-    {"BlackCallout, table 32", SoundCue::BlackCallout, 6, false, {}, false},
-    {"RouletteWin, live, flag on", SoundCue::RouletteWin, 5, true, {}, true},
-    {"CountdownTick, wheel, muted", SoundCue::CountdownTick, 4, true, {}, false},
-    {"CoinSelect, wheel, unmuted", SoundCue::CoinSelect, 4, false, {}, true},
-    {"GameExit, table 32", SoundCue::GameExit, 6, false, {}, false},
-    {"DrumRoll, three-wheel, muted", SoundCue::DrumRoll, 7, true, {}, true},
-    {"DrumRoll, spin roulette", SoundCue::DrumRoll, 9, false, {}, false},
-    {"NoMoreChips, lobby", SoundCue::NoMoreChips, 3, false, {}, false},
+    { "TableTaken, table 32, muted", SoundCue::TableTaken, 6, true, {}, false },
+    { "TableTaken, table 33, flag off", SoundCue::TableTaken, 8, false, { TimedTables }, true },
+    { "TimeCall, live, flag off", SoundCue::TimeCall, 5, true, { LiveRoulette }, true },
+    { "NoMoreBets, live, flag off", SoundCue::NoMoreBets, 5, false, { LiveRoulette }, false },
+    { "RouletteSpin, spin, live flag off", SoundCue::RouletteSpin, 9, false, { LiveRoulette }, true },
+    { "RouletteSpin, live, spin flag off", SoundCue::RouletteSpin, 5, false, { SpinRoulette }, true },
+    { "RouletteSpin, live, its flag off", SoundCue::RouletteSpin, 5, false, { LiveRoulette }, false },
+    { "TableSpin, table 32, flag off", SoundCue::TableSpin, 6, false, { TimedTables }, false },
+    { "TableStop, table 33, flag on", SoundCue::TableStop, 8, false, {}, true },
+    { "SpinStop, spin, flag off", SoundCue::SpinStop, 9, true, { SpinRoulette }, true },
+    { "RedCallout, spin, flag off", SoundCue::RedCallout, 9, false, { SpinRoulette }, false },
+    { "BlackCallout, table 32", SoundCue::BlackCallout, 6, false, {}, false },
+    { "RouletteWin, live, flag on", SoundCue::RouletteWin, 5, true, {}, true },
+    { "CountdownTick, wheel, muted", SoundCue::CountdownTick, 4, true, {}, false },
+    { "CoinSelect, wheel, unmuted", SoundCue::CoinSelect, 4, false, {}, true },
+    { "GameExit, table 32", SoundCue::GameExit, 6, false, {}, false },
+    { "DrumRoll, three-wheel, muted", SoundCue::DrumRoll, 7, true, {}, true },
+    { "DrumRoll, spin roulette", SoundCue::DrumRoll, 9, false, {}, false },
+    { "NoMoreChips, lobby", SoundCue::NoMoreChips, 3, false, {}, false },
 };
 
 TEST_F(SoundBoardTest, GatesDecideWhetherACueStarts)
@@ -125,7 +126,7 @@ TEST_F(SoundBoardTest, GatesDecideWhetherACueStarts)
         EXPECT_EQ(board.mayPlay(c.cue), c.plays);
         ASSERT_EQ(backend.started.size(), c.plays ? 1u : 0u);
         if (c.plays) {
-            EXPECT_EQ(backend.started.front().id, (SoundId{c.cue, 0}));
+            EXPECT_EQ(backend.started.front().id, (SoundId { c.cue, 0 }));
         }
     }
 }
@@ -137,7 +138,7 @@ TEST_F(SoundBoardTest, EveryCuePlaysOnItsScreensWhenNothingIsMutedAndOnNoOther)
             SCOPED_TRACE(std::string(info.name) + " on screen " + std::to_string(screen));
             context.screen = screen;
             const bool listed = std::any_of(info.screens.begin(), info.screens.end(),
-                                            [screen](const ScreenGate &entry) { return entry.screen == screen; });
+                [screen](const ScreenGate &entry) { return entry.screen == screen; });
             EXPECT_EQ(board.mayPlay(info.cue), listed);
         }
     }
@@ -148,7 +149,7 @@ TEST_F(SoundBoardTest, NumberCalloutsPlayTheirOwnRecordingUnderTheGameFlag)
     context.screen = 5;
     board.play(callout(32));
     board.play(callout(DoubleZero));
-    context.off = {LiveRoulette};
+    context.off = { LiveRoulette };
     board.play(callout(7));
     context.screen = 9;
     board.play(callout(0));
@@ -165,7 +166,7 @@ TEST_F(SoundBoardTest, IdsOutsideTheCatalogueAreRefused)
     board.play(callout(-1));
     board.play(callout(CalloutCount));
     board.play(SoundCue::NumberCallout); // which number is missing
-    board.play(SoundId{SoundCue::TableClick, 1});
+    board.play(SoundId { SoundCue::TableClick, 1 });
 
     EXPECT_TRUE(backend.started.empty());
     EXPECT_TRUE(backend.created.empty());
@@ -232,7 +233,7 @@ TEST_F(SoundBoardTest, CreateCuesMakesEveryLoginSoundOnceAndNoneMadeWhenPlayed)
 
 TEST_F(SoundBoardTest, CuesMadeWhenPlayedAreCreatedOnTheirFirstPermittedPlayOnly)
 {
-    const SoundId stop{SoundCue::NumberWheelStop, 0};
+    const SoundId stop { SoundCue::NumberWheelStop, 0 };
     board.createCues();
     EXPECT_EQ(backend.createCount(stop), 0);
 
@@ -253,7 +254,7 @@ TEST_F(SoundBoardTest, ACuePlayedBeforeCreateCuesIsCreatedOnTheSpotOnce)
     board.play(SoundCue::CountdownTick);
     board.createCues();
 
-    EXPECT_EQ(backend.createCount({SoundCue::CountdownTick, 0}), 1);
+    EXPECT_EQ(backend.createCount({ SoundCue::CountdownTick, 0 }), 1);
     ASSERT_EQ(backend.started.size(), 1u);
 }
 
@@ -280,7 +281,8 @@ TEST(SoundCatalogue, EveryCueHasAtLeastOneGameScreenAndNoScreenTwice)
             EXPECT_GE(entry.screen, FirstSoundScreen) << info.name;
             EXPECT_LE(entry.screen, LastSoundScreen) << info.name;
             EXPECT_NE(entry.gate.kind, SoundGate::Kind::NotOnScreen) << info.name;
-            EXPECT_TRUE(screens.insert(entry.screen).second) << info.name << " lists screen " << entry.screen << " twice";
+            EXPECT_TRUE(screens.insert(entry.screen).second)
+                << info.name << " lists screen " << entry.screen << " twice";
         }
         EXPECT_FALSE(screens.empty()) << info.name;
     }

@@ -28,13 +28,13 @@
 class WatchedServerApi final : public ServerApi
 {
 public:
-    explicit WatchedServerApi(ServerApi &inner) : m_inner(inner) {}
+    explicit WatchedServerApi(ServerApi &inner) : m_inner(inner) { }
 
     void post(const QString &path, const FormFields &fields, bool withToken, ApiHandler done) override
     {
         sent.append(path);
         m_inner.post(path, fields, withToken, [this, path, done = std::move(done)](const ApiOutcome &outcome) {
-            ended.append({path, outcome.kind});
+            ended.append({ path, outcome.kind });
             done(outcome);
         });
     }
@@ -42,7 +42,7 @@ public:
     int sentTo(const QString &path) const { return int(sent.count(path)); }
     int endedAt(const QString &path, ApiOutcome::Kind kind) const
     {
-        return int(std::count(ended.cbegin(), ended.cend(), std::pair{path, kind}));
+        return int(std::count(ended.cbegin(), ended.cend(), std::pair { path, kind }));
     }
 
     QStringList sent;
@@ -54,17 +54,18 @@ private:
 
 struct ClientStack {
     // `transferTimeoutMs`: tests of a server that never answers shorten the product's wait.
-    explicit ClientStack(ReferenceServer &server, QString storeFolder,
-                         int transferTimeoutMs = ServerApiConfig{}.transferTimeoutMs)
+    explicit ClientStack(
+        ReferenceServer &server, QString storeFolder, int transferTimeoutMs = ServerApiConfig {}.transferTimeoutMs)
         : stores(std::move(storeFolder)), credentials(QStringLiteral("arcade-client-e2e"))
     {
-        settings = {server.baseUrl(), QStringLiteral("127.0.0.1"), {}};
-        ServerApiConfig config{settings.baseAddress, server.ca()};
+        settings = { server.baseUrl(), QStringLiteral("127.0.0.1"), {} };
+        ServerApiConfig config { settings.baseAddress, server.ca() };
         config.transferTimeoutMs = transferTimeoutMs;
-        api = std::make_unique<HttpServerApi>(config, [this] { return player.api; }, random);
+        api = std::make_unique<HttpServerApi>(
+            config, [this] { return player.api; }, random);
         watched = std::make_unique<WatchedServerApi>(*api);
         app = std::make_unique<Application>(
-            Services{scheduler, *watched, stores, credentials, device, random, stage, sound}, player, settings);
+            Services { scheduler, *watched, stores, credentials, device, random, stage, sound }, player, settings);
     }
 
     void startToLogin()
@@ -77,10 +78,12 @@ struct ClientStack {
     // Runs the event loop and the virtual clock together until `done` holds.
     bool pumpUntil(const std::function<bool()> &done, int ms = 15000)
     {
-        return waitFor([&] {
-            scheduler.runPending();
-            return done();
-        }, ms);
+        return waitFor(
+            [&] {
+                scheduler.runPending();
+                return done();
+            },
+            ms);
     }
 
     // Like pumpUntil, with the virtual clock following the wall clock: for stretches where
@@ -90,12 +93,14 @@ struct ClientStack {
         QElapsedTimer wall;
         wall.start();
         qint64 followed = 0;
-        return waitFor([&] {
-            const qint64 now = wall.elapsed();
-            scheduler.advance(int(now - followed));
-            followed = now;
-            return done();
-        }, ms);
+        return waitFor(
+            [&] {
+                const qint64 now = wall.elapsed();
+                scheduler.advance(int(now - followed));
+                followed = now;
+                return done();
+            },
+            ms);
     }
 
     Element *element(const QString &name) { return stage.find(name); }
@@ -153,13 +158,13 @@ protected:
     }
 
     QString userName() const { return QStringLiteral("QX") + name; }
-    std::unique_ptr<ClientStack> newClient(int transferTimeoutMs = ServerApiConfig{}.transferTimeoutMs)
+    std::unique_ptr<ClientStack> newClient(int transferTimeoutMs = ServerApiConfig {}.transferTimeoutMs)
     {
         return std::make_unique<ClientStack>(*server, stores.path(), transferTimeoutMs);
     }
 
     // A client on the lobby, logged in with this test's account.
-    std::unique_ptr<ClientStack> clientInLobby(int transferTimeoutMs = ServerApiConfig{}.transferTimeoutMs)
+    std::unique_ptr<ClientStack> clientInLobby(int transferTimeoutMs = ServerApiConfig {}.transferTimeoutMs)
     {
         auto client = newClient(transferTimeoutMs);
         client->startToLogin();

@@ -33,7 +33,7 @@ bool ReferenceServer::start()
     // Reuse the suite's certificates: generating keys for every test would be slow.
     const QString certs = QStringLiteral(ARCADE_TEST_CERTS "/trusted/tls");
     QDir().mkpath(m_data.filePath(QStringLiteral("tls")));
-    for (const char *file : {"server.crt", "server.key", "ca.crt"}) {
+    for (const char *file : { "server.crt", "server.key", "ca.crt" }) {
         const QString name = QString::fromLatin1(file);
         if (!QFile::copy(certs + QLatin1Char('/') + name, m_data.filePath(QStringLiteral("tls/") + name)))
             return false;
@@ -51,7 +51,7 @@ bool ReferenceServer::restart()
 
 bool ReferenceServer::useServerCertificate(const QString &tlsFolder)
 {
-    for (const char *file : {"server.crt", "server.key"}) {
+    for (const char *file : { "server.crt", "server.key" }) {
         const QString name = QString::fromLatin1(file);
         const QString target = m_data.filePath(QStringLiteral("tls/") + name);
         QFile::remove(target);
@@ -64,8 +64,8 @@ bool ReferenceServer::useServerCertificate(const QString &tlsFolder)
 bool ReferenceServer::launch(quint16 port, quint16 controlPort)
 {
     m_process.setProgram(QStringLiteral(ARCADE_SERVER_BINARY));
-    m_process.setArguments({QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"), QString::number(port),
-                            QStringLiteral("--control-port"), QString::number(controlPort)});
+    m_process.setArguments({ QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"),
+        QString::number(port), QStringLiteral("--control-port"), QString::number(controlPort) });
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test that dies takes its server with it.
     m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
@@ -123,21 +123,21 @@ QJsonObject ReferenceServer::control(const QString &action, const QJsonObject &b
     waitFor([reply] { return reply->isFinished(); });
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     reply->deleteLater();
-    return answer.isEmpty() ? QJsonObject{{QStringLiteral("ok"), false}} : answer;
+    return answer.isEmpty() ? QJsonObject { { QStringLiteral("ok"), false } } : answer;
 }
 
 bool ReferenceServer::createAccount(const QString &userName, const QString &password, double balance)
 {
-    return control(QStringLiteral("create-account"), {{QStringLiteral("username"), userName},
-                                                      {QStringLiteral("password"), password},
-                                                      {QStringLiteral("balance"), balance}})
+    return control(QStringLiteral("create-account"),
+        { { QStringLiteral("username"), userName }, { QStringLiteral("password"), password },
+            { QStringLiteral("balance"), balance } })
         .value(QStringLiteral("ok"))
         .toBool();
 }
 
 double ReferenceServer::balance(const QString &userName)
 {
-    return control(QStringLiteral("balance"), {{QStringLiteral("username"), userName}})
+    return control(QStringLiteral("balance"), { { QStringLiteral("username"), userName } })
         .value(QStringLiteral("balance"))
         .toDouble(-1);
 }

@@ -10,13 +10,16 @@ using LobbyEndToEnd = EndToEndTest;
 
 TEST_F(LobbyEndToEnd, ReceivedCreditsShowTheBalanceTheServerBooked)
 {
-    ASSERT_TRUE(server->control(QStringLiteral("add-pending-credit"),
-                                {{QStringLiteral("username"), userName()}, {QStringLiteral("from"), QStringLiteral("QXagent")},
-                                 {QStringLiteral("amount"), 250.25}, {QStringLiteral("type"), QStringLiteral("transfer")}})
-                    .value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(
+        server
+            ->control(QStringLiteral("add-pending-credit"),
+                { { QStringLiteral("username"), userName() }, { QStringLiteral("from"), QStringLiteral("QXagent") },
+                    { QStringLiteral("amount"), 250.25 }, { QStringLiteral("type"), QStringLiteral("transfer") } })
+            .value(QStringLiteral("ok"))
+            .toBool());
     server->control(QStringLiteral("add-pending-credit"),
-                    {{QStringLiteral("username"), userName()}, {QStringLiteral("from"), QStringLiteral("QXfriend")},
-                     {QStringLiteral("amount"), 15}, {QStringLiteral("type"), QStringLiteral("gift")}});
+        { { QStringLiteral("username"), userName() }, { QStringLiteral("from"), QStringLiteral("QXfriend") },
+            { QStringLiteral("amount"), 15 }, { QStringLiteral("type"), QStringLiteral("gift") } });
     auto client = clientInLobby();
     ASSERT_TRUE(client->pumpUntil([&] { return client->element(QStringLiteral("credits.row1")) != nullptr; }));
     EXPECT_EQ(client->label(QStringLiteral("credits.row0")), QStringLiteral("QXagent\t250.25\ttransfer"));
@@ -32,9 +35,11 @@ TEST_F(LobbyEndToEnd, ReceivedCreditsShowTheBalanceTheServerBooked)
 
     client->element(QStringLiteral("credits.selectAll"))->press();
     client->element(QStringLiteral("credits.receive"))->press();
-    ASSERT_TRUE(client->pumpUntil([&] { return client->label(QStringLiteral("lobby.balance")) == QStringLiteral("1499.75"); }));
+    ASSERT_TRUE(
+        client->pumpUntil([&] { return client->label(QStringLiteral("lobby.balance")) == QStringLiteral("1499.75"); }));
     EXPECT_EQ(client->player.balancePoints, server->balance(userName()));
-    const QJsonObject ledger = server->control(QStringLiteral("balance"), {{QStringLiteral("username"), userName()}});
+    const QJsonObject ledger
+        = server->control(QStringLiteral("balance"), { { QStringLiteral("username"), userName() } });
     EXPECT_EQ(ledger.value(QStringLiteral("ledger_sum")).toDouble(), 1499.75);
 }
 
@@ -52,7 +57,8 @@ TEST_F(LobbyEndToEnd, ChangedPasswordIsTheOneThatLogsInNext)
     client->element(QStringLiteral("lobby.close"))->click();
     ASSERT_EQ(client->app->currentScreen(), ScreenId::LoginScreen);
     client->logIn(name, password);
-    ASSERT_TRUE(client->pumpUntil([&] { return client->label(QStringLiteral("login.status")) != QStringLiteral("Loading ... "); }));
+    ASSERT_TRUE(client->pumpUntil(
+        [&] { return client->label(QStringLiteral("login.status")) != QStringLiteral("Loading ... "); }));
     EXPECT_EQ(client->app->currentScreen(), ScreenId::LoginScreen) << "the old password no longer works";
 
     client->logIn(name, QStringLiteral("Brand-new-1"));
@@ -61,16 +67,21 @@ TEST_F(LobbyEndToEnd, ChangedPasswordIsTheOneThatLogsInNext)
 
 TEST_F(LobbyEndToEnd, StartingTheNumberWheelLoadsTheServersDraw)
 {
-    ASSERT_TRUE(server->control(QStringLiteral("set-cycle-offset"), {{QStringLiteral("game_id"), QStringLiteral("23")},
-                                                                    {QStringLiteral("seconds"), 20}})
-                    .value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(server
+                    ->control(QStringLiteral("set-cycle-offset"),
+                        { { QStringLiteral("game_id"), QStringLiteral("23") }, { QStringLiteral("seconds"), 20 } })
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     QJsonArray bets;
     for (int i = 0; i < 10; ++i)
         bets.append(i == 7 ? 30 : 0);
-    ASSERT_TRUE(server->control(QStringLiteral("create-ticket"), {{QStringLiteral("username"), userName()},
-                                                                 {QStringLiteral("game_id"), QStringLiteral("23")},
-                                                                 {QStringLiteral("bet_values"), bets}})
-                    .value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(
+        server
+            ->control(QStringLiteral("create-ticket"),
+                { { QStringLiteral("username"), userName() }, { QStringLiteral("game_id"), QStringLiteral("23") },
+                    { QStringLiteral("bet_values"), bets } })
+            .value(QStringLiteral("ok"))
+            .toBool());
     auto client = clientInLobby();
     client->element(QStringLiteral("lobby.gameRow5"))->press();
     ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::NumberWheel); }));
@@ -91,7 +102,8 @@ TEST_F(LobbyEndToEnd, StartingTheNumberWheelLoadsTheServersDraw)
 
 TEST_F(LobbyEndToEnd, BlockedUserGoesBackToTheLoginScreen)
 {
-    server->control(QStringLiteral("set-user-blocked"), {{QStringLiteral("username"), userName()}, {QStringLiteral("blocked"), true}});
+    server->control(QStringLiteral("set-user-blocked"),
+        { { QStringLiteral("username"), userName() }, { QStringLiteral("blocked"), true } });
     auto client = clientInLobby();
     client->element(QStringLiteral("lobby.icon4"))->press();
     EXPECT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::LoginScreen); }));

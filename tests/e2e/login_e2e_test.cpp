@@ -28,7 +28,8 @@ TEST_F(LoginEndToEnd, WrongPasswordShowsTheServersMessage)
     auto client = newClient();
     client->startToLogin();
     client->logIn(name, QStringLiteral("not-it"));
-    ASSERT_TRUE(client->pumpUntil([&] { return !client->label(QStringLiteral("login.status")).startsWith(QStringLiteral("Loading")); }));
+    ASSERT_TRUE(client->pumpUntil(
+        [&] { return !client->label(QStringLiteral("login.status")).startsWith(QStringLiteral("Loading")); }));
     EXPECT_EQ(client->label(QStringLiteral("login.status")), QStringLiteral("Invalid User Name or Password"));
     EXPECT_TRUE(client->element(QStringLiteral("login.loginButton"))->isArmed());
     EXPECT_EQ(client->app->currentScreen(), ScreenId::LoginScreen);
@@ -36,13 +37,16 @@ TEST_F(LoginEndToEnd, WrongPasswordShowsTheServersMessage)
 
 TEST_F(LoginEndToEnd, NewerServerVersionOffersTheUpdatePackage)
 {
-    ASSERT_TRUE(server->control(QStringLiteral("set-version"), {{QStringLiteral("version"), QStringLiteral("1.70")}})
-                    .value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(
+        server->control(QStringLiteral("set-version"), { { QStringLiteral("version"), QStringLiteral("1.70") } })
+            .value(QStringLiteral("ok"))
+            .toBool());
     auto client = newClient();
     client->startToLogin();
     client->logIn(name, password);
-    const bool offered = client->pumpUntil([&] { return client->element(QStringLiteral("login.update"))->isVisible(); });
-    server->control(QStringLiteral("set-version"), {{QStringLiteral("version"), QStringLiteral("1.65")}});
+    const bool offered
+        = client->pumpUntil([&] { return client->element(QStringLiteral("login.update"))->isVisible(); });
+    server->control(QStringLiteral("set-version"), { { QStringLiteral("version"), QStringLiteral("1.65") } });
     ASSERT_TRUE(offered);
     client->element(QStringLiteral("login.update"))->click();
     ASSERT_EQ(client->device.opened.size(), 1);
@@ -87,13 +91,13 @@ TEST_F(LoginEndToEnd, DebugLogNeverHoldsThePasswordOrTheToken)
     static QStringList lines;
     lines.clear();
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
-        lines.append(line);
-    });
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &line) { lines.append(line); });
     auto client = newClient();
     client->startToLogin();
     client->logIn(name, QStringLiteral("wrong-") + password);
-    client->pumpUntil([&] { return !client->label(QStringLiteral("login.status")).startsWith(QStringLiteral("Loading")); });
+    client->pumpUntil(
+        [&] { return !client->label(QStringLiteral("login.status")).startsWith(QStringLiteral("Loading")); });
     client->logIn(name, password, true);
     client->pumpUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); });
     const QString token = client->player.api;

@@ -16,13 +16,15 @@ bool ok(const QJsonObject &reply)
 TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
 {
     const QString game = QStringLiteral("23");
-    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"), {{QStringLiteral("game_id"), game}, {QStringLiteral("seconds"), 30}})));
+    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"),
+        { { QStringLiteral("game_id"), game }, { QStringLiteral("seconds"), 30 } })));
     auto client = clientInLobby();
     client->element(QStringLiteral("lobby.gameRow5"))->press();
     ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::NumberWheel); }));
     NumberWheelGame &wheel = client->app->numberWheel();
     // Forced only now: the game start settled the previous cycle's draw.
-    ASSERT_TRUE(ok(server->control(QStringLiteral("force-next-result"), {{QStringLiteral("game_id"), game}, {QStringLiteral("number"), 7}})));
+    ASSERT_TRUE(ok(server->control(QStringLiteral("force-next-result"),
+        { { QStringLiteral("game_id"), game }, { QStringLiteral("number"), 7 } })));
 
     client->element(QStringLiteral("wheel.chip2"))->click(); // 10 points
     client->element(QStringLiteral("wheel.spot7"))->press();
@@ -37,7 +39,8 @@ TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
     // its countdown to the eight seconds the server has left (seven on a slow machine),
     // so the countdown still passes 5, where the draw is asked for.
     ASSERT_TRUE(client->scheduler.advanceUntil([&] { return wheel.state().remainingTime == 16; }, 30000));
-    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"), {{QStringLiteral("game_id"), game}, {QStringLiteral("seconds"), 52}})));
+    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"),
+        { { QStringLiteral("game_id"), game }, { QStringLiteral("seconds"), 52 } })));
     client->scheduler.advance(1000);
     ASSERT_TRUE(client->pumpUntil([&] { return wheel.clock().plannedTicks() <= 8; }, 5000));
     ASSERT_GE(wheel.clock().plannedTicks(), 6);
@@ -64,17 +67,22 @@ TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
 TEST_F(NumberWheelEndToEnd, ServerThatOnlyEverWaitsEndsTheGameInTheLobby)
 {
     const QString game = QStringLiteral("23");
-    ASSERT_TRUE(ok(server->control(QStringLiteral("drawbet-mode"), {{QStringLiteral("game_id"), game}, {QStringLiteral("mode"), QStringLiteral("wait")}})));
-    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"), {{QStringLiteral("game_id"), game}, {QStringLiteral("seconds"), 57}})));
+    ASSERT_TRUE(ok(server->control(QStringLiteral("drawbet-mode"),
+        { { QStringLiteral("game_id"), game }, { QStringLiteral("mode"), QStringLiteral("wait") } })));
+    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"),
+        { { QStringLiteral("game_id"), game }, { QStringLiteral("seconds"), 57 } })));
     auto client = clientInLobby();
     client->element(QStringLiteral("lobby.gameRow5"))->press();
     ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::NumberWheel); }));
     // Eight draw requests a virtual second apart, each answered "wait".
-    const bool left = client->pumpUntil([&] {
-        client->scheduler.advance(100);
-        return client->app->isShowing(ScreenId::LobbyScreen);
-    }, 20000);
-    server->control(QStringLiteral("drawbet-mode"), {{QStringLiteral("game_id"), game}, {QStringLiteral("mode"), QStringLiteral("normal")}});
+    const bool left = client->pumpUntil(
+        [&] {
+            client->scheduler.advance(100);
+            return client->app->isShowing(ScreenId::LobbyScreen);
+        },
+        20000);
+    server->control(QStringLiteral("drawbet-mode"),
+        { { QStringLiteral("game_id"), game }, { QStringLiteral("mode"), QStringLiteral("normal") } });
     ASSERT_TRUE(left);
     EXPECT_EQ(client->player.balancePoints, server->balance(userName()));
 }

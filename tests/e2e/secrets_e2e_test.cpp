@@ -26,13 +26,16 @@ TEST_F(SecretsEndToEnd, WholeFlowLeavesNoSecretInTheLogOrOnDisk)
     QJsonArray bets;
     for (int i = 0; i < 10; ++i)
         bets.append(i == 2 ? 20 : 0);
-    ASSERT_TRUE(server->control(QStringLiteral("create-ticket"), {{QStringLiteral("username"), userName()},
-                                                                 {QStringLiteral("game_id"), QStringLiteral("23")},
-                                                                 {QStringLiteral("bet_values"), bets},
-                                                                 {QStringLiteral("draw"), QStringLiteral("previous")},
-                                                                 {QStringLiteral("win_amount"), 180}})
-                    .value(QStringLiteral("ok")).toBool());
-    server->control(QStringLiteral("set-cycle-offset"), {{QStringLiteral("game_id"), QStringLiteral("23")}, {QStringLiteral("seconds"), 10}});
+    ASSERT_TRUE(
+        server
+            ->control(QStringLiteral("create-ticket"),
+                { { QStringLiteral("username"), userName() }, { QStringLiteral("game_id"), QStringLiteral("23") },
+                    { QStringLiteral("bet_values"), bets }, { QStringLiteral("draw"), QStringLiteral("previous") },
+                    { QStringLiteral("win_amount"), 180 } })
+            .value(QStringLiteral("ok"))
+            .toBool());
+    server->control(QStringLiteral("set-cycle-offset"),
+        { { QStringLiteral("game_id"), QStringLiteral("23") }, { QStringLiteral("seconds"), 10 } });
 
     captured.clear();
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
@@ -75,7 +78,7 @@ TEST_F(SecretsEndToEnd, WholeFlowLeavesNoSecretInTheLogOrOnDisk)
     ASSERT_FALSE(token.isEmpty());
     ASSERT_GT(captured.size(), 10) << "the flow was logged";
     const QString log = captured.join(QLatin1Char('\n'));
-    for (const QString &secret : {password, newPassword, token})
+    for (const QString &secret : { password, newPassword, token })
         EXPECT_FALSE(log.contains(secret)) << "a secret in the log";
 
     QDirIterator files(stores.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -85,7 +88,7 @@ TEST_F(SecretsEndToEnd, WholeFlowLeavesNoSecretInTheLogOrOnDisk)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();
         ++read;
-        for (const QString &secret : {password, newPassword, token})
+        for (const QString &secret : { password, newPassword, token })
             EXPECT_FALSE(content.contains(secret.toUtf8())) << file.fileName().toStdString();
     }
     EXPECT_GE(read, 2) << "the login and store-id records were written";

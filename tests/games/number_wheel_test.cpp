@@ -101,7 +101,7 @@ TEST_P(TimeFixTest, OnlyEverShortensTheCountdown)
     runTo(c.askedAt);
     ASSERT_TRUE(h.api.hasPending(endpoint::UpdateTime));
     EXPECT_EQ(h.api.last().fields.items().size(), 1) << "game id only";
-    h.api.reply(endpoint::UpdateTime, json({{QStringLiteral("seconds"), c.seconds}}));
+    h.api.reply(endpoint::UpdateTime, json({ { QStringLiteral("seconds"), c.seconds } }));
     seconds(1);
     EXPECT_EQ(text(QStringLiteral("countdown")), QStringLiteral("0 : %1").arg(c.nextShown));
     if (c.nextShown < 10) {
@@ -112,8 +112,8 @@ TEST_P(TimeFixTest, OnlyEverShortensTheCountdown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, TimeFixTest,
-                         ::testing::Values(TimeFixCase{25, 37, 22}, TimeFixCase{25, 30, 24}, TimeFixCase{15, 50, 9},
-                                           TimeFixCase{15, 40, 14}));
+    ::testing::Values(
+        TimeFixCase { 25, 37, 22 }, TimeFixCase { 25, 30, 24 }, TimeFixCase { 15, 50, 9 }, TimeFixCase { 15, 40, 14 }));
 
 TEST_F(NumberWheelTest, FailedOrIncompleteTimeFixChangesNothing)
 {
@@ -141,7 +141,7 @@ TEST_F(NumberWheelTest, UnreadableTimeFixClosesTheGame)
 TEST_F(NumberWheelTest, HoldingASpotForOneSecondPlacesSevenChips)
 {
     enterAt(0);
-    chip(2);          // 10 points
+    chip(2); // 10 points
     spot(4)->press();
     h.scheduler.advance(1000);
     spot(4)->release();
@@ -210,7 +210,7 @@ TEST_F(NumberWheelTest, DoubleLeavesSpotsAbove2500AsTheyAre)
     enterAt(0, 3200);
     for (int i = 0; i < 3; ++i)
         bet(5, 6); // 3000
-    bet(6, 4);     // 100
+    bet(6, 4); // 100
     el(QStringLiteral("double"))->press();
     EXPECT_EQ(state().betAmt, 3100) << "balance 100 cannot cover a total of 3100";
 
@@ -422,7 +422,7 @@ TEST_F(NumberWheelTest, EnteringWithAWinAwaitingItsTakeShowsTheLastTicket)
     reply.insert(QStringLiteral("winamount"), 45);
     reply.insert(QStringLiteral("winposition"), 6);
     reply.insert(QStringLiteral("totalbet"), 15);
-    reply.insert(QStringLiteral("playdetails"), numbers({0, 0, 0, 0, 0, 0, 5, 10, 0, 0}));
+    reply.insert(QStringLiteral("playdetails"), numbers({ 0, 0, 0, 0, 0, 0, 5, 10, 0, 0 }));
     enter(reply);
     EXPECT_EQ(spot(7)->label(), QStringLiteral("10"));
     EXPECT_EQ(spot(6)->visualState(), 1) << "the winning spot is marked instead";
@@ -440,7 +440,7 @@ TEST_F(NumberWheelTest, EnteringWithAnExistingTicketKeepsBettingClosed)
     QJsonObject reply = start(gameid::NumberWheel, 20);
     reply.insert(QStringLiteral("flag"), 1);
     reply.insert(QStringLiteral("totalbet"), 25);
-    reply.insert(QStringLiteral("playdetails"), numbers({0, 25, 0, 0, 0, 0, 0, 0, 0, 0}));
+    reply.insert(QStringLiteral("playdetails"), numbers({ 0, 25, 0, 0, 0, 0, 0, 0, 0, 0 }));
     enter(reply);
     EXPECT_EQ(spot(1)->label(), QStringLiteral("25"));
     EXPECT_EQ(text(QStringLiteral("bet")), QStringLiteral("25"));
@@ -500,7 +500,7 @@ TEST_F(NumberWheelTest, RepeatingThePreviousBetPutsItBackOnTheBoard)
 TEST_F(NumberWheelTest, UnaffordablePreviousBetIsNotOffered)
 {
     enterAt(30, 1000);
-    state().rebetArray = {0, 120, 0, 0, 0, 0, 0, 0, 0, 0};
+    state().rebetArray = { 0, 120, 0, 0, 0, 0, 0, 0, 0, 0 };
     h.app->showScreen(ScreenId::LobbyScreen);
     h.element(QStringLiteral("lobby.gameRow5"))->press();
     QJsonObject reply = start(gameid::NumberWheel, 20);
@@ -565,7 +565,7 @@ TEST_F(NumberWheelTest, DigitsAfterALateTakePlaceNothingWhileBettingIsClosed)
 {
     QJsonObject reply = start(gameid::NumberWheel, 52);
     reply.insert(QStringLiteral("winamount"), 100);
-    reply.insert(QStringLiteral("playdetails"), numbers({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    reply.insert(QStringLiteral("playdetails"), numbers({ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
     enter(reply);
     h.stage.keyDown(32);
     h.api.reply(endpoint::ClaimAllBet, QStringLiteral(R"({"status":true,"credit":1100,"dravelhistory":[4]})"));

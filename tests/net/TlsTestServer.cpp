@@ -21,7 +21,7 @@ protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
         const QString path = request.url().path();
-        seen.append({path, request.url().query(QUrl::FullyEncoded), request.value("Content-Type"), request.body()});
+        seen.append({ path, request.url().query(QUrl::FullyEncoded), request.value("Content-Type"), request.body() });
         if (path == QStringLiteral("/hangup")) {
             socket->abort();
             return true;
@@ -39,7 +39,7 @@ protected:
         }
         return true;
     }
-    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override { }
 
 private:
     std::vector<QHttpServerResponder> m_parked;

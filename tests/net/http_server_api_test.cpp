@@ -35,7 +35,8 @@ protected:
 
     ApiOutcome post(const QString &path, const FormFields &fields = {}, bool withToken = true)
     {
-        HttpServerApi api(config, [this] { return token; }, random);
+        HttpServerApi api(
+            config, [this] { return token; }, random);
         std::optional<ApiOutcome> outcome;
         int deliveries = 0;
         api.post(path, fields, withToken, [&](const ApiOutcome &o) {
@@ -46,7 +47,7 @@ protected:
         EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
         waitFor([] { return false; }, 50);
         EXPECT_EQ(deliveries, 1);
-        return outcome.value_or(ApiOutcome{});
+        return outcome.value_or(ApiOutcome {});
     }
 
     TlsTestServer server;
@@ -67,14 +68,14 @@ TEST_F(HttpServerApiTest, PostsFormFieldsWithTheTokenInTheQuery)
     const auto &seen = server.requests().first();
     EXPECT_EQ(seen.path, QStringLiteral("/game/creditpending"));
     EXPECT_EQ(QUrlQuery(seen.query).queryItemValue(QStringLiteral("api_token"), QUrl::FullyDecoded),
-              QStringLiteral("tok en&1"));
+        QStringLiteral("tok en&1"));
     EXPECT_EQ(seen.contentType, QByteArray("application/x-www-form-urlencoded"));
     EXPECT_EQ(seen.body, QByteArray("uid=42&note=a%20b%26c"));
 }
 
 TEST_F(HttpServerApiTest, EachLoginCarriesAFreshRandomQueryAndNoToken)
 {
-    random.next = {0.25, 0.8125};
+    random.next = { 0.25, 0.8125 };
     post(endpoint::Login, {}, false);
     post(endpoint::Login, {}, false);
     ASSERT_EQ(server.requests().size(), 2);
@@ -86,7 +87,7 @@ TEST_F(HttpServerApiTest, TransportFailuresAreNetworkFailures)
 {
     config.transferTimeoutMs = 300;
     config.maxReplyBytes = 64 * 1024;
-    for (const char *path : {"/status/500", "/status/404", "/status/302", "/huge", "/silent", "/hangup"}) {
+    for (const char *path : { "/status/500", "/status/404", "/status/302", "/huge", "/silent", "/hangup" }) {
         const ApiOutcome outcome = post(QString::fromLatin1(path));
         EXPECT_EQ(outcome.kind, ApiOutcome::Kind::NetworkFailure) << path;
     }
@@ -122,22 +123,25 @@ TEST_F(HttpServerApiTest, DebugLogHoldsNeitherPasswordNorToken)
     static QStringList lines;
     lines.clear();
     QLoggingCategory::setFilterRules(QStringLiteral("arcade.*=true"));
-    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
-        lines.append(line);
-    });
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &line) { lines.append(line); });
     token = QStringLiteral("TOKEN-7f3a9c");
     server.setReply(QStringLiteral(R"({"status":true,"api_token":"TOKEN-7f3a9c"})"));
-    post(endpoint::Login, loginFields({QStringLiteral("QXbob"), QStringLiteral("Pa55-SECRET"), QStringLiteral("s"), QStringLiteral("2")}),
-         false);
+    post(endpoint::Login,
+        loginFields(
+            { QStringLiteral("QXbob"), QStringLiteral("Pa55-SECRET"), QStringLiteral("s"), QStringLiteral("2") }),
+        false);
     post(QStringLiteral("/game/passwordchange"),
-         FormFields().add(QStringLiteral("password"), QStringLiteral("New-SECRET")).add(QStringLiteral("oldpassword"), QStringLiteral("Pa55-SECRET")));
+        FormFields()
+            .add(QStringLiteral("password"), QStringLiteral("New-SECRET"))
+            .add(QStringLiteral("oldpassword"), QStringLiteral("Pa55-SECRET")));
     post(QStringLiteral("/status/500"));
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QStringLiteral("arcade.*.debug=false"));
 
     EXPECT_FALSE(lines.isEmpty()) << "the requests were logged";
     const QString log = lines.join(QLatin1Char('\n'));
-    for (const char *secret : {"Pa55-SECRET", "New-SECRET", "TOKEN-7f3a9c"})
+    for (const char *secret : { "Pa55-SECRET", "New-SECRET", "TOKEN-7f3a9c" })
         EXPECT_FALSE(log.contains(QString::fromLatin1(secret))) << secret;
 }
 

@@ -7,8 +7,7 @@
 
 namespace {
 
-template<typename T>
-T await(const std::function<void(std::function<void(T)>)> &start)
+template<typename T> T await(const std::function<void(std::function<void(T)>)> &start)
 {
     std::optional<T> result;
     start([&](T value) { result = std::move(value); });
@@ -17,7 +16,7 @@ T await(const std::function<void(std::function<void(T)>)> &start)
     while (!result && timer.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     EXPECT_TRUE(result) << "the secret store did not answer";
-    return result.value_or(T{});
+    return result.value_or(T {});
 }
 
 std::optional<QString> readBack(KeychainCredentialStore &store)

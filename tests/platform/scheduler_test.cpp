@@ -18,7 +18,7 @@ TEST(VirtualScheduler, FiresDueTasksInTimeOrderAndTiesInSchedulingOrder)
     EXPECT_TRUE(log.empty()) << "nothing runs inside the caller";
 
     clock.advance(150);
-    EXPECT_EQ(log, (std::vector<std::string>{"now", "first", "second"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "now", "first", "second" }));
     clock.advance(50);
     EXPECT_EQ(log.back(), "late");
     EXPECT_EQ(clock.activeCount(), 0);
@@ -29,12 +29,13 @@ TEST(VirtualScheduler, CountedRepeatTicksThenEndsOnce)
     VirtualScheduler clock;
     std::vector<int> ticks;
     int ends = 0;
-    auto task = clock.repeat(1000, 3, [&](int n) { ticks.push_back(n); }, [&] { ++ends; });
+    auto task = clock.repeat(
+        1000, 3, [&](int n) { ticks.push_back(n); }, [&] { ++ends; });
     clock.advance(2999);
-    EXPECT_EQ(ticks, (std::vector<int>{1, 2}));
+    EXPECT_EQ(ticks, (std::vector<int> { 1, 2 }));
     EXPECT_EQ(ends, 0);
     clock.advance(10000);
-    EXPECT_EQ(ticks, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ticks, (std::vector<int> { 1, 2, 3 }));
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(task.isActive());
 }
@@ -67,7 +68,7 @@ TEST(VirtualScheduler, TasksScheduledFromACallbackRunInTheSameAdvance)
     ScheduledTask inner;
     auto outer = clock.singleShot(100, [&] { inner = clock.singleShot(50, [&] { at.push_back(clock.elapsedMs()); }); });
     clock.advance(1000);
-    EXPECT_EQ(at, (std::vector<qint64>{150}));
+    EXPECT_EQ(at, (std::vector<qint64> { 150 }));
 }
 
 TEST(VirtualScheduler, FramesRunThirtyTimesASecondOnOneGrid)
@@ -87,7 +88,8 @@ TEST(VirtualScheduler, TweenEndsExactlyOnOneAndReportsDoneOnce)
     VirtualScheduler clock;
     std::vector<double> values;
     int done = 0;
-    auto tween = clock.tween(1000, Easing::OutQuad, [&](double v) { values.push_back(v); }, [&] { ++done; });
+    auto tween = clock.tween(
+        1000, Easing::OutQuad, [&](double v) { values.push_back(v); }, [&] { ++done; });
     clock.advance(5000);
     ASSERT_EQ(values.size(), 30u);
     EXPECT_DOUBLE_EQ(values.back(), 1.0);

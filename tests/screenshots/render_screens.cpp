@@ -57,74 +57,80 @@ struct Shot {
 };
 
 const Shot Shots[] = {
-    {"01-splash.png", [](ClientHarness &h) { h.app->start(); h.scheduler.advance(1800); }},
-    {"02-login-empty.png", [](ClientHarness &h) { h.startToLogin(); }},
-    {"03-login-filled-remember.png",
-     [](ClientHarness &h) {
-         h.startToLogin();
-         fillLogin(h);
-         h.click(QStringLiteral("login.remember"));
-         h.element(QStringLiteral("login.loginButton"))->hoverEnter();
-     }},
-    {"04-login-error.png",
-     [](ClientHarness &h) {
-         h.startToLogin();
-         fillLogin(h);
-         h.click(QStringLiteral("login.loginButton"));
-         h.api.reply(endpoint::Login, QStringLiteral(R"({"status":false,"message":"Invalid User Name or Password"})"));
-     }},
-    {"05-login-update.png",
-     [](ClientHarness &h) {
-         h.startToLogin();
-         fillLogin(h);
-         h.click(QStringLiteral("login.loginButton"));
-         h.api.reply(endpoint::Login, QStringLiteral(R"({"status":true,"gameversion":"1.70","updatedBuild_name_apk":"arcade-1.70"})"));
-     }},
-    {"06-lobby.png",
-     [](ClientHarness &h) { toLobby(h); }},
-    {"07-lobby-credits.png",
-     [](ClientHarness &h) {
-         toLobby(h);
-         h.api.reply(endpoint::CreditPending,
-                     QStringLiteral(R"({"status":true,"slid":[11,12,13,14],"credit_from":["QXagent01","QXfriend","QXagent01","QXclub"],
+    { "01-splash.png",
+        [](ClientHarness &h) {
+            h.app->start();
+            h.scheduler.advance(1800);
+        } },
+    { "02-login-empty.png", [](ClientHarness &h) { h.startToLogin(); } },
+    { "03-login-filled-remember.png",
+        [](ClientHarness &h) {
+            h.startToLogin();
+            fillLogin(h);
+            h.click(QStringLiteral("login.remember"));
+            h.element(QStringLiteral("login.loginButton"))->hoverEnter();
+        } },
+    { "04-login-error.png",
+        [](ClientHarness &h) {
+            h.startToLogin();
+            fillLogin(h);
+            h.click(QStringLiteral("login.loginButton"));
+            h.api.reply(
+                endpoint::Login, QStringLiteral(R"({"status":false,"message":"Invalid User Name or Password"})"));
+        } },
+    { "05-login-update.png",
+        [](ClientHarness &h) {
+            h.startToLogin();
+            fillLogin(h);
+            h.click(QStringLiteral("login.loginButton"));
+            h.api.reply(endpoint::Login,
+                QStringLiteral(R"({"status":true,"gameversion":"1.70","updatedBuild_name_apk":"arcade-1.70"})"));
+        } },
+    { "06-lobby.png", [](ClientHarness &h) { toLobby(h); } },
+    { "07-lobby-credits.png",
+        [](ClientHarness &h) {
+            toLobby(h);
+            h.api.reply(endpoint::CreditPending,
+                QStringLiteral(
+                    R"({"status":true,"slid":[11,12,13,14],"credit_from":["QXagent01","QXfriend","QXagent01","QXclub"],
                         "pending_credit":[250,75.5,1000,40],"credit_type":["transfer","gift","bonus","transfer"]})"));
-         h.element(QStringLiteral("credits.row1"))->press();
-         h.element(QStringLiteral("lobby.icon4"))->hoverEnter();
-     }},
-    {"08-lobby-password.png",
-     [](ClientHarness &h) {
-         toLobby(h);
-         h.click(QStringLiteral("lobby.passwordOpen"));
-         h.field(QStringLiteral("password.current"))->setText(QStringLiteral("demo1234"));
-         h.field(QStringLiteral("password.new"))->setText(QStringLiteral("n3w-secret"));
-         h.field(QStringLiteral("password.confirm"))->setText(QStringLiteral("n3w-secreT"));
-         h.element(QStringLiteral("password.change"))->press();
-     }},
-    {"09-wheel-betting.png",
-     [](ClientHarness &h) {
-         toNumberWheel(h, replies::start(gameid::NumberWheel, 22));
-         bet(h, 3, 4);
-         bet(h, 7, 2);
-         bet(h, 7, 2);
-         bet(h, 0, 5);
-         h.element(QStringLiteral("wheel.chip3"))->click();
-     }},
-    {"10-wheel-spinning.png",
-     [](ClientHarness &h) {
-         toNumberWheel(h, replies::start(gameid::NumberWheel, 57));
-         h.api.reply(endpoint::DrawBet, replies::json(replies::draw(7, 0, 12500.75)));
-         h.scheduler.advance(4500);
-     }},
-    {"11-wheel-win.png",
-     [](ClientHarness &h) {
-         QJsonObject start = replies::start(gameid::NumberWheel, 40);
-         start.insert(QStringLiteral("winamount"), 900);
-         start.insert(QStringLiteral("winposition"), 7);
-         start.insert(QStringLiteral("totalbet"), 150);
-         start.insert(QStringLiteral("playdetails"), replies::numbers({0, 0, 0, 50, 0, 0, 0, 100, 0, 0}));
-         start.insert(QStringLiteral("dravelhistory"), QJsonArray{7, 3, 7, 1, 0, 9, 4});
-         toNumberWheel(h, start);
-     }},
+            h.element(QStringLiteral("credits.row1"))->press();
+            h.element(QStringLiteral("lobby.icon4"))->hoverEnter();
+        } },
+    { "08-lobby-password.png",
+        [](ClientHarness &h) {
+            toLobby(h);
+            h.click(QStringLiteral("lobby.passwordOpen"));
+            h.field(QStringLiteral("password.current"))->setText(QStringLiteral("demo1234"));
+            h.field(QStringLiteral("password.new"))->setText(QStringLiteral("n3w-secret"));
+            h.field(QStringLiteral("password.confirm"))->setText(QStringLiteral("n3w-secreT"));
+            h.element(QStringLiteral("password.change"))->press();
+        } },
+    { "09-wheel-betting.png",
+        [](ClientHarness &h) {
+            toNumberWheel(h, replies::start(gameid::NumberWheel, 22));
+            bet(h, 3, 4);
+            bet(h, 7, 2);
+            bet(h, 7, 2);
+            bet(h, 0, 5);
+            h.element(QStringLiteral("wheel.chip3"))->click();
+        } },
+    { "10-wheel-spinning.png",
+        [](ClientHarness &h) {
+            toNumberWheel(h, replies::start(gameid::NumberWheel, 57));
+            h.api.reply(endpoint::DrawBet, replies::json(replies::draw(7, 0, 12500.75)));
+            h.scheduler.advance(4500);
+        } },
+    { "11-wheel-win.png",
+        [](ClientHarness &h) {
+            QJsonObject start = replies::start(gameid::NumberWheel, 40);
+            start.insert(QStringLiteral("winamount"), 900);
+            start.insert(QStringLiteral("winposition"), 7);
+            start.insert(QStringLiteral("totalbet"), 150);
+            start.insert(QStringLiteral("playdetails"), replies::numbers({ 0, 0, 0, 50, 0, 0, 0, 100, 0, 0 }));
+            start.insert(QStringLiteral("dravelhistory"), QJsonArray { 7, 3, 7, 1, 0, 9, 4 });
+            toNumberWheel(h, start);
+        } },
 };
 
 } // namespace

@@ -26,10 +26,9 @@ protected:
 
     QJsonObject login(const QString &user, const QString &password)
     {
-        return m_games.handle(Login, {}, {{QStringLiteral("username"), user},
-                                          {QStringLiteral("password"), password},
-                                          {QStringLiteral("store_id"), QStringLiteral("1")},
-                                          {QStringLiteral("dev"), QStringLiteral("2")}});
+        return m_games.handle(Login, {},
+            { { QStringLiteral("username"), user }, { QStringLiteral("password"), password },
+                { QStringLiteral("store_id"), QStringLiteral("1") }, { QStringLiteral("dev"), QStringLiteral("2") } });
     }
     QString tokenFor(const QString &user, const QString &password)
     {
@@ -41,12 +40,12 @@ protected:
     }
     QJsonObject control(const QString &action, const QJsonObject &request)
     {
-        return m_control.run(action, request).value_or(QJsonObject{});
+        return m_control.run(action, request).value_or(QJsonObject {});
     }
     QJsonObject startGame(const QString &token, const QString &gameId)
     {
         return call(QStringLiteral("/game/startgame"), token,
-                    {{QStringLiteral("uid"), QString::number(m_demo)}, {QStringLiteral("game_id"), gameId}});
+            { { QStringLiteral("uid"), QString::number(m_demo) }, { QStringLiteral("game_id"), gameId } });
     }
     static QJsonArray betsOn(int spotCount, int spot, double amount)
     {
@@ -58,8 +57,8 @@ protected:
 
     ServerSettings m_settings;
     FixedResults m_results;
-    GameService m_games{m_store, m_clock, m_results, m_settings, m_hasher};
-    ControlService m_control{m_store, m_clock, m_settings, m_hasher};
+    GameService m_games { m_store, m_clock, m_results, m_settings, m_hasher };
+    ControlService m_control { m_store, m_clock, m_settings, m_hasher };
     qint64 m_demo = 0;
     qint64 m_other = 0;
 };
@@ -74,18 +73,22 @@ TEST_F(GameServiceTest, LoginRepliesWithEveryKeyTheClientReads)
     EXPECT_EQ(reply.value(QStringLiteral("api_token")).toString().size(), 64);
     EXPECT_EQ(reply.value(QStringLiteral("username")).toString(), QStringLiteral("QXdemo"));
     EXPECT_TRUE(reply.value(QStringLiteral("blockedgames")).isArray());
-    for (const char *key : {"useragent", "userstocke", "welcome_message", "updatedBuild_name_apk"})
+    for (const char *key : { "useragent", "userstocke", "welcome_message", "updatedBuild_name_apk" })
         EXPECT_TRUE(reply.value(QLatin1String(key)).isString()) << key;
 }
 
 TEST_F(GameServiceTest, LoginRefusalsSayWhy)
 {
-    const struct { const char *user; const char *password; const char *message; } cases[] = {
-        {"QXdemo", "demo12345", "Invalid User Name or Password"},
-        {"QXdemo", "", "Invalid User Name or Password"},
-        {"QXnobody", "demo1234", "Invalid User Name or Password"},
-        {"", "demo1234", "Invalid User Name or Password"},
-        {"qxdemo", "demo1234", "Invalid User Name or Password"},
+    const struct {
+        const char *user;
+        const char *password;
+        const char *message;
+    } cases[] = {
+        { "QXdemo", "demo12345", "Invalid User Name or Password" },
+        { "QXdemo", "", "Invalid User Name or Password" },
+        { "QXnobody", "demo1234", "Invalid User Name or Password" },
+        { "", "demo1234", "Invalid User Name or Password" },
+        { "qxdemo", "demo1234", "Invalid User Name or Password" },
     };
     for (const auto &c : cases) {
         const QJsonObject reply = login(QString::fromLatin1(c.user), QString::fromLatin1(c.password));
@@ -98,9 +101,10 @@ TEST_F(GameServiceTest, LoginRefusalsSayWhy)
 TEST_F(GameServiceTest, BadTokensAreAnsweredExpiredOnEveryEndpoint)
 {
     const QString token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
-    const QString paths[] = {QStringLiteral("/game/passwordchange"), QStringLiteral("/game/creditpending"),
-                             QStringLiteral("/game/addpendingcredit"), QStringLiteral("/game/startgame")};
-    const QString badTokens[] = {QString(), QStringLiteral("0"), token.left(63), token.toUpper(), token + QLatin1Char('0')};
+    const QString paths[] = { QStringLiteral("/game/passwordchange"), QStringLiteral("/game/creditpending"),
+        QStringLiteral("/game/addpendingcredit"), QStringLiteral("/game/startgame") };
+    const QString badTokens[]
+        = { QString(), QStringLiteral("0"), token.left(63), token.toUpper(), token + QLatin1Char('0') };
     for (const QString &path : paths) {
         for (const QString &bad : badTokens)
             EXPECT_EQ(call(path, bad), GameService::expiredReply()) << path.toStdString() << " " << bad.toStdString();
@@ -119,8 +123,9 @@ TEST_F(GameServiceTest, TokensEndByLifetimeControlAndANewerLogin)
     EXPECT_EQ(call(creditPending, token), GameService::expiredReply());
 
     token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
-    EXPECT_TRUE(control(QStringLiteral("expire-token"), {{QStringLiteral("username"), QStringLiteral("QXdemo")}})
-                    .value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(control(QStringLiteral("expire-token"), { { QStringLiteral("username"), QStringLiteral("QXdemo") } })
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     EXPECT_EQ(call(creditPending, token), GameService::expiredReply());
 
     const QString first = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
@@ -134,20 +139,21 @@ TEST_F(GameServiceTest, PendingCreditsBelongToTheTokenNotToTheUidField)
 {
     m_store.addPendingCredit(m_demo, QStringLiteral("QXagent01"), toCents(250), QStringLiteral("transfer"), 1);
     m_store.addPendingCredit(m_demo, QStringLiteral("QXagent01"), toCents(75.5), QStringLiteral("bonus"), 1);
-    const auto foreign = m_store.addPendingCredit(m_other, QStringLiteral("QXagent02"), toCents(9), QStringLiteral("x"), 1);
+    const auto foreign
+        = m_store.addPendingCredit(m_other, QStringLiteral("QXagent02"), toCents(9), QStringLiteral("x"), 1);
     const QString token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
 
-    const QJsonObject list = call(QStringLiteral("/game/creditpending"), token,
-                                  {{QStringLiteral("uid"), QString::number(m_other)}});
+    const QJsonObject list
+        = call(QStringLiteral("/game/creditpending"), token, { { QStringLiteral("uid"), QString::number(m_other) } });
     EXPECT_EQ(list.value(QStringLiteral("status")), QJsonValue(true));
-    EXPECT_EQ(list.value(QStringLiteral("pending_credit")).toArray(), (QJsonArray{250, 75.5}));
-    EXPECT_EQ(list.value(QStringLiteral("credit_from")).toArray(), (QJsonArray{"QXagent01", "QXagent01"}));
-    EXPECT_EQ(list.value(QStringLiteral("credit_type")).toArray(), (QJsonArray{"transfer", "bonus"}));
+    EXPECT_EQ(list.value(QStringLiteral("pending_credit")).toArray(), (QJsonArray { 250, 75.5 }));
+    EXPECT_EQ(list.value(QStringLiteral("credit_from")).toArray(), (QJsonArray { "QXagent01", "QXagent01" }));
+    EXPECT_EQ(list.value(QStringLiteral("credit_type")).toArray(), (QJsonArray { "transfer", "bonus" }));
     EXPECT_EQ(list.value(QStringLiteral("slid")).toArray().size(), 2);
 
     const QJsonObject stolen = call(QStringLiteral("/game/addpendingcredit"), token,
-                                    {{QStringLiteral("all"), QStringLiteral("0")},
-                                     {QStringLiteral("slid"), QString::number(*foreign.value)}});
+        { { QStringLiteral("all"), QStringLiteral("0") },
+            { QStringLiteral("slid"), QString::number(*foreign.value) } });
     EXPECT_EQ(stolen.value(QStringLiteral("status")), QJsonValue(false));
     EXPECT_EQ(m_store.pendingCredits(m_other).size(), 1);
 }
@@ -159,14 +165,21 @@ TEST_F(GameServiceTest, ReceivingCreditsRepliesTheNewBalance)
     const QString token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
     const QString path = QStringLiteral("/game/addpendingcredit");
 
-    const struct { FormFields fields; bool status; double credit; } steps[] = {
-        {{{QStringLiteral("all"), QStringLiteral("0")}, {QStringLiteral("slid"), QString::number(*first.value)}}, true, 5250},
-        {{{QStringLiteral("all"), QStringLiteral("0")}, {QStringLiteral("slid"), QString::number(*first.value)}}, true, 5250},
-        {{{QStringLiteral("all"), QStringLiteral("0")}, {QStringLiteral("slid"), QStringLiteral("x")}}, false, 0},
-        {{{QStringLiteral("all"), QStringLiteral("2")}}, false, 0},
-        {{}, false, 0},
-        {{{QStringLiteral("all"), QStringLiteral("1")}}, true, 5325.5},
-        {{{QStringLiteral("all"), QStringLiteral("1")}}, true, 5325.5},
+    const struct {
+        FormFields fields;
+        bool status;
+        double credit;
+    } steps[] = {
+        { { { QStringLiteral("all"), QStringLiteral("0") }, { QStringLiteral("slid"), QString::number(*first.value) } },
+            true, 5250 },
+        { { { QStringLiteral("all"), QStringLiteral("0") }, { QStringLiteral("slid"), QString::number(*first.value) } },
+            true, 5250 },
+        { { { QStringLiteral("all"), QStringLiteral("0") }, { QStringLiteral("slid"), QStringLiteral("x") } }, false,
+            0 },
+        { { { QStringLiteral("all"), QStringLiteral("2") } }, false, 0 },
+        { {}, false, 0 },
+        { { { QStringLiteral("all"), QStringLiteral("1") } }, true, 5325.5 },
+        { { { QStringLiteral("all"), QStringLiteral("1") } }, true, 5325.5 },
     };
     for (const auto &step : steps) {
         const QJsonObject reply = call(path, token, step.fields);
@@ -186,21 +199,26 @@ TEST_F(GameServiceTest, PasswordChangeNeedsTheOldPasswordAndReplacesIt)
     const QString token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
     const QString path = QStringLiteral("/game/passwordchange");
 
-    const QJsonObject wrongOld = call(path, token, {{QStringLiteral("password"), QStringLiteral("new-pass")},
-                                                    {QStringLiteral("oldpassword"), QStringLiteral("demo")}});
+    const QJsonObject wrongOld = call(path, token,
+        { { QStringLiteral("password"), QStringLiteral("new-pass") },
+            { QStringLiteral("oldpassword"), QStringLiteral("demo") } });
     EXPECT_EQ(wrongOld.value(QStringLiteral("status")), QJsonValue(false));
     EXPECT_FALSE(wrongOld.value(QStringLiteral("msg")).toString().isEmpty());
-    const QJsonObject empty = call(path, token, {{QStringLiteral("password"), QString()},
-                                                 {QStringLiteral("oldpassword"), QStringLiteral("demo1234")}});
+    const QJsonObject empty = call(path, token,
+        { { QStringLiteral("password"), QString() }, { QStringLiteral("oldpassword"), QStringLiteral("demo1234") } });
     EXPECT_EQ(empty.value(QStringLiteral("status")), QJsonValue(false));
-    EXPECT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("demo1234")).value(QStringLiteral("status")), QJsonValue(true));
+    EXPECT_EQ(
+        login(QStringLiteral("QXdemo"), QStringLiteral("demo1234")).value(QStringLiteral("status")), QJsonValue(true));
 
     const QString fresh = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
-    const QJsonObject changed = call(path, fresh, {{QStringLiteral("password"), QStringLiteral("new-pass")},
-                                                   {QStringLiteral("oldpassword"), QStringLiteral("demo1234")}});
+    const QJsonObject changed = call(path, fresh,
+        { { QStringLiteral("password"), QStringLiteral("new-pass") },
+            { QStringLiteral("oldpassword"), QStringLiteral("demo1234") } });
     EXPECT_EQ(changed.value(QStringLiteral("status")), QJsonValue(true));
-    EXPECT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("demo1234")).value(QStringLiteral("status")), QJsonValue(false));
-    EXPECT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("new-pass")).value(QStringLiteral("status")), QJsonValue(true));
+    EXPECT_EQ(
+        login(QStringLiteral("QXdemo"), QStringLiteral("demo1234")).value(QStringLiteral("status")), QJsonValue(false));
+    EXPECT_EQ(
+        login(QStringLiteral("QXdemo"), QStringLiteral("new-pass")).value(QStringLiteral("status")), QJsonValue(true));
 }
 
 TEST_F(GameServiceTest, StartGameRefusals)
@@ -209,17 +227,21 @@ TEST_F(GameServiceTest, StartGameRefusals)
     EXPECT_EQ(startGame(token, QStringLiteral("9")).value(QStringLiteral("status")), QJsonValue(false));
     EXPECT_EQ(startGame(token, QString()).value(QStringLiteral("status")), QJsonValue(false));
 
-    control(QStringLiteral("set-game-blocked"), {{QStringLiteral("game_id"), "32"}, {QStringLiteral("blocked"), true}});
-    EXPECT_EQ(startGame(token, QStringLiteral("32")).value(QStringLiteral("message")).toString(), QStringLiteral("Game blocked"));
+    control(QStringLiteral("set-game-blocked"),
+        { { QStringLiteral("game_id"), "32" }, { QStringLiteral("blocked"), true } });
+    EXPECT_EQ(startGame(token, QStringLiteral("32")).value(QStringLiteral("message")).toString(),
+        QStringLiteral("Game blocked"));
     EXPECT_EQ(startGame(token, QStringLiteral("33")).value(QStringLiteral("status")), QJsonValue(true));
-    EXPECT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("demo1234")).value(QStringLiteral("blockedgames")).toArray(),
-              (QJsonArray{"32"}));
+    EXPECT_EQ(
+        login(QStringLiteral("QXdemo"), QStringLiteral("demo1234")).value(QStringLiteral("blockedgames")).toArray(),
+        (QJsonArray { "32" }));
 
     // A blocked user still logs in and learns of the block when a game starts.
-    control(QStringLiteral("set-user-blocked"), {{QStringLiteral("username"), "QXdemo"}, {QStringLiteral("blocked"), true}});
+    control(QStringLiteral("set-user-blocked"),
+        { { QStringLiteral("username"), "QXdemo" }, { QStringLiteral("blocked"), true } });
     const QString blockedToken = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
     ASSERT_FALSE(blockedToken.isEmpty());
-    for (const char *game : {"23", "32", "33"}) {
+    for (const char *game : { "23", "32", "33" }) {
         const QJsonObject reply = startGame(blockedToken, QLatin1String(game));
         EXPECT_EQ(reply.value(QStringLiteral("status")), QJsonValue(false)) << game;
         EXPECT_EQ(reply.value(QStringLiteral("message")).toString(), QStringLiteral("User blocked")) << game;
@@ -229,10 +251,16 @@ TEST_F(GameServiceTest, StartGameRefusals)
 TEST_F(GameServiceTest, StartGameRepliesPerGame)
 {
     const QString token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
-    const struct { const char *game; int spots; const char *history; const char *nextDraw; const char *absent; } cases[] = {
-        {"23", 10, "dravelhistory", "dravelnextdraw", "roulhistory"},
-        {"32", 156, "roulhistory", "roulnextdraw", "dravelhistory"},
-        {"33", 161, "roulhistory", "roulnextdraw", "dravelhistory"},
+    const struct {
+        const char *game;
+        int spots;
+        const char *history;
+        const char *nextDraw;
+        const char *absent;
+    } cases[] = {
+        { "23", 10, "dravelhistory", "dravelnextdraw", "roulhistory" },
+        { "32", 156, "roulhistory", "roulnextdraw", "dravelhistory" },
+        { "33", 161, "roulhistory", "roulnextdraw", "dravelhistory" },
     };
     m_results.setNext(5);
     for (const auto &c : cases) {
@@ -240,7 +268,7 @@ TEST_F(GameServiceTest, StartGameRepliesPerGame)
         EXPECT_EQ(reply.value(QStringLiteral("status")), QJsonValue(true)) << c.game;
         EXPECT_EQ(reply.value(QStringLiteral("usercredit")), QJsonValue(5000.0));
         EXPECT_EQ(reply.value(QStringLiteral("playdetails")).toArray().size(), c.spots) << c.game;
-        EXPECT_EQ(reply.value(QLatin1String(c.history)).toArray(), (QJsonArray{5})) << c.game;
+        EXPECT_EQ(reply.value(QLatin1String(c.history)).toArray(), (QJsonArray { 5 })) << c.game;
         EXPECT_EQ(reply.value(QStringLiteral("winposition")), QJsonValue(5)) << c.game;
         EXPECT_EQ(reply.value(QLatin1String(c.nextDraw)).toString().size(), 19) << c.game;
         EXPECT_FALSE(reply.contains(QLatin1String(c.absent))) << c.game;
@@ -252,9 +280,9 @@ TEST_F(GameServiceTest, StartGameRepliesPerGame)
 TEST_F(GameServiceTest, GametimeFollowsTheClockAndTheControlledOffset)
 {
     const QString token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
-    for (int wanted : {0, 15, 45, 59}) {
+    for (int wanted : { 0, 15, 45, 59 }) {
         const QJsonObject set = control(QStringLiteral("set-cycle-offset"),
-                                        {{QStringLiteral("game_id"), "23"}, {QStringLiteral("seconds"), wanted}});
+            { { QStringLiteral("game_id"), "23" }, { QStringLiteral("seconds"), wanted } });
         EXPECT_EQ(set.value(QStringLiteral("gametime")), QJsonValue(wanted));
         EXPECT_EQ(startGame(token, QStringLiteral("23")).value(QStringLiteral("gametime")), QJsonValue(wanted));
     }
@@ -262,16 +290,18 @@ TEST_F(GameServiceTest, GametimeFollowsTheClockAndTheControlledOffset)
     EXPECT_EQ(startGame(token, QStringLiteral("23")).value(QStringLiteral("gametime")), QJsonValue(2));
     // Other games keep their own cycle.
     EXPECT_EQ(startGame(token, QStringLiteral("32")).value(QStringLiteral("gametime")),
-              QJsonValue(cyclePosition(m_clock.nowMs(), 0).elapsed));
-    EXPECT_FALSE(control(QStringLiteral("set-cycle-offset"), {{QStringLiteral("game_id"), "23"}, {QStringLiteral("seconds"), 60}})
-                     .value(QStringLiteral("ok")).toBool());
+        QJsonValue(cyclePosition(m_clock.nowMs(), 0).elapsed));
+    EXPECT_FALSE(control(
+        QStringLiteral("set-cycle-offset"), { { QStringLiteral("game_id"), "23" }, { QStringLiteral("seconds"), 60 } })
+                     .value(QStringLiteral("ok"))
+                     .toBool());
 }
 
 TEST_F(GameServiceTest, HistoryGrowsByOneDrawPerCompletedCycle)
 {
     const QString token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
     QJsonArray expected;
-    for (int result : {3, 8, 1}) {
+    for (int result : { 3, 8, 1 }) {
         m_results.setNext(result);
         expected.prepend(result);
         EXPECT_EQ(startGame(token, QStringLiteral("33")).value(QStringLiteral("roulhistory")).toArray(), expected);
@@ -287,9 +317,10 @@ TEST_F(GameServiceTest, TicketOnTheRunningDrawIsReported)
     const QString token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
     const QJsonArray bets = betsOn(10, 6, 5);
     const QJsonObject created = control(QStringLiteral("create-ticket"),
-                                        {{QStringLiteral("username"), "QXdemo"}, {QStringLiteral("game_id"), "23"},
-                                         {QStringLiteral("bet_values"), bets}});
-    ASSERT_TRUE(created.value(QStringLiteral("ok")).toBool()) << created.value(QStringLiteral("error")).toString().toStdString();
+        { { QStringLiteral("username"), "QXdemo" }, { QStringLiteral("game_id"), "23" },
+            { QStringLiteral("bet_values"), bets } });
+    ASSERT_TRUE(created.value(QStringLiteral("ok")).toBool())
+        << created.value(QStringLiteral("error")).toString().toStdString();
 
     const QJsonObject reply = startGame(token, QStringLiteral("23"));
     EXPECT_EQ(reply.value(QStringLiteral("flag")), QJsonValue(1));
@@ -309,14 +340,16 @@ TEST_F(GameServiceTest, UntakenWinIsReportedWithItsBets)
     const QJsonArray wonBets = betsOn(156, 17, 10);
     const QJsonArray runningBets = betsOn(156, 3, 2);
     ASSERT_TRUE(control(QStringLiteral("create-ticket"),
-                        {{QStringLiteral("username"), "QXdemo"}, {QStringLiteral("game_id"), "32"},
-                         {QStringLiteral("bet_values"), wonBets}, {QStringLiteral("draw"), "previous"},
-                         {QStringLiteral("win_amount"), 360}})
-                    .value(QStringLiteral("ok")).toBool());
+        { { QStringLiteral("username"), "QXdemo" }, { QStringLiteral("game_id"), "32" },
+            { QStringLiteral("bet_values"), wonBets }, { QStringLiteral("draw"), "previous" },
+            { QStringLiteral("win_amount"), 360 } })
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     ASSERT_TRUE(control(QStringLiteral("create-ticket"),
-                        {{QStringLiteral("username"), "QXdemo"}, {QStringLiteral("game_id"), "32"},
-                         {QStringLiteral("bet_values"), runningBets}})
-                    .value(QStringLiteral("ok")).toBool());
+        { { QStringLiteral("username"), "QXdemo" }, { QStringLiteral("game_id"), "32" },
+            { QStringLiteral("bet_values"), runningBets } })
+                    .value(QStringLiteral("ok"))
+                    .toBool());
 
     const QJsonObject reply = startGame(token, QStringLiteral("32"));
     EXPECT_EQ(reply.value(QStringLiteral("winamount")), QJsonValue(360.0));
@@ -332,18 +365,21 @@ TEST_F(GameServiceTest, UntakenWinIsReportedWithItsBets)
 
 TEST_F(GameServiceTest, ControlActionsRefuseBadInput)
 {
-    const struct { const char *action; QJsonObject request; } cases[] = {
-        {"create-account", {{"username", "QXdemo"}, {"password", "x"}, {"balance", 1}}},
-        {"create-account", {{"username", "QXnew"}, {"password", "x"}, {"balance", -1}}},
-        {"create-account", {{"username", "QXnew"}, {"password", ""}, {"balance", 1}}},
-        {"add-pending-credit", {{"username", "QXnobody"}, {"from", "a"}, {"amount", 1}, {"type", "t"}}},
-        {"add-pending-credit", {{"username", "QXdemo"}, {"from", "a"}, {"amount", 0}, {"type", "t"}}},
-        {"add-pending-credit", {{"username", "QXdemo"}, {"from", "a"}, {"amount", "5"}, {"type", "t"}}},
-        {"balance", {{"username", "QXnobody"}}},
-        {"set-version", {}},
-        {"set-cycle-offset", {{"game_id", "9"}, {"seconds", 1}}},
-        {"create-ticket", {{"username", "QXdemo"}, {"game_id", "23"}, {"bet_values", QJsonArray{1, 2}}}},
-        {"create-ticket", {{"username", "QXdemo"}, {"game_id", "23"}, {"bet_values", betsOn(10, 0, 6000)}}},
+    const struct {
+        const char *action;
+        QJsonObject request;
+    } cases[] = {
+        { "create-account", { { "username", "QXdemo" }, { "password", "x" }, { "balance", 1 } } },
+        { "create-account", { { "username", "QXnew" }, { "password", "x" }, { "balance", -1 } } },
+        { "create-account", { { "username", "QXnew" }, { "password", "" }, { "balance", 1 } } },
+        { "add-pending-credit", { { "username", "QXnobody" }, { "from", "a" }, { "amount", 1 }, { "type", "t" } } },
+        { "add-pending-credit", { { "username", "QXdemo" }, { "from", "a" }, { "amount", 0 }, { "type", "t" } } },
+        { "add-pending-credit", { { "username", "QXdemo" }, { "from", "a" }, { "amount", "5" }, { "type", "t" } } },
+        { "balance", { { "username", "QXnobody" } } },
+        { "set-version", {} },
+        { "set-cycle-offset", { { "game_id", "9" }, { "seconds", 1 } } },
+        { "create-ticket", { { "username", "QXdemo" }, { "game_id", "23" }, { "bet_values", QJsonArray { 1, 2 } } } },
+        { "create-ticket", { { "username", "QXdemo" }, { "game_id", "23" }, { "bet_values", betsOn(10, 0, 6000) } } },
     };
     for (const auto &c : cases) {
         const QJsonObject reply = control(QLatin1String(c.action), c.request);
@@ -357,9 +393,10 @@ TEST_F(GameServiceTest, ControlActionsRefuseBadInput)
 
 TEST_F(GameServiceTest, SetVersionChangesWhatLoginReports)
 {
-    control(QStringLiteral("set-version"), {{QStringLiteral("version"), "1.66"}});
-    EXPECT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("demo1234")).value(QStringLiteral("gameversion")).toString(),
-              QStringLiteral("1.66"));
+    control(QStringLiteral("set-version"), { { QStringLiteral("version"), "1.66" } });
+    EXPECT_EQ(
+        login(QStringLiteral("QXdemo"), QStringLiteral("demo1234")).value(QStringLiteral("gameversion")).toString(),
+        QStringLiteral("1.66"));
 }
 
 TEST(FormParsing, DecodesFormEncoding)

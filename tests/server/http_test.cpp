@@ -17,8 +17,7 @@ namespace arcade::server::test {
 
 namespace {
 
-struct Response
-{
+struct Response {
     int status = 0;
     QByteArray contentType;
     QByteArray body;
@@ -41,10 +40,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dataDir.isValid());
-        for (const char *name : {"server.crt", "server.key"}) {
+        for (const char *name : { "server.crt", "server.key" }) {
             QDir().mkpath(m_dataDir.filePath(QStringLiteral("tls")));
             ASSERT_TRUE(QFile::copy(s_certs->filePath(QStringLiteral("tls/%1").arg(QLatin1String(name))),
-                                    m_dataDir.filePath(QStringLiteral("tls/%1").arg(QLatin1String(name)))));
+                m_dataDir.filePath(QStringLiteral("tls/%1").arg(QLatin1String(name)))));
         }
         ServerOptions options;
         options.dataDir = m_dataDir.path();
@@ -97,10 +96,7 @@ protected:
     {
         return wait(m_nam.post(request(url, "application/x-www-form-urlencoded"), body));
     }
-    Response get(const QUrl &url)
-    {
-        return wait(m_nam.get(request(url, {})));
-    }
+    Response get(const QUrl &url) { return wait(m_nam.get(request(url, {}))); }
     Response control(const QString &action, const QJsonObject &body, const QByteArray &secret)
     {
         QNetworkRequest r = request(controlUrl(action), "application/json");
@@ -110,7 +106,8 @@ protected:
     }
     QString loginToken()
     {
-        return post(gameUrl(QStringLiteral("/game/gamelogin?0.25")), "username=QXdemo&password=demo1234&store_id=1&dev=2")
+        return post(
+            gameUrl(QStringLiteral("/game/gamelogin?0.25")), "username=QXdemo&password=demo1234&store_id=1&dev=2")
             .json()
             .value(QStringLiteral("api_token"))
             .toString();
@@ -127,7 +124,8 @@ protected:
 
 TEST_F(HttpTest, DemoLoginOverVerifiedTls)
 {
-    const Response login = post(gameUrl(QStringLiteral("/game/gamelogin?0.5")), "username=QXdemo&password=demo1234&store_id=1&dev=2");
+    const Response login
+        = post(gameUrl(QStringLiteral("/game/gamelogin?0.5")), "username=QXdemo&password=demo1234&store_id=1&dev=2");
     EXPECT_EQ(login.status, 200);
     EXPECT_EQ(login.contentType, "application/json");
     EXPECT_EQ(login.json().value(QStringLiteral("status")), QJsonValue(true));
@@ -135,7 +133,7 @@ TEST_F(HttpTest, DemoLoginOverVerifiedTls)
 
     const QString token = login.json().value(QStringLiteral("api_token")).toString();
     const Response credits = post(gameUrl(QStringLiteral("/game/creditpending?api_token=") + token), "uid=1");
-    EXPECT_EQ(credits.json().value(QStringLiteral("pending_credit")).toArray(), (QJsonArray{250, 1000, 75.5}));
+    EXPECT_EQ(credits.json().value(QStringLiteral("pending_credit")).toArray(), (QJsonArray { 250, 1000, 75.5 }));
 
     const Response guest = post(gameUrl(QStringLiteral("/game/gamelogin?0.7")), "username=QXguest&password=guest1234");
     EXPECT_EQ(guest.json().value(QStringLiteral("usercredit")), QJsonValue(1000.0));
@@ -153,7 +151,7 @@ TEST_F(HttpTest, ExpiredTokenReply)
 {
     const Response reply = post(gameUrl(QStringLiteral("/game/startgame?api_token=nope")), "uid=1&game_id=23");
     EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(reply.json(), (QJsonObject{{"status", false}, {"msg", "Expired"}, {"message", "Expired"}}));
+    EXPECT_EQ(reply.json(), (QJsonObject { { "status", false }, { "msg", "Expired" }, { "message", "Expired" } }));
 }
 
 TEST_F(HttpTest, TransportErrorsByStatus)
@@ -161,15 +159,20 @@ TEST_F(HttpTest, TransportErrorsByStatus)
     const QString token = loginToken();
     const QByteArray big(MaxBodyBytes + 1, 'a');
     const QByteArray huge(4 * MaxBodyBytes, 'a');
-    const struct { const char *method; QString path; QByteArray body; int status; } cases[] = {
-        {"POST", QStringLiteral("/game/nothing"), "a=1", 404},
-        {"POST", QStringLiteral("/"), "a=1", 404},
-        {"GET", QStringLiteral("/game/startgame"), {}, 405},
-        {"PUT", QStringLiteral("/game/gamelogin"), "a=1", 405},
-        {"POST", QStringLiteral("/gamebuild/arcade-1.65.apk"), "a=1", 405},
-        {"POST", QStringLiteral("/game/startgame?api_token=") + token, big, 413},
-        {"POST", QStringLiteral("/game/startgame?api_token=") + token, huge, 413},
-        {"POST", QStringLiteral("/game/startgame?api_token=") + token, "uid=1&game_id=23", 200},
+    const struct {
+        const char *method;
+        QString path;
+        QByteArray body;
+        int status;
+    } cases[] = {
+        { "POST", QStringLiteral("/game/nothing"), "a=1", 404 },
+        { "POST", QStringLiteral("/"), "a=1", 404 },
+        { "GET", QStringLiteral("/game/startgame"), {}, 405 },
+        { "PUT", QStringLiteral("/game/gamelogin"), "a=1", 405 },
+        { "POST", QStringLiteral("/gamebuild/arcade-1.65.apk"), "a=1", 405 },
+        { "POST", QStringLiteral("/game/startgame?api_token=") + token, big, 413 },
+        { "POST", QStringLiteral("/game/startgame?api_token=") + token, huge, 413 },
+        { "POST", QStringLiteral("/game/startgame?api_token=") + token, "uid=1&game_id=23", 200 },
     };
     for (const auto &c : cases) {
         QNetworkRequest r = request(gameUrl(c.path), "application/x-www-form-urlencoded");
@@ -210,15 +213,18 @@ TEST_F(HttpTest, UpdatePackageIsServedAndNamesCannotEscapeItsFolder)
 
 TEST_F(HttpTest, ControlNeedsTheSecret)
 {
-    const QJsonObject ask{{"username", "QXdemo"}};
+    const QJsonObject ask { { "username", "QXdemo" } };
     const QByteArray secret = m_server->controlSecret();
-    const struct { QByteArray secret; int status; } cases[] = {
-        {QByteArray(), 403},
-        {QByteArray(""), 403},
-        {QByteArray("wrong"), 403},
-        {secret.left(secret.size() - 1), 403},
-        {secret + "0", 403},
-        {secret, 200},
+    const struct {
+        QByteArray secret;
+        int status;
+    } cases[] = {
+        { QByteArray(), 403 },
+        { QByteArray(""), 403 },
+        { QByteArray("wrong"), 403 },
+        { secret.left(secret.size() - 1), 403 },
+        { secret + "0", 403 },
+        { secret, 200 },
     };
     for (const auto &c : cases) {
         const Response reply = control(QStringLiteral("balance"), ask, c.secret);
@@ -226,7 +232,7 @@ TEST_F(HttpTest, ControlNeedsTheSecret)
         EXPECT_EQ(reply.json().value(QStringLiteral("ok")), QJsonValue(c.status == 200));
     }
     EXPECT_EQ(control(QStringLiteral("balance"), ask, secret).json(),
-              (QJsonObject{{"ok", true}, {"balance", 5000}, {"ledger_sum", 5000}}));
+        (QJsonObject { { "ok", true }, { "balance", 5000 }, { "ledger_sum", 5000 } }));
     EXPECT_EQ(control(QStringLiteral("no-such"), ask, secret).status, 404);
 
     QNetworkRequest notJson = request(controlUrl(QStringLiteral("balance")), "application/json");
@@ -238,7 +244,7 @@ TEST_F(HttpTest, ControlSecretFileIsOwnerOnly)
 {
     QFile file(m_dataDir.filePath(QStringLiteral("control.secret")));
     EXPECT_EQ(file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().trimmed(), m_server->controlSecret());
     EXPECT_EQ(m_server->controlSecret().size(), 64);
@@ -255,35 +261,40 @@ TEST_F(HttpTest, SimultaneousReceiveRequestsBookOnce)
         const Response r = wait(reply);
         EXPECT_EQ(r.json().value(QStringLiteral("status")), QJsonValue(true));
     }
-    EXPECT_EQ(control(QStringLiteral("balance"), {{"username", "QXdemo"}}, m_server->controlSecret()).json(),
-              (QJsonObject{{"ok", true}, {"balance", 6325.5}, {"ledger_sum", 6325.5}}));
+    EXPECT_EQ(control(QStringLiteral("balance"), { { "username", "QXdemo" } }, m_server->controlSecret()).json(),
+        (QJsonObject { { "ok", true }, { "balance", 6325.5 }, { "ledger_sum", 6325.5 } }));
 }
 
 TEST_F(HttpTest, ControlledStateReachesTheGameEndpoints)
 {
     const QByteArray secret = m_server->controlSecret();
-    ASSERT_TRUE(control(QStringLiteral("create-account"), {{"username", "QXnew"}, {"password", "pw-123"}, {"balance", 12.5}}, secret)
-                    .json().value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(control(QStringLiteral("create-account"),
+        { { "username", "QXnew" }, { "password", "pw-123" }, { "balance", 12.5 } }, secret)
+                    .json()
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     const Response login = post(gameUrl(QStringLiteral("/game/gamelogin?0.1")), "username=QXnew&password=pw-123");
     EXPECT_EQ(login.json().value(QStringLiteral("usercredit")), QJsonValue(12.5));
     const QString token = login.json().value(QStringLiteral("api_token")).toString();
 
     const Response added = control(QStringLiteral("add-pending-credit"),
-                                   {{"username", "QXnew"}, {"from", "QXagent09"}, {"amount", 7}, {"type", "transfer"}}, secret);
+        { { "username", "QXnew" }, { "from", "QXagent09" }, { "amount", 7 }, { "type", "transfer" } }, secret);
     const int slid = added.json().value(QStringLiteral("slid")).toInt();
     ASSERT_GT(slid, 0);
     const Response received = post(gameUrl(QStringLiteral("/game/addpendingcredit?api_token=") + token),
-                                   QStringLiteral("all=0&slid=%1").arg(slid).toLatin1());
+        QStringLiteral("all=0&slid=%1").arg(slid).toLatin1());
     EXPECT_EQ(received.json().value(QStringLiteral("credit")), QJsonValue(19.5));
 
-    control(QStringLiteral("set-cycle-offset"), {{"game_id", "33"}, {"seconds", 45}}, secret);
+    control(QStringLiteral("set-cycle-offset"), { { "game_id", "33" }, { "seconds", 45 } }, secret);
     const Response started = post(gameUrl(QStringLiteral("/game/startgame?api_token=") + token), "uid=3&game_id=33");
     EXPECT_EQ(started.json().value(QStringLiteral("gametime")), QJsonValue(45));
 
-    control(QStringLiteral("expire-token"), {{"username", "QXnew"}}, secret);
+    control(QStringLiteral("expire-token"), { { "username", "QXnew" } }, secret);
     EXPECT_EQ(post(gameUrl(QStringLiteral("/game/startgame?api_token=") + token), "uid=3&game_id=33")
-                  .json().value(QStringLiteral("msg")).toString(),
-              QStringLiteral("Expired"));
+                  .json()
+                  .value(QStringLiteral("msg"))
+                  .toString(),
+        QStringLiteral("Expired"));
 }
 
 TEST_F(HttpTest, NumberWheelRoundThroughBothPorts)
@@ -297,26 +308,27 @@ TEST_F(HttpTest, NumberWheelRoundThroughBothPorts)
         return control(QLatin1String(action), body, secret).json().value(QStringLiteral("ok")).toBool();
     };
 
-    ASSERT_TRUE(ok("set-cycle-offset", {{"game_id", "23"}, {"seconds", 30}}));
-    const Response ticket = game("playbet", "uid=1&game_id=23&dev=2&print_stat=1&bet_values=%5B0%2C0%2C0%2C0%2C0%2C0%2C10%2C0"
-                                            "%2C0%2C0%5D&current_balance=4990&total_bet=10&house=false");
-    EXPECT_EQ(ticket.json(), (QJsonObject{{"status", true}, {"credit", 4990}}));
-    ASSERT_TRUE(ok("force-next-result", {{"game_id", "23"}, {"number", 6}}));
-    ASSERT_TRUE(ok("force-next-bonus", {{"game_id", "23"}, {"bonus", 2}}));
+    ASSERT_TRUE(ok("set-cycle-offset", { { "game_id", "23" }, { "seconds", 30 } }));
+    const Response ticket = game("playbet",
+        "uid=1&game_id=23&dev=2&print_stat=1&bet_values=%5B0%2C0%2C0%2C0%2C0%2C0%2C10%2C0"
+        "%2C0%2C0%5D&current_balance=4990&total_bet=10&house=false");
+    EXPECT_EQ(ticket.json(), (QJsonObject { { "status", true }, { "credit", 4990 } }));
+    ASSERT_TRUE(ok("force-next-result", { { "game_id", "23" }, { "number", 6 } }));
+    ASSERT_TRUE(ok("force-next-bonus", { { "game_id", "23" }, { "bonus", 2 } }));
 
-    ASSERT_TRUE(ok("set-cycle-offset", {{"game_id", "23"}, {"seconds", 56}}));
-    EXPECT_EQ(game("drawbet", "uid=1&game_id=23&dev=2").json(), (QJsonObject{{"status", "wait"}}));
-    ASSERT_TRUE(ok("set-cycle-offset", {{"game_id", "23"}, {"seconds", 1}}));
+    ASSERT_TRUE(ok("set-cycle-offset", { { "game_id", "23" }, { "seconds", 56 } }));
+    EXPECT_EQ(game("drawbet", "uid=1&game_id=23&dev=2").json(), (QJsonObject { { "status", "wait" } }));
+    ASSERT_TRUE(ok("set-cycle-offset", { { "game_id", "23" }, { "seconds", 1 } }));
     const QJsonObject draw = game("drawbet", "uid=1&game_id=23&dev=2").json();
     EXPECT_EQ(draw.value(QStringLiteral("win_number")), QJsonValue(6));
     EXPECT_EQ(draw.value(QStringLiteral("win_amount")), QJsonValue(180));
     EXPECT_EQ(draw.value(QStringLiteral("gamebonus")), QJsonValue(2));
 
-    ASSERT_TRUE(ok("drawbet-mode", {{"game_id", "23"}, {"mode", "garbage"}}));
+    ASSERT_TRUE(ok("drawbet-mode", { { "game_id", "23" }, { "mode", "garbage" } }));
     const Response garbage = game("drawbet", "uid=1&game_id=23&dev=2");
     EXPECT_EQ(garbage.status, 200);
     EXPECT_TRUE(QJsonDocument::fromJson(garbage.body).isNull()) << garbage.body.toStdString();
-    ASSERT_TRUE(ok("drawbet-mode", {{"game_id", "23"}, {"mode", "normal"}}));
+    ASSERT_TRUE(ok("drawbet-mode", { { "game_id", "23" }, { "mode", "normal" } }));
 
     // Two takes in flight at once: one books, the other finds nothing left.
     const QUrl claimUrl = gameUrl(QStringLiteral("/game/claimallbet?api_token=") + token);
@@ -331,13 +343,13 @@ TEST_F(HttpTest, NumberWheelRoundThroughBothPorts)
     EXPECT_EQ(booked, 1);
     for (const QJsonObject &answer : answers) {
         if (!answer.value(QStringLiteral("status")).toBool())
-            EXPECT_EQ(answer, (QJsonObject{{"status", false}, {"msg", "No win"}}));
+            EXPECT_EQ(answer, (QJsonObject { { "status", false }, { "msg", "No win" } }));
         else
             EXPECT_EQ(answer.value(QStringLiteral("credit")), QJsonValue(5170));
     }
-    EXPECT_EQ(control(QStringLiteral("balance"), {{"username", "QXdemo"}}, secret).json(),
-              (QJsonObject{{"ok", true}, {"balance", 5170}, {"ledger_sum", 5170}}));
-    EXPECT_EQ(game("updatetime", "game_id=23").json(), (QJsonObject{{"seconds", 1}}));
+    EXPECT_EQ(control(QStringLiteral("balance"), { { "username", "QXdemo" } }, secret).json(),
+        (QJsonObject { { "ok", true }, { "balance", 5170 }, { "ledger_sum", 5170 } }));
+    EXPECT_EQ(game("updatetime", "game_id=23").json(), (QJsonObject { { "seconds", 1 } }));
 }
 
 TEST(ServerStart, MissingTlsFilesStopTheStart)
@@ -376,16 +388,20 @@ TEST_F(HttpTest, FaultModesOnTheWire)
         qint64 minimumSize;
         bool readable;
     } cases[] = {
-        {"garbage", 200, "application/json", 1, false},
-        {"lost", 200, "application/json", 1, false},
-        {"empty", 200, "application/json", 0, false},
-        {"html", 200, "text/html", 1, true},
-        {"status500", 500, "application/json", 1, true},
-        {"huge", 200, "application/json", HugeFaultBytes, false},
+        { "garbage", 200, "application/json", 1, false },
+        { "lost", 200, "application/json", 1, false },
+        { "empty", 200, "application/json", 0, false },
+        { "html", 200, "text/html", 1, true },
+        { "status500", 500, "application/json", 1, true },
+        { "huge", 200, "application/json", HugeFaultBytes, false },
     };
     for (const auto &c : cases) {
-        ASSERT_EQ(control(QStringLiteral("set-fault"), {{"path", "/game/startgame"}, {"mode", c.mode}, {"count", 1}}, secret)
-                      .json().value(QStringLiteral("ok")), QJsonValue(true)) << c.mode;
+        ASSERT_EQ(control(QStringLiteral("set-fault"),
+                      { { "path", "/game/startgame" }, { "mode", c.mode }, { "count", 1 } }, secret)
+                      .json()
+                      .value(QStringLiteral("ok")),
+            QJsonValue(true))
+            << c.mode;
         const Response faulted = post(start, "uid=1&game_id=23");
         EXPECT_EQ(faulted.status, c.status) << c.mode;
         EXPECT_EQ(faulted.contentType, c.contentType) << c.mode;
@@ -397,7 +413,7 @@ TEST_F(HttpTest, FaultModesOnTheWire)
         EXPECT_EQ(post(start, "uid=1&game_id=23").json().value(QStringLiteral("status")), QJsonValue(true)) << c.mode;
     }
     EXPECT_EQ(post(gameUrl(QStringLiteral("/game/startgame?api_token=nope")), "uid=1&game_id=23").json().value("msg"),
-              QJsonValue("Expired"))
+        QJsonValue("Expired"))
         << "a fault never answers for a token the server refused";
 }
 
@@ -406,8 +422,10 @@ TEST_F(HttpTest, SilentFaultHoldsTheConnectionUntilTheClientGivesUp)
     const QByteArray secret = m_server->controlSecret();
     const QString token = loginToken();
     const QUrl start = gameUrl(QStringLiteral("/game/startgame?api_token=") + token);
-    ASSERT_TRUE(control(QStringLiteral("set-fault"), {{"path", "*"}, {"mode", "silent"}, {"count", 1}}, secret)
-                    .json().value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(control(QStringLiteral("set-fault"), { { "path", "*" }, { "mode", "silent" }, { "count", 1 } }, secret)
+                    .json()
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     QNetworkRequest held = request(start, "application/x-www-form-urlencoded");
     held.setTransferTimeout(300);
     const Response silent = wait(m_nam.post(held, "uid=1&game_id=23"));
@@ -425,16 +443,24 @@ TEST_F(HttpTest, FaultedTicketsAndTakesBookOnlyWhenTheEndpointRan)
         return post(gameUrl(QStringLiteral("/game/%1?api_token=").arg(QLatin1String(path)) + token), body);
     };
     const auto fault = [&](const char *path, const char *mode) {
-        return control(QStringLiteral("set-fault"), {{"path", path}, {"mode", mode}, {"count", 1}}, secret)
-            .json().value(QStringLiteral("ok")).toBool();
+        return control(QStringLiteral("set-fault"), { { "path", path }, { "mode", mode }, { "count", 1 } }, secret)
+            .json()
+            .value(QStringLiteral("ok"))
+            .toBool();
     };
     const auto balance = [&] {
-        return control(QStringLiteral("balance"), {{"username", "QXdemo"}}, secret).json().value("balance").toDouble();
+        return control(QStringLiteral("balance"), { { "username", "QXdemo" } }, secret)
+            .json()
+            .value("balance")
+            .toDouble();
     };
     const QByteArray ticket = "uid=1&game_id=23&dev=2&print_stat=1&bet_values=%5B0%2C0%2C0%2C0%2C0%2C0%2C10%2C0"
                               "%2C0%2C0%5D&current_balance=4990&total_bet=10&house=false";
-    ASSERT_TRUE(control(QStringLiteral("set-cycle-offset"), {{"game_id", "23"}, {"seconds", 30}}, secret).json().value("ok").toBool());
-    for (const char *mode : {"garbage", "empty", "huge", "status500"}) {
+    ASSERT_TRUE(control(QStringLiteral("set-cycle-offset"), { { "game_id", "23" }, { "seconds", 30 } }, secret)
+                    .json()
+                    .value("ok")
+                    .toBool());
+    for (const char *mode : { "garbage", "empty", "huge", "status500" }) {
         ASSERT_TRUE(fault("/game/playbet", mode));
         game("playbet", ticket);
         EXPECT_EQ(balance(), 5000) << mode;
@@ -444,8 +470,14 @@ TEST_F(HttpTest, FaultedTicketsAndTakesBookOnlyWhenTheEndpointRan)
     EXPECT_EQ(balance(), 4990);
     EXPECT_EQ(game("playbet", ticket).json().value("msg"), QJsonValue("Ticket exists"));
 
-    ASSERT_TRUE(control(QStringLiteral("force-next-result"), {{"game_id", "23"}, {"number", 6}}, secret).json().value("ok").toBool());
-    ASSERT_TRUE(control(QStringLiteral("set-cycle-offset"), {{"game_id", "23"}, {"seconds", 1}}, secret).json().value("ok").toBool());
+    ASSERT_TRUE(control(QStringLiteral("force-next-result"), { { "game_id", "23" }, { "number", 6 } }, secret)
+                    .json()
+                    .value("ok")
+                    .toBool());
+    ASSERT_TRUE(control(QStringLiteral("set-cycle-offset"), { { "game_id", "23" }, { "seconds", 1 } }, secret)
+                    .json()
+                    .value("ok")
+                    .toBool());
     ASSERT_TRUE(fault("/game/claimallbet", "garbage"));
     game("claimallbet", "uid=1&game_id=23&dev=2");
     EXPECT_EQ(balance(), 4990);
@@ -461,23 +493,26 @@ TEST_F(HttpTest, SetFaultRefusesBadInput)
 {
     const QByteArray secret = m_server->controlSecret();
     const QJsonObject bad[] = {
-        {{"path", "/game/startgame"}, {"mode", "sometimes"}},
-        {{"path", "/game/startgame"}},
-        {{"path", "/control/balance"}, {"mode", "garbage"}},
-        {{"path", "/game/"}, {"mode", "garbage"}},
-        {{"mode", "garbage"}},
-        {{"path", "/game/startgame"}, {"mode", "garbage"}, {"count", -1}},
-        {{"path", "/game/startgame"}, {"mode", "garbage"}, {"count", 1.5}},
-        {{"path", "/game/startgame"}, {"mode", "garbage"}, {"count", "2"}},
+        { { "path", "/game/startgame" }, { "mode", "sometimes" } },
+        { { "path", "/game/startgame" } },
+        { { "path", "/control/balance" }, { "mode", "garbage" } },
+        { { "path", "/game/" }, { "mode", "garbage" } },
+        { { "mode", "garbage" } },
+        { { "path", "/game/startgame" }, { "mode", "garbage" }, { "count", -1 } },
+        { { "path", "/game/startgame" }, { "mode", "garbage" }, { "count", 1.5 } },
+        { { "path", "/game/startgame" }, { "mode", "garbage" }, { "count", "2" } },
     };
     for (const QJsonObject &request : bad) {
         const QJsonObject answer = control(QStringLiteral("set-fault"), request, secret).json();
-        EXPECT_EQ(answer.value(QStringLiteral("ok")), QJsonValue(false)) << QJsonDocument(request).toJson().toStdString();
+        EXPECT_EQ(answer.value(QStringLiteral("ok")), QJsonValue(false))
+            << QJsonDocument(request).toJson().toStdString();
         EXPECT_FALSE(answer.value(QStringLiteral("error")).toString().isEmpty());
     }
     // Nothing was set by the refused calls.
     EXPECT_EQ(post(gameUrl(QStringLiteral("/game/startgame?api_token=") + loginToken()), "uid=1&game_id=23")
-                  .json().value(QStringLiteral("status")), QJsonValue(true));
+                  .json()
+                  .value(QStringLiteral("status")),
+        QJsonValue(true));
 }
 
 TEST(FaultDesk, CountsPerPathAndTheExactPathWinsOverAny)

@@ -72,14 +72,13 @@ TEST_F(SecretsAtRest, DatabaseFilesHoldNeitherPasswordsNorTokens)
     FixedResults results;
     GameService games(m_store, m_clock, results, settings, m_hasher);
     const QJsonObject reply = games.handle(QStringLiteral("/game/gamelogin"), {},
-                                           {{QStringLiteral("username"), QStringLiteral("QXsecret")},
-                                            {QStringLiteral("password"), password}});
+        { { QStringLiteral("username"), QStringLiteral("QXsecret") }, { QStringLiteral("password"), password } });
     const QByteArray token = reply.value(QStringLiteral("api_token")).toString().toLatin1();
     ASSERT_EQ(token.size(), 64);
 
     const QString changed = QStringLiteral("Another-Distinct-Passw0rd");
     games.handle(QStringLiteral("/game/passwordchange"), QString::fromLatin1(token),
-                 {{QStringLiteral("password"), changed}, {QStringLiteral("oldpassword"), password}});
+        { { QStringLiteral("password"), changed }, { QStringLiteral("oldpassword"), password } });
 
     // The write-ahead log holds the newest pages, so every file of the database is searched.
     QByteArray everything;

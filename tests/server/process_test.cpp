@@ -21,11 +21,10 @@ TEST(ServerProcess, AnnouncesItsPortsAndEndsOnTerminate)
 
     QProcess server;
     server.start(QStringLiteral(ARCADE_SERVER_EXECUTABLE),
-                 {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--port"), QStringLiteral("0"),
-                  QStringLiteral("--control-port"), QStringLiteral("0")});
+        { QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--port"), QStringLiteral("0"),
+            QStringLiteral("--control-port"), QStringLiteral("0") });
     ASSERT_TRUE(server.waitForStarted(10000));
-    while (!server.canReadLine() && server.waitForReadyRead(20000)) {
-    }
+    while (!server.canReadLine() && server.waitForReadyRead(20000)) { }
     const QString line = QString::fromUtf8(server.readLine());
     const auto match = QRegularExpression(QStringLiteral("^READY port=(\\d+) control=(\\d+)\\n$")).match(line);
     EXPECT_TRUE(match.hasMatch()) << line.toStdString();
@@ -46,7 +45,7 @@ TEST(ServerProcess, RefusesToStartWithoutItsCertificate)
 {
     QTemporaryDir dir;
     QProcess server;
-    server.start(QStringLiteral(ARCADE_SERVER_EXECUTABLE), {QStringLiteral("--data-dir"), dir.path()});
+    server.start(QStringLiteral(ARCADE_SERVER_EXECUTABLE), { QStringLiteral("--data-dir"), dir.path() });
     ASSERT_TRUE(server.waitForFinished(10000));
     EXPECT_NE(server.exitCode(), 0);
     EXPECT_TRUE(server.readAllStandardError().contains("server.crt"));

@@ -110,8 +110,8 @@ TEST_F(LedgerTest, ConcurrentConnectionsBookEachCreditOnce)
 
     // Each thread opens its own connection to the same file, as separate server processes would.
     constexpr int Threads = 8;
-    std::atomic<int> ready{0};
-    std::atomic<int> failures{0};
+    std::atomic<int> ready { 0 };
+    std::atomic<int> failures { 0 };
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([&, t] {
@@ -125,8 +125,8 @@ TEST_F(LedgerTest, ConcurrentConnectionsBookEachCreditOnce)
             while (ready.load() < Threads)
                 std::this_thread::yield();
             for (int round = 0; round < 5; ++round) {
-                const auto slid = (t + round) % 2 ? std::optional<qint64>(slids[(t * 3 + round) % slids.size()])
-                                                  : std::nullopt;
+                const auto slid
+                    = (t + round) % 2 ? std::optional<qint64>(slids[(t * 3 + round) % slids.size()]) : std::nullopt;
                 if (!store.acceptPendingCredits(user, slid, 2))
                     ++failures;
             }

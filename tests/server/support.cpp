@@ -14,7 +14,7 @@ void StoreFixture::SetUp()
 qint64 StoreFixture::makeAccount(const QString &name, double balance, const QString &password)
 {
     const auto id = m_store.createAccount(name, m_hasher.hash(password), toCents(balance), QStringLiteral("QXagent"),
-                                          QStringLiteral("1"), m_clock.nowMs());
+        QStringLiteral("1"), m_clock.nowMs());
     EXPECT_TRUE(id) << id.error.toStdString();
     return id.value.value_or(0);
 }
@@ -22,7 +22,7 @@ qint64 StoreFixture::makeAccount(const QString &name, double balance, const QStr
 bool makeCerts(const QString &dir)
 {
     QProcess script;
-    script.start(QStringLiteral("/bin/sh"), {QStringLiteral(ARCADE_MAKE_CERTS_SCRIPT), dir});
+    script.start(QStringLiteral("/bin/sh"), { QStringLiteral(ARCADE_MAKE_CERTS_SCRIPT), dir });
     return script.waitForFinished(60000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
 }
 

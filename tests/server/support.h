@@ -17,7 +17,7 @@ constexpr int TestIterations = 10;
 class FakeClock final : public Clock
 {
 public:
-    explicit FakeClock(qint64 ms = 1'700'000'000'000) : m_ms(ms) {}
+    explicit FakeClock(qint64 ms = 1'700'000'000'000) : m_ms(ms) { }
     qint64 nowMs() const override { return m_ms; }
     void set(qint64 ms) { m_ms = ms; }
     void advanceSeconds(qint64 s) { m_ms += s * 1000; }
@@ -46,7 +46,7 @@ protected:
 
     QTemporaryDir m_dir;
     FakeClock m_clock;
-    PasswordHasher m_hasher{TestIterations};
+    PasswordHasher m_hasher { TestIterations };
     Store m_store;
 };
 

@@ -20,13 +20,13 @@ inline void PrintTo(const QString &text, std::ostream *out)
 struct ClientHarness {
     static ClientSettings testSettings()
     {
-        return {QUrl(QStringLiteral("https://games.example.test:8443")), QStringLiteral("games.example.test"), {}};
+        return { QUrl(QStringLiteral("https://games.example.test:8443")), QStringLiteral("games.example.test"), {} };
     }
 
     VirtualScheduler scheduler;
     FakeServerApi api;
     MemoryStores stores;
-    FakeCredentialStore credentials{scheduler};
+    FakeCredentialStore credentials { scheduler };
     FakeDevice device;
     ScriptedRandom random;
     RecordingSoundBackend sound;
@@ -41,9 +41,9 @@ struct ClientHarness {
     void makeApp()
     {
         app.reset();
-        player = PlayerState{};
-        app = std::make_unique<Application>(Services{scheduler, api, stores, credentials, device, random, stage, sound},
-                                            player, testSettings());
+        player = PlayerState {};
+        app = std::make_unique<Application>(
+            Services { scheduler, api, stores, credentials, device, random, stage, sound }, player, testSettings());
     }
 
     void startToLogin()

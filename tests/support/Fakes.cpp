@@ -6,7 +6,7 @@
 
 void FakeServerApi::post(const QString &path, const FormFields &fields, bool withToken, ApiHandler done)
 {
-    m_requests.push_back({path, fields, withToken, std::move(done)});
+    m_requests.push_back({ path, fields, withToken, std::move(done) });
 }
 
 int FakeServerApi::count(const QString &path) const

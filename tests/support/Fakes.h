@@ -63,7 +63,7 @@ private:
 class FakeCredentialStore final : public CredentialStore
 {
 public:
-    explicit FakeCredentialStore(Scheduler &scheduler) : m_scheduler(scheduler) {}
+    explicit FakeCredentialStore(Scheduler &scheduler) : m_scheduler(scheduler) { }
 
     void read(std::function<void(std::optional<QString>)> done) override;
     void write(const QString &password, std::function<void(bool)> done = {}) override;
@@ -103,7 +103,7 @@ class RecordingSoundBackend final : public SoundBackend
 {
 public:
     void create(SoundId id, const QString &) override { created.push_back(id); }
-    void start(SoundId id, int loops) override { started.push_back({id, loops}); }
+    void start(SoundId id, int loops) override { started.push_back({ id, loops }); }
     void stopAll() override { ++stopAllCalls; }
 
     struct Start {

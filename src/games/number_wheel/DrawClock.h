@@ -12,7 +12,7 @@ class DrawClock
 public:
     static constexpr int TickMs = 1000;
 
-    explicit DrawClock(Scheduler &scheduler) : m_scheduler(scheduler) {}
+    explicit DrawClock(Scheduler &scheduler) : m_scheduler(scheduler) { }
 
     void replace(int ticks, std::function<void()> onTick, std::function<void()> onEnd);
     void stop();

@@ -27,7 +27,7 @@ void NumberWheelBoard::setUp()
     }
     selectChip(0);
     for (int i = 0; i < Spots; ++i) {
-        m_spots[i] = BetSpot{i, i, 0, {}, {}, 0};
+        m_spots[i] = BetSpot { i, i, 0, {}, {}, 0 };
         redrawSpot(i);
     }
     m_state.betAmt = 0;
@@ -56,8 +56,8 @@ void NumberWheelBoard::clickChip(int index)
 
 void NumberWheelBoard::buttonsToRest()
 {
-    for (Element *button : {m_view.doubleButton.data(), m_view.clearButton.data(), m_view.rebetButton.data(),
-                            m_view.betButton.data()})
+    for (Element *button :
+        { m_view.doubleButton.data(), m_view.clearButton.data(), m_view.rebetButton.data(), m_view.betButton.data() })
         animate(button, false);
 }
 
@@ -375,8 +375,8 @@ void NumberWheelBoard::setSpotsArmed(bool armed)
 
 void NumberWheelBoard::setButtonsArmed(bool armed)
 {
-    for (Element *button : {m_view.doubleButton.data(), m_view.clearButton.data(), m_view.rebetButton.data(),
-                            m_view.betButton.data()})
+    for (Element *button :
+        { m_view.doubleButton.data(), m_view.clearButton.data(), m_view.rebetButton.data(), m_view.betButton.data() })
         if (button)
             button->setArmed(armed);
 }

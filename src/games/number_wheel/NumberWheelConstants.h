@@ -27,7 +27,7 @@ constexpr int HoldRepeatMs = 150;
 constexpr int TakeTicks = 10;
 constexpr int TakeTickMs = 50;
 
-constexpr std::array<double, 8> ChipValues = {1, 5, 10, 50, 100, 500, 1000, 5000};
+constexpr std::array<double, 8> ChipValues = { 1, 5, 10, 50, 100, 500, 1000, 5000 };
 // The limits the server applies too.
 constexpr double SpotLimit = arcade::rules::numberwheel::SpotLimit;
 constexpr double MinimumTicket = arcade::rules::numberwheel::MinimumTicket;

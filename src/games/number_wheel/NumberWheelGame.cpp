@@ -2,8 +2,8 @@
 
 #include "app/Application.h"
 #include "audio/SoundBoard.h"
-#include "games/number_wheel/NumberWheelLog.h"
 #include "games/StartedTicket.h"
+#include "games/number_wheel/NumberWheelLog.h"
 #include "net/GameEndpoints.h"
 #include "net/ReplyReader.h"
 #include "ui/Element.h"
@@ -12,8 +12,7 @@ using namespace numberwheel;
 
 Q_LOGGING_CATEGORY(lcNumberWheel, "arcade.numberwheel")
 
-NumberWheelGame::NumberWheelGame(Application &app)
-    : m_app(app), m_board(app, m_state, m_view), m_clock(app.scheduler())
+NumberWheelGame::NumberWheelGame(Application &app) : m_app(app), m_board(app, m_state, m_view), m_clock(app.scheduler())
 {
     m_board.setActions([this] { buyTicket(); }, [this] { claimWin(); });
 }
@@ -30,7 +29,7 @@ void NumberWheelGame::reset()
     m_drawWait.cancel();
     m_result.cancel();
     m_takeCountUp.cancel();
-    m_state = NumberWheelState{};
+    m_state = NumberWheelState {};
 }
 
 void NumberWheelGame::preload(const StartGameAccepted &reply)
@@ -61,7 +60,8 @@ void NumberWheelGame::startClock(int gameTime)
 
 void NumberWheelGame::replaceTicker(int ticks)
 {
-    m_clock.replace(ticks, [this] { onTick(); }, [this] { onClockEnd(); });
+    m_clock.replace(
+        ticks, [this] { onTick(); }, [this] { onClockEnd(); });
 }
 
 void NumberWheelGame::writeCountdown()
@@ -135,7 +135,7 @@ void NumberWheelGame::onClockEnd()
 void NumberWheelGame::timeFix()
 {
     m_app.api().post(endpoint::UpdateTime, updateTimeFields(gameid::NumberWheel), true,
-                     [this](const ApiOutcome &outcome) { onTimeFix(outcome); });
+        [this](const ApiOutcome &outcome) { onTimeFix(outcome); });
 }
 
 void NumberWheelGame::onTimeFix(const ApiOutcome &outcome)
@@ -255,9 +255,9 @@ void NumberWheelGame::buyTicket()
     m_board.closeBetting();
 
     const PlayerState &player = m_app.player();
-    TimedTicket ticket{player.uid, gameid::NumberWheel, player.dev, {}, player.balancePoints};
+    TimedTicket ticket { player.uid, gameid::NumberWheel, player.dev, {}, player.balancePoints };
     for (double stake : m_board.stakes())
-        ticket.spots.append(TicketSpot{stake, {}, 0});
+        ticket.spots.append(TicketSpot { stake, {}, 0 });
     const auto fields = timedPlayBetFields(ticket);
     if (!fields) {
         qCWarning(lcNumberWheel) << "the board does not make a valid ticket";
@@ -320,7 +320,7 @@ void NumberWheelGame::sendDrawRequest()
 {
     const PlayerState &player = m_app.player();
     m_app.api().post(endpoint::DrawBet, drawBetFields(player.uid, gameid::NumberWheel, player.dev), true,
-                     [this](const ApiOutcome &outcome) { onDrawOutcome(outcome); });
+        [this](const ApiOutcome &outcome) { onDrawOutcome(outcome); });
 }
 
 void NumberWheelGame::useDrawAttempt(bool resendAtOnce)
@@ -471,7 +471,7 @@ void NumberWheelGame::claimWin()
     // Every press sends one; a second press while one is under way sends another.
     const PlayerState &player = m_app.player();
     m_app.api().post(endpoint::ClaimAllBet, claimAllBetFields(player.uid, gameid::NumberWheel, player.dev), true,
-                     [this](const ApiOutcome &outcome) { onTakeOutcome(outcome); });
+        [this](const ApiOutcome &outcome) { onTakeOutcome(outcome); });
 }
 
 void NumberWheelGame::onTakeOutcome(const ApiOutcome &outcome)

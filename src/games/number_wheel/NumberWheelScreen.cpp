@@ -22,8 +22,9 @@ QString chipName(int i)
 void NumberWheelScreen::enter()
 {
     QGraphicsItem *layer = m_app.stage().layer();
-    m_game.view() = NumberWheelView{};
-    Element *backdrop = addElement(QStringLiteral("wheel.table"), QRectF(0, 0, DesignWidth, DesignHeight), wheelArt::table(), layer);
+    m_game.view() = NumberWheelView {};
+    Element *backdrop
+        = addElement(QStringLiteral("wheel.table"), QRectF(0, 0, DesignWidth, DesignHeight), wheelArt::table(), layer);
     buildWheel(layer);
     buildPanel(layer);
     buildBoard(layer);
@@ -47,16 +48,17 @@ void NumberWheelScreen::buildWheel(QGraphicsItem *layer)
     view.coins = addElement(QStringLiteral("wheel.coins"), QRectF(30, 160, 600, 400), wheelArt::coins(), layer);
     view.coins->setZValue(5);
     view.message = addElement(QStringLiteral("wheel.message"), QRectF(20, 636, 620, 40),
-                       art::text(QColor(0xff, 0xe0, 0x7a), 20, Qt::AlignCenter, true), layer);
+        art::text(QColor(0xff, 0xe0, 0x7a), 20, Qt::AlignCenter, true), layer);
     addElement(QStringLiteral("wheel.notice"), QRectF(0, 684, 660, 32), art::amusementNotice(), layer);
 }
 
 void NumberWheelScreen::buildPanel(QGraphicsItem *layer)
 {
     NumberWheelView &view = m_game.view();
-    view.countdown = addElement(QStringLiteral("wheel.countdown"), QRectF(660, 18, 220, 80), wheelArt::countdown(), layer);
-    view.nextDraw = addElement(QStringLiteral("wheel.nextDraw"), QRectF(896, 18, 170, 80), wheelArt::infoPanel(QStringLiteral("NEXT DRAW")),
-                        layer);
+    view.countdown
+        = addElement(QStringLiteral("wheel.countdown"), QRectF(660, 18, 220, 80), wheelArt::countdown(), layer);
+    view.nextDraw = addElement(QStringLiteral("wheel.nextDraw"), QRectF(896, 18, 170, 80),
+        wheelArt::infoPanel(QStringLiteral("NEXT DRAW")), layer);
     view.blink = addElement(QStringLiteral("wheel.blink"), QRectF(1080, 28, 60, 60), wheelArt::blink(), layer);
     view.closeButton = addElement(QStringLiteral("wheel.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
     QObject::connect(view.closeButton, &Element::pressed, view.closeButton, [this] {
@@ -65,11 +67,13 @@ void NumberWheelScreen::buildPanel(QGraphicsItem *layer)
     });
     for (int k = 0; k < Spots; ++k)
         view.history[k] = addElement(QStringLiteral("wheel.history%1").arg(k), QRectF(660 + k * 48, 112, 40, 40),
-                              wheelArt::historyBall(), layer);
-    view.balance = addElement(QStringLiteral("wheel.balance"), QRectF(660, 512, 220, 70), wheelArt::infoPanel(QStringLiteral("BALANCE")),
-                       layer);
-    view.bet = addElement(QStringLiteral("wheel.bet"), QRectF(890, 512, 170, 70), wheelArt::infoPanel(QStringLiteral("BET")), layer);
-    view.win = addElement(QStringLiteral("wheel.win"), QRectF(1070, 512, 190, 70), wheelArt::infoPanel(QStringLiteral("WIN")), layer);
+            wheelArt::historyBall(), layer);
+    view.balance = addElement(QStringLiteral("wheel.balance"), QRectF(660, 512, 220, 70),
+        wheelArt::infoPanel(QStringLiteral("BALANCE")), layer);
+    view.bet = addElement(
+        QStringLiteral("wheel.bet"), QRectF(890, 512, 170, 70), wheelArt::infoPanel(QStringLiteral("BET")), layer);
+    view.win = addElement(
+        QStringLiteral("wheel.win"), QRectF(1070, 512, 190, 70), wheelArt::infoPanel(QStringLiteral("WIN")), layer);
 }
 
 void NumberWheelScreen::buildBoard(QGraphicsItem *layer)
@@ -95,7 +99,8 @@ void NumberWheelScreen::buildBoard(QGraphicsItem *layer)
         view.winMarkers[i]->setVisible(false);
     }
     for (int i = 0; i < int(ChipValues.size()); ++i) {
-        Element *chip = addElement(chipName(i), QRectF(660 + i * 75, 420, 74, 74), wheelArt::chip(ChipValues[i]), layer);
+        Element *chip
+            = addElement(chipName(i), QRectF(660 + i * 75, 420, 74, 74), wheelArt::chip(ChipValues[i]), layer);
         view.chips[i] = chip;
         QObject::connect(chip, &Element::clicked, chip, [this, &board, i] {
             if (m_app.isShowing(ScreenId::NumberWheel))
@@ -118,19 +123,19 @@ void NumberWheelScreen::buildButtons(QGraphicsItem *layer)
         });
         return element;
     };
-    view.doubleButton = button("wheel.double", "DOUBLE", QRectF(660, 600, 140, 60), art::ButtonStyle::Dark,
-                               [&board] { board.doubleBets(); });
-    view.clearButton = button("wheel.clear", "CLEAR", QRectF(810, 600, 140, 60), art::ButtonStyle::Red,
-                              [&board] { board.clearBets(); });
-    view.betButton = button("wheel.betButton", "BET", QRectF(960, 600, 150, 60), art::ButtonStyle::Gold,
-                            [&board] { board.pressBet(); });
+    view.doubleButton = button(
+        "wheel.double", "DOUBLE", QRectF(660, 600, 140, 60), art::ButtonStyle::Dark, [&board] { board.doubleBets(); });
+    view.clearButton = button(
+        "wheel.clear", "CLEAR", QRectF(810, 600, 140, 60), art::ButtonStyle::Red, [&board] { board.clearBets(); });
+    view.betButton = button(
+        "wheel.betButton", "BET", QRectF(960, 600, 150, 60), art::ButtonStyle::Gold, [&board] { board.pressBet(); });
     view.rebetButton = button("wheel.rebet", "REBET", QRectF(960, 600, 150, 60), art::ButtonStyle::Gold,
-                              [&board] { board.repeatPreviousBet(); });
+        [&board] { board.repeatPreviousBet(); });
     view.rebetButton->setVisible(false);
     // The two share one place; a visible bet button covers the previous-bet offer.
     view.betButton->setZValue(1);
-    view.takeButton = button("wheel.take", "TAKE", QRectF(1120, 600, 140, 60), art::ButtonStyle::Green,
-                             [this] { m_game.claimWin(); });
+    view.takeButton = button(
+        "wheel.take", "TAKE", QRectF(1120, 600, 140, 60), art::ButtonStyle::Green, [this] { m_game.claimWin(); });
 }
 
 void NumberWheelScreen::wireKeyboard(Element *owner)
@@ -152,11 +157,11 @@ void NumberWheelScreen::animateFrame(int frame)
     }
     NumberWheelView &view = m_game.view();
     // Each animation is a pure function of the frame number; an element at rest stays still.
-    for (Element *element : {view.pointer.data(), view.coins.data(), view.betButton.data(), view.clearButton.data(),
-                             view.rebetButton.data(), view.takeButton.data()})
+    for (Element *element : { view.pointer.data(), view.coins.data(), view.betButton.data(), view.clearButton.data(),
+             view.rebetButton.data(), view.takeButton.data() })
         if (element && element->visualState() == look::Active)
             element->setFrame(frame);
-    for (Element *element : {view.stars.data(), view.blink.data()})
+    for (Element *element : { view.stars.data(), view.blink.data() })
         if (element && element->isVisible())
             element->setFrame(frame);
     if (view.centre && view.centre->frame() > 0)

@@ -13,7 +13,7 @@ class QGraphicsItem;
 class NumberWheelScreen final : public Screen
 {
 public:
-    NumberWheelScreen(Application &app, NumberWheelGame &game) : m_app(app), m_game(game) {}
+    NumberWheelScreen(Application &app, NumberWheelGame &game) : m_app(app), m_game(game) { }
     void enter() override;
 
 private:

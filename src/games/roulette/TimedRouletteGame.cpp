@@ -4,7 +4,9 @@
 #include "games/StartedTicket.h"
 #include "net/GameEndpoints.h"
 
-TimedRouletteGame::TimedRouletteGame(Application &app) : m_app(app), m_clock(app.scheduler()) {}
+TimedRouletteGame::TimedRouletteGame(Application &app) : m_app(app), m_clock(app.scheduler())
+{
+}
 
 void TimedRouletteGame::reset()
 {
@@ -38,7 +40,8 @@ void TimedRouletteGame::preload(const StartGameAccepted &reply)
 
 void TimedRouletteGame::replaceTicker(int ticks)
 {
-    m_clock.replace(ticks, [this] { onTick(); }, [this] { onClockEnd(); });
+    m_clock.replace(
+        ticks, [this] { onTick(); }, [this] { onClockEnd(); });
 }
 
 void TimedRouletteGame::onTick()
