@@ -14,27 +14,18 @@ void PlainGameScreen::enter()
 {
     const ScreenId screen = m_app.currentScreen();
     QGraphicsItem *layer = m_app.stage().layer();
-    auto *background = new Element(QStringLiteral("game.background"), QSizeF(DesignWidth, DesignHeight), layer);
-    background->setPainter(art::background(QColor(0x0d, 0x5c, 0x2e), QColor(0x02, 0x1a, 0x0b)));
-
-    auto *panel = new Element(QStringLiteral("game.panel"), QSizeF(640, 300), layer);
-    panel->setPos(320, 200);
+    addElement(QStringLiteral("game.background"), QRectF(0, 0, DesignWidth, DesignHeight),
+        art::background(QColor(0x0d, 0x5c, 0x2e), QColor(0x02, 0x1a, 0x0b)), layer);
+    Element *panel = addElement(QStringLiteral("game.panel"), QRectF(320, 200, 640, 300), art::panel(), layer);
     panel->setLabel(m_title);
-    panel->setPainter(art::panel());
-
-    auto *balance = new Element(QStringLiteral("game.balance"), QSizeF(600, 60), panel);
-    balance->setPos(20, 90);
-    balance->setLabel(shortestNumber(m_app.player().balancePoints));
-    balance->setPainter(art::text(QColor(0xff, 0xe0, 0x7a), 44, Qt::AlignCenter, true));
-
-    auto *note = new Element(QStringLiteral("game.note"), QSizeF(600, 60), panel);
-    note->setPos(20, 170);
-    note->setLabel(QStringLiteral("This table opens soon."));
-    note->setPainter(art::text(QColor(0xfd, 0xf6, 0xe3), 20, Qt::AlignCenter));
-
-    auto *closeButton = new Element(QStringLiteral("game.close"), QSizeF(64, 64), layer);
-    closeButton->setPos(1196, 20);
-    closeButton->setPainter(art::closeButton());
+    addElement(QStringLiteral("game.balance"), QRectF(20, 90, 600, 60),
+        art::text(QColor(0xff, 0xe0, 0x7a), 44, Qt::AlignCenter, true), panel)
+        ->setLabel(shortestNumber(m_app.player().balancePoints));
+    addElement(QStringLiteral("game.note"), QRectF(20, 170, 600, 60),
+        art::text(QColor(0xfd, 0xf6, 0xe3), 20, Qt::AlignCenter), panel)
+        ->setLabel(QStringLiteral("This table opens soon."));
+    Element *closeButton
+        = addElement(QStringLiteral("game.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
     closeButton->setArmed(true);
     QObject::connect(closeButton, &Element::clicked, closeButton, [this, screen] {
         if (m_app.isShowing(screen))
