@@ -45,12 +45,13 @@ TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
     ASSERT_TRUE(client->pumpUntil([&] { return wheel.clock().plannedTicks() <= 8; }, 5000));
     ASSERT_GE(wheel.clock().plannedTicks(), 6);
 
-    ASSERT_TRUE(client->followWallClockUntil([&] { return wheel.state().winAmt > 0 && !wheel.isSpinning(); }, 25000))
+    // The result may arrive before the countdown ends; the win shows a second after the spin.
+    ASSERT_TRUE(client->followWallClockUntil([&] { return !wheel.state().gameEnable; }, 30000))
         << "screen " << int(client->app->currentScreen()) << " number " << wheel.state().winNo << " win "
         << wheel.state().winAmt << " history " << wheel.state().numbersHistory.value(0);
     EXPECT_EQ(wheel.state().winNo, 7);
     EXPECT_EQ(wheel.state().winAmt, 90);
-    ASSERT_TRUE(client->followWallClockUntil([&] { return !wheel.state().gameEnable; }, 3000));
+    EXPECT_DOUBLE_EQ(wheel.wheelAngle(), numberwheel::EndAngles[7]);
     EXPECT_EQ(client->label(QStringLiteral("wheel.message")), QStringLiteral("Congratulations!!! You Win"));
 
     client->element(QStringLiteral("wheel.take"))->press();
