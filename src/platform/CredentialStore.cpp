@@ -23,9 +23,12 @@ KeychainCredentialStore::KeychainCredentialStore(QString service, QObject *paren
 {
 }
 
+// The jobs have no parent: the secret store may still be working for one when this store
+// goes, and a job deleted under it would be called back after its end. Each job deletes
+// itself once finished; the connection to this store ends with the store.
 void KeychainCredentialStore::read(std::function<void(std::optional<QString>)> done)
 {
-    auto *job = new QKeychain::ReadPasswordJob(m_service, this);
+    auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(PasswordKey);
     connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job *finished) {
@@ -42,7 +45,7 @@ void KeychainCredentialStore::read(std::function<void(std::optional<QString>)> d
 
 void KeychainCredentialStore::write(const QString &password, std::function<void(bool)> done)
 {
-    auto *job = new QKeychain::WritePasswordJob(m_service, this);
+    auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(PasswordKey);
     job->setTextData(password);
@@ -58,7 +61,7 @@ void KeychainCredentialStore::write(const QString &password, std::function<void(
 
 void KeychainCredentialStore::remove(std::function<void()> done)
 {
-    auto *job = new QKeychain::DeletePasswordJob(m_service, this);
+    auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setInsecureFallback(false);
     job->setKey(PasswordKey);
     connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job *finished) {

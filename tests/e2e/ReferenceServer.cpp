@@ -38,6 +38,12 @@ bool ReferenceServer::start()
         if (!QFile::copy(certs + QLatin1Char('/') + name, m_data.filePath(QStringLiteral("tls/") + name)))
             return false;
     }
+    // Password hashing at its production cost makes every login of a loaded test machine
+    // slow enough to brush a short transfer time-out; the tests need only a valid hash.
+    QFile settings(m_data.filePath(QStringLiteral("server.ini")));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("[General]\npbkdf2_iterations=2000\n") < 0)
+        return false;
+    settings.close();
     return launch(0, 0);
 }
 

@@ -13,7 +13,7 @@ const QString DrawBet = QStringLiteral("/game/drawbet");
 const QString ClaimAllBet = QStringLiteral("/game/claimallbet");
 const QString Login = QStringLiteral("/game/gamelogin");
 // Long enough for a loopback reply, short enough that a silent server costs little real time.
-constexpr int ShortTransferTimeoutMs = 1500;
+constexpr int ShortTransferTimeoutMs = 3000;
 
 bool ok(const QJsonObject &reply)
 {

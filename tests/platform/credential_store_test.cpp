@@ -48,3 +48,28 @@ TEST(KeychainCredentialStore, KeepsReplacesAndForgetsThePassword)
 }
 
 } // namespace
+
+namespace {
+
+// A store that goes while the secret service still works on its request must not be called
+// back afterwards.
+TEST(KeychainCredentialStore, MayGoWhileARequestIsUnderWay)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no D-Bus session: run through scripts/with-secret-service.sh";
+    bool called = false;
+    {
+        KeychainCredentialStore store(QStringLiteral("arcade-client-test"));
+        store.write(QStringLiteral("pending"), [&](bool) { called = true; });
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(called);
+
+    KeychainCredentialStore later(QStringLiteral("arcade-client-test"));
+    await<bool>([&](auto done) { later.remove([done] { done(true); }); });
+}
+
+} // namespace
