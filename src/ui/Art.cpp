@@ -507,9 +507,13 @@ ElementPainter marquee(QColor color, int pixelSize)
         const QFont font = gameFont(pixelSize, true);
         p.setFont(font);
         const qreal textWidth = QFontMetricsF(font).horizontalAdvance(e.label());
-        // Three design units per frame, entering from the right and leaving on the left.
+        // Three design units per frame to the left: readable from the first frame, then
+        // re-entering from the right each time it has left.
         const qreal travel = r.width() + textWidth;
-        const qreal x = r.width() - std::fmod(e.frame() * 3.0, travel);
+        const qreal start = 8;
+        qreal x = start - std::fmod(e.frame() * 3.0, travel);
+        if (x < -textWidth)
+            x += travel;
         p.setPen(QColor(0, 0, 0, 150));
         p.drawText(QRectF(x + 1.5, 1.5, textWidth + 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft, e.label());
         p.setPen(color);
