@@ -227,13 +227,9 @@ StoreResult<Cents> Store::bookDelta(
     if (update.numRowsAffected() != 1)
         return StoreResult<Cents>::fail(QStringLiteral("insufficient balance"));
 
-    QSqlQuery select(m_db);
-    select.prepare(QStringLiteral("SELECT balance_cents FROM accounts WHERE id = :id"));
-    select.bindValue(QStringLiteral(":id"), userId);
-    if (!run(select) || !select.next())
+    const auto after = balanceOf(userId);
+    if (!after)
         return StoreResult<Cents>::fail(QStringLiteral("database error"));
-    const Cents after = select.value(0).toLongLong();
-    select.finish();
 
     QSqlQuery ledger(m_db);
     ledger.prepare(
@@ -243,11 +239,21 @@ StoreResult<Cents> Store::bookDelta(
     ledger.bindValue(QStringLiteral(":delta"), delta);
     ledger.bindValue(QStringLiteral(":cause"), text(cause));
     ledger.bindValue(QStringLiteral(":ref"), text(reference));
-    ledger.bindValue(QStringLiteral(":after"), after);
+    ledger.bindValue(QStringLiteral(":after"), *after);
     ledger.bindValue(QStringLiteral(":now"), nowMs);
     if (!run(ledger))
         return StoreResult<Cents>::fail(QStringLiteral("database error"));
-    return StoreResult<Cents>::ok(after);
+    return StoreResult<Cents>::ok(*after);
+}
+
+std::optional<Cents> Store::balanceOf(qint64 userId)
+{
+    QSqlQuery select(m_db);
+    select.prepare(QStringLiteral("SELECT balance_cents FROM accounts WHERE id = :id"));
+    select.bindValue(QStringLiteral(":id"), userId);
+    if (!run(select) || !select.next())
+        return std::nullopt;
+    return select.value(0).toLongLong();
 }
 
 StoreResult<qint64> Store::createAccount(const QString &username, const QString &passwordHash, Cents openingBalance,
@@ -428,17 +434,11 @@ StoreResult<Cents> Store::acceptPendingCredits(qint64 userId, std::optional<qint
             return StoreResult<Cents>::fail(QStringLiteral("database error"));
     }
 
-    QSqlQuery balance(m_db);
-    balance.prepare(QStringLiteral("SELECT balance_cents FROM accounts WHERE id = :id"));
-    balance.bindValue(QStringLiteral(":id"), userId);
-    if (!run(balance) || !balance.next())
-        return StoreResult<Cents>::fail(QStringLiteral("database error"));
-    const Cents after = balance.value(0).toLongLong();
-    balance.finish();
+    const auto after = balanceOf(userId);
     select.finish();
-    if (!tx.commit())
+    if (!after || !tx.commit())
         return StoreResult<Cents>::fail(QStringLiteral("database error"));
-    return StoreResult<Cents>::ok(after);
+    return StoreResult<Cents>::ok(*after);
 }
 
 StoreResult<LedgerCheck> Store::ledgerCheck(qint64 userId)
@@ -715,13 +715,10 @@ StoreResult<TakenWins> Store::takeWins(qint64 userId, const QString &gameId, qin
         taken.total += win;
     }
 
-    QSqlQuery balance(m_db);
-    balance.prepare(QStringLiteral("SELECT balance_cents FROM accounts WHERE id = :id"));
-    balance.bindValue(QStringLiteral(":id"), userId);
-    if (!run(balance) || !balance.next())
+    const auto balance = balanceOf(userId);
+    if (!balance)
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
-    taken.balance = balance.value(0).toLongLong();
-    balance.finish();
+    taken.balance = *balance;
     if (!tx.commit())
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
     return StoreResult<TakenWins>::ok(taken);

@@ -148,6 +148,7 @@ private:
     // Inside an open transaction: applies 'delta' and writes its ledger row; refuses to go below 0.
     StoreResult<Cents> bookDelta(
         qint64 userId, Cents delta, const QString &cause, const QString &reference, qint64 nowMs);
+    std::optional<Cents> balanceOf(qint64 userId);
 
     QString m_connectionName;
     QSqlDatabase m_db;
