@@ -4,7 +4,7 @@
 #include "ClientHarness.h"
 #include "Replies.h"
 
-#include "games/number_wheel/NumberWheelGame.h"
+#include "games/number_wheel/NumberWheelModule.h"
 #include "ui/Art.h"
 
 #include <QApplication>
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     h.api.reply(endpoint::StartGame, replies::json(replies::start(gameid::NumberWheel, 56)));
     h.api.reply(endpoint::DrawBet, replies::json(replies::draw(7)));
     h.scheduler.advance(4100); // the clock runs out and the wheel spins
-    if (!h.app->numberWheel().isSpinning()) {
+    if (!h.module<NumberWheelModule>().game().isSpinning()) {
         std::fprintf(stderr, "the wheel did not spin\n");
         return 1;
     }

@@ -2,6 +2,7 @@
 #include "audio/QtSoundBackend.h"
 #include "audio/SoundAssets.h"
 #include "net/HttpServerApi.h"
+#include "net/TlsFeedSocket.h"
 #include "platform/CredentialStore.h"
 #include "platform/Device.h"
 #include "platform/LocalStore.h"
@@ -31,13 +32,14 @@ int main(int argc, char *argv[])
     SystemRandom random;
     HttpServerApi api(
         { settings.baseAddress, cas }, [&player] { return player.api; }, random);
+    TlsFeedSocketFactory feeds({ cas });
     SettingsStores stores;
     KeychainCredentialStore credentials(QStringLiteral("arcade-client"));
     DesktopDevice device;
     Stage stage;
     QtSoundBackend sound(soundAssetFolder());
 
-    Application app({ scheduler, api, stores, credentials, device, random, stage, sound }, player, settings);
+    Application app({ scheduler, api, feeds, stores, credentials, device, random, stage, sound }, player, settings);
     app.start();
     return QApplication::exec();
 }

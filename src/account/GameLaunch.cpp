@@ -1,22 +1,14 @@
 #include "account/GameLaunch.h"
 
-#include "app/Application.h"
-#include "games/number_wheel/NumberWheelGame.h"
-#include "games/roulette/TimedRouletteGame.h"
+#include "account/AccountContext.h"
+#include "games/common/GameModule.h"
+#include "net/GameEndpoints.h"
+#include "session/PlayerState.h"
 
-ScreenId gameScreen(const QString &gameId)
+ScreenId preloadGame(AccountContext &context, const QString &gameId, const StartGameAccepted &reply)
 {
-    if (gameId == gameid::NumberWheel)
-        return ScreenId::NumberWheel;
-    return gameId == gameid::TimedTable32 ? ScreenId::TimedRoulette32 : ScreenId::TimedRoulette33;
-}
-
-ScreenId preloadGame(Application &app, const QString &gameId, const StartGameAccepted &reply)
-{
-    app.player().balancePoints = reply.userCredit;
-    if (gameId == gameid::NumberWheel)
-        app.numberWheel().preload(reply);
-    else
-        app.timedRoulette().preload(reply);
-    return gameScreen(gameId);
+    context.player().balancePoints = reply.userCredit;
+    if (GameModule *game = context.games().forGame(gameId))
+        game->preload(gameId, reply);
+    return GameModule::screenOf(gameId);
 }

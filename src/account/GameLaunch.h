@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/ScreenId.h"
-#include "net/GameEndpoints.h"
+#include "session/ScreenId.h"
 
-class Application;
+#include <QString>
+
+class AccountContext;
+struct StartGameAccepted;
 
 // Loads a started game's state from its start reply -- the balance, the player's draw,
-// the countdown -- and names the screen the game plays on.
-ScreenId preloadGame(Application &app, const QString &gameId, const StartGameAccepted &reply);
-
-// The screen a game started from the lobby plays on: "23", "32" or "33".
-ScreenId gameScreen(const QString &gameId);
+// the countdown -- through the game's module, and names the screen the game plays on.
+ScreenId preloadGame(AccountContext &context, const QString &gameId, const StartGameAccepted &reply);

@@ -1,9 +1,14 @@
 #include "account/LobbyScreen.h"
 
+#include "account/AccountContext.h"
 #include "account/AccountLog.h"
 #include "account/GameLaunch.h"
-#include "app/Application.h"
+#include "games/common/GameModule.h"
 #include "net/FormFields.h"
+#include "net/GameEndpoints.h"
+#include "rules/GameCatalog.h"
+#include "session/ClientSettings.h"
+#include "session/PlayerState.h"
 #include "ui/Art.h"
 #include "ui/ScrollPane.h"
 #include "ui/Stage.h"
@@ -15,6 +20,18 @@ constexpr int Highlighted = 2;
 
 const QString ComingSoon = QStringLiteral("Coming Soon...");
 
+// The icons that lead to a game; every other icon is coming soon.
+struct LobbyIcon {
+    int icon;
+    const QString &gameId;
+};
+const LobbyIcon Icons[] = {
+    { 2, gameid::LiveRoulette },
+    { 3, gameid::SpinRoulette },
+    { 4, gameid::TimedTable32 },
+    { 6, gameid::TimedTable33 },
+};
+
 const char *const GameTitles[LobbyScreen::GameListRows]
     = { "Lucky Star Keno", "Golden Fruits", "Royal Roulette 32", "Royal Roulette 33", "Live Roulette", "Number Wheel",
           "Spin Roulette", "Triple Wheel", "Diamond Dice", "Dragon Gold", "Pharaoh Treasure", "Ocean Pearls",
@@ -22,8 +39,8 @@ const char *const GameTitles[LobbyScreen::GameListRows]
 
 } // namespace
 
-LobbyScreen::LobbyScreen(Application &app)
-    : m_app(app),
+LobbyScreen::LobbyScreen(AccountContext &app)
+    : m_context(app),
       m_password(app),
       m_credits(
           app, [this](const QString &text) { setStatus(text); }, [this] { showBalance(); })
@@ -32,7 +49,9 @@ LobbyScreen::LobbyScreen(Application &app)
 
 void LobbyScreen::enter()
 {
-    QGraphicsItem *layer = m_app.stage().layer();
+    for (const auto &game : m_context.games().all())
+        game->enterLobby();
+    QGraphicsItem *layer = m_context.stage().layer();
     addElement(QStringLiteral("lobby.background"), QRectF(0, 0, DesignWidth, DesignHeight),
         art::background(QColor(0x12, 0x3a, 0x6b), QColor(0x05, 0x0b, 0x1f)), layer);
     buildHeader(layer);
@@ -47,7 +66,7 @@ void LobbyScreen::enter()
 
 void LobbyScreen::buildHeader(QGraphicsItem *layer)
 {
-    const PlayerState &player = m_app.player();
+    const PlayerState &player = m_context.player();
     addElement(QStringLiteral("lobby.logo"), QRectF(14, 4, 300, 100), art::logo(), layer);
 
     addElement(QStringLiteral("lobby.playerBox"), QRectF(420, 14, 440, 84), art::infoBox(), layer)
@@ -77,11 +96,11 @@ void LobbyScreen::buildHeader(QGraphicsItem *layer)
 
 void LobbyScreen::startWelcome()
 {
-    m_welcome->setLabel(m_app.player().welcomeMsg);
+    m_welcome->setLabel(m_context.player().welcomeMsg);
     m_welcome->setFrame(0);
     QPointer<Element> welcome = m_welcome;
-    m_welcomeAnimation = m_app.scheduler().everyFrame([this, welcome](int frame) {
-        if (!m_app.isShowing(ScreenId::LobbyScreen) || !welcome) {
+    m_welcomeAnimation = m_context.scheduler().everyFrame([this, welcome](int frame) {
+        if (!m_context.isShowing(ScreenId::LobbyScreen) || !welcome) {
             m_welcomeAnimation.cancel();
             return;
         }
@@ -133,31 +152,15 @@ void LobbyScreen::highlightIcon(int icon)
 
 void LobbyScreen::pressIcon(int icon)
 {
-    PlayerState &player = m_app.player();
-    switch (icon) {
-    case 1: // the number wheel starts from the game list
-        return;
-    case 2:
-        player.roulettePort = 2085;
-        player.gameID = QStringLiteral("9");
-        player.roulGameTimer = 60;
-        m_app.showScreen(ScreenId::LiveRoulette);
-        return;
-    case 3:
-        player.roulettePort = 2081;
-        player.gameID = QStringLiteral("11");
-        player.roulGameTimer = 60;
-        m_app.showScreen(ScreenId::SpinRoulette);
-        return;
-    case 4:
-        launch(gameid::TimedTable32);
-        return;
-    case 6:
-        launch(gameid::TimedTable33);
-        return;
-    default:
-        setStatus(ComingSoon);
+    if (icon == NumberWheelIcon)
+        return; // the number wheel starts from the game list
+    for (const LobbyIcon &entry : Icons) {
+        if (entry.icon == icon) {
+            launch(entry.gameId);
+            return;
+        }
     }
+    setStatus(ComingSoon);
 }
 
 void LobbyScreen::pressRow(int row)
@@ -168,10 +171,22 @@ void LobbyScreen::pressRow(int row)
 
 void LobbyScreen::launch(const QString &gameId)
 {
+    const auto *game = arcade::rules::findGame(gameId);
+    GameModule *module = m_context.games().forGame(gameId);
+    if (!game || !module) {
+        setStatus(ComingSoon);
+        return;
+    }
+    if (!game->startedByLobby) {
+        // This game asks the server itself once its screen shows.
+        module->applyLaunchValues(gameId);
+        m_context.showScreen(GameModule::screenOf(gameId));
+        return;
+    }
     if (gameId == gameid::NumberWheel)
         setStatus({});
     // The lobby stays usable meanwhile: every press sends its own request.
-    m_app.api().post(endpoint::StartGame, startGameFields(m_app.player().uid, gameId), true,
+    m_context.api().post(endpoint::StartGame, startGameFields(m_context.player().uid, gameId), true,
         [this, gameId](const ApiOutcome &outcome) { onStartGameOutcome(gameId, outcome); });
 }
 
@@ -182,18 +197,18 @@ void LobbyScreen::onStartGameOutcome(const QString &gameId, const ApiOutcome &ou
         return;
     }
     const auto reply = readStartGameReply(outcome.text, gameId);
-    const bool inLobby = m_app.isShowing(ScreenId::LobbyScreen);
+    const bool inLobby = m_context.isShowing(ScreenId::LobbyScreen);
     if (!reply) {
         qCInfo(lcAccount) << "unreadable start reply for game" << gameId;
         if (inLobby)
-            m_app.showScreen(ScreenId::LoginScreen);
+            m_context.showScreen(ScreenId::LoginScreen);
         return;
     }
     if (const auto *refused = std::get_if<StartGameRefused>(&*reply)) {
         if (!inLobby)
             return;
         if (refused->message == QStringLiteral("User blocked"))
-            m_app.showScreen(ScreenId::LoginScreen);
+            m_context.showScreen(ScreenId::LoginScreen);
         else if (refused->message == QStringLiteral("Game blocked"))
             setStatus(QStringLiteral("Could Not Connect To Server"));
         else
@@ -202,17 +217,17 @@ void LobbyScreen::onStartGameOutcome(const QString &gameId, const ApiOutcome &ou
     }
     // A second start of a game already on its screen would reset the running round under
     // the player's chips: that game is started already.
-    if (m_app.isShowing(gameScreen(gameId))) {
+    if (m_context.isShowing(GameModule::screenOf(gameId))) {
         qCInfo(lcAccount) << "game" << gameId << "already shows: start reply ignored";
         return;
     }
     // The game's state is loaded whatever shows; only the move needs the lobby.
-    const ScreenId target = preloadGame(m_app, gameId, std::get<StartGameAccepted>(*reply));
-    if (!m_app.isShowing(ScreenId::LobbyScreen))
+    const ScreenId target = preloadGame(m_context, gameId, std::get<StartGameAccepted>(*reply));
+    if (!m_context.isShowing(ScreenId::LobbyScreen))
         return;
     if (gameId == gameid::NumberWheel)
         setStatus(QStringLiteral("please wait game is loading..."));
-    m_app.showScreen(target);
+    m_context.showScreen(target);
 }
 
 void LobbyScreen::setStatus(const QString &text)
@@ -223,11 +238,11 @@ void LobbyScreen::setStatus(const QString &text)
 
 void LobbyScreen::showBalance()
 {
-    m_balance->setLabel(shortestNumber(m_app.player().balancePoints));
+    m_balance->setLabel(shortestNumber(m_context.player().balancePoints));
 }
 
 void LobbyScreen::close()
 {
-    if (m_app.isShowing(ScreenId::LobbyScreen))
-        m_app.showScreen(ScreenId::LoginScreen);
+    if (m_context.isShowing(ScreenId::LobbyScreen))
+        m_context.showScreen(ScreenId::LoginScreen);
 }

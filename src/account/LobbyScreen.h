@@ -2,13 +2,13 @@
 
 #include "account/PasswordPanel.h"
 #include "account/PendingCreditList.h"
-#include "app/Screen.h"
 #include "net/ServerApi.h"
 #include "platform/Scheduler.h"
+#include "session/Screen.h"
 
 #include <QPointer>
 
-class Application;
+class AccountContext;
 class Element;
 class ScrollPane;
 
@@ -21,8 +21,9 @@ public:
     static constexpr int GameListRows = 17;
     static constexpr int GameRowSpacing = 25;
     static constexpr int NumberWheelRow = 5;
+    static constexpr int NumberWheelIcon = 1;
 
-    explicit LobbyScreen(Application &app);
+    explicit LobbyScreen(AccountContext &app);
     void enter() override;
 
 private:
@@ -39,7 +40,7 @@ private:
     void showBalance();
     void close();
 
-    Application &m_app;
+    AccountContext &m_context;
     PasswordPanel m_password;
     PendingCreditList m_credits;
     ScheduledTask m_welcomeAnimation;

@@ -1,13 +1,15 @@
 #include "account/LoginScreen.h"
 
+#include "account/AccountContext.h"
 #include "account/AccountLog.h"
 #include "account/DeviceStoreId.h"
-#include "app/Application.h"
 #include "net/AccountEndpoints.h"
 #include "platform/CredentialStore.h"
 #include "platform/Device.h"
 #include "platform/LocalStore.h"
 #include "platform/Scheduler.h"
+#include "session/ClientSettings.h"
+#include "session/PlayerState.h"
 #include "ui/Art.h"
 #include "ui/Stage.h"
 #include "ui/TextField.h"
@@ -39,7 +41,7 @@ template<typename T> T *place(T *element, qreal x, qreal y)
 
 } // namespace
 
-LoginScreen::LoginScreen(Application &app) : m_app(app)
+LoginScreen::LoginScreen(AccountContext &app) : m_context(app)
 {
 }
 
@@ -60,7 +62,7 @@ void LoginScreen::enter()
 
 void LoginScreen::buildElements()
 {
-    QGraphicsItem *layer = m_app.stage().layer();
+    QGraphicsItem *layer = m_context.stage().layer();
     auto *background = new Element(QStringLiteral("login.background"), QSizeF(DesignWidth, DesignHeight), layer);
     background->setPainter(art::background(QColor(0x3a, 0x10, 0x66), QColor(0x0c, 0x03, 0x18)));
 
@@ -108,7 +110,7 @@ void LoginScreen::buildElements()
 
     m_close = place(new Element(QStringLiteral("login.close"), QSizeF(64, 64), layer), 1196, 20);
     m_close->setPainter(art::closeButton());
-    QObject::connect(m_close, &Element::clicked, m_close, [this] { m_app.exitApplication(); });
+    QObject::connect(m_close, &Element::clicked, m_close, [this] { m_context.exitApplication(); });
 
     place(new Element(QStringLiteral("login.notice"), QSizeF(DesignWidth, 36), layer), 0, 676)
         ->setPainter(art::amusementNotice());
@@ -116,7 +118,7 @@ void LoginScreen::buildElements()
 
 void LoginScreen::fillRememberedLogin()
 {
-    m_loginStore = m_app.services().stores.open(LoginStoreName);
+    m_loginStore = m_context.stores().open(LoginStoreName);
     if (m_loginStore->value(KeyRemember) != QStringLiteral("true")) {
         m_remember->setVisualState(RememberOff);
         return;
@@ -125,8 +127,8 @@ void LoginScreen::fillRememberedLogin()
     m_userName->setText(m_loginStore->value(KeyUserName));
     const QString legacy = m_loginStore->contains(KeyLegacyPassword) ? m_loginStore->value(KeyLegacyPassword) : Blank;
     const int entry = m_entry;
-    m_app.services().credentials.read([this, entry, legacy](std::optional<QString> remembered) {
-        if (!m_app.isShowing(ScreenId::LoginScreen) || entry != m_entry || !m_password)
+    m_context.credentials().read([this, entry, legacy](std::optional<QString> remembered) {
+        if (!m_context.isShowing(ScreenId::LoginScreen) || entry != m_entry || !m_password)
             return;
         if (remembered && !remembered->isEmpty())
             m_password->setText(*remembered);
@@ -137,13 +139,13 @@ void LoginScreen::fillRememberedLogin()
 
 void LoginScreen::loadStoreId()
 {
-    std::unique_ptr<LocalStore> store = m_app.services().stores.open(StoreIdStoreName);
+    std::unique_ptr<LocalStore> store = m_context.stores().open(StoreIdStoreName);
     if (store->value(KeyHasStoreId) == QStringLiteral("true")) {
-        m_app.player().store_id = store->value(KeyStoreId);
+        m_context.player().store_id = store->value(KeyStoreId);
         return;
     }
-    const QString id = makeDeviceStoreId(m_app.services().random, m_app.scheduler().epochMs());
-    m_app.player().store_id = id;
+    const QString id = makeDeviceStoreId(m_context.random(), m_context.scheduler().epochMs());
+    m_context.player().store_id = id;
     store->setValue(KeyHasStoreId, QStringLiteral("true"));
     store->setValue(KeyStoreId, id);
     store->save();
@@ -160,10 +162,10 @@ void LoginScreen::submit()
     m_status->setLabel({});
     const QString typedName = m_userName->text();
     const QString password = m_password->text();
-    PlayerState &player = m_app.player();
+    PlayerState &player = m_context.player();
 
     const LoginRequest request { UserPrefix + typedName, password, player.store_id, player.dev };
-    m_app.api().post(
+    m_context.api().post(
         endpoint::Login, loginFields(request), false, [this](const ApiOutcome &outcome) { onLoginOutcome(outcome); });
 
     rememberLogin(typedName, password);
@@ -175,7 +177,7 @@ void LoginScreen::submit()
 
 void LoginScreen::rememberLogin(const QString &userName, const QString &password)
 {
-    CredentialStore &credentials = m_app.services().credentials;
+    CredentialStore &credentials = m_context.credentials();
     // Earlier clients kept the password here in clear; it is blanked on every login.
     m_loginStore->setValue(KeyLegacyPassword, Blank);
     if (m_remember->visualState() == RememberOn) {
@@ -193,13 +195,13 @@ void LoginScreen::rememberLogin(const QString &userName, const QString &password
 void LoginScreen::onLoginOutcome(const ApiOutcome &outcome)
 {
     // Only this screen sends a login, but the player may have left it meanwhile.
-    if (!m_app.isShowing(ScreenId::LoginScreen))
+    if (!m_context.isShowing(ScreenId::LoginScreen))
         return;
     if (!outcome.isReply()) {
         showNetworkError();
         return;
     }
-    PlayerState &player = m_app.player();
+    PlayerState &player = m_context.player();
     const auto reply = readLoginReply(outcome.text, player.version_no);
     if (!reply) {
         qCInfo(lcAccount) << "unreadable login reply";
@@ -224,7 +226,7 @@ void LoginScreen::onLoginOutcome(const ApiOutcome &outcome)
         player.welcomeMsg = accepted.welcomeMessage;
         player.updatedBuild = accepted.updatedBuild;
         qCInfo(lcAccount) << "logged in as" << player.user_name;
-        m_app.showScreen(ScreenId::LobbyScreen);
+        m_context.showScreen(ScreenId::LobbyScreen);
     }
 }
 
@@ -237,17 +239,17 @@ void LoginScreen::showNetworkError()
 
 void LoginScreen::openUpdate()
 {
-    const QString build = m_app.player().updatedBuild;
+    const QString build = m_context.player().updatedBuild;
     if (build.isEmpty())
         return;
     // The package name comes from the server: encoded as one path segment, it cannot
     // point the browser anywhere but the package folder.
-    QUrl url = m_app.settings().baseAddress;
+    QUrl url = m_context.settings().baseAddress;
     QString base = url.path(QUrl::FullyEncoded);
     if (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(build + QStringLiteral(".apk")));
     url.setPath(base + QStringLiteral("/gamebuild/") + segment, QUrl::StrictMode);
     url.setQuery(QString());
-    m_app.services().device.openInBrowser(url);
+    m_context.device().openInBrowser(url);
 }

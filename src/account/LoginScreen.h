@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/Screen.h"
 #include "net/ServerApi.h"
+#include "session/Screen.h"
 
 #include <QPointer>
 
 #include <memory>
 
-class Application;
+class AccountContext;
 class Element;
 class LocalStore;
 class TextField;
@@ -20,7 +20,7 @@ public:
     static inline const QString StoreIdStoreName = QStringLiteral("storeID");
     static inline const QString UserPrefix = QStringLiteral("QX");
 
-    explicit LoginScreen(Application &app);
+    explicit LoginScreen(AccountContext &app);
     ~LoginScreen() override;
 
     void enter() override;
@@ -36,7 +36,7 @@ private:
     void showNetworkError();
     void openUpdate();
 
-    Application &m_app;
+    AccountContext &m_context;
     std::unique_ptr<LocalStore> m_loginStore;
     // Bumped at every entry, so a late answer from the credential store fills only the
     // form it was asked for.

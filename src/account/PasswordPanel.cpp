@@ -1,8 +1,10 @@
 #include "account/PasswordPanel.h"
 
+#include "account/AccountContext.h"
 #include "account/AccountLog.h"
-#include "app/Application.h"
 #include "net/AccountEndpoints.h"
+#include "session/ClientSettings.h"
+#include "session/PlayerState.h"
 #include "ui/Art.h"
 #include "ui/Stage.h"
 #include "ui/TextField.h"
@@ -98,13 +100,13 @@ void PasswordPanel::change()
     }
     m_changeButton->setArmed(false);
     const int visit = m_visit;
-    m_app.api().post(endpoint::PasswordChange, passwordChangeFields(wanted, current), true,
+    m_context.api().post(endpoint::PasswordChange, passwordChangeFields(wanted, current), true,
         [this, visit](const ApiOutcome &outcome) { onChangeOutcome(visit, outcome); });
 }
 
 void PasswordPanel::onChangeOutcome(int visit, const ApiOutcome &outcome)
 {
-    if (!m_app.isShowing(ScreenId::LobbyScreen) || visit != m_visit)
+    if (!m_context.isShowing(ScreenId::LobbyScreen) || visit != m_visit)
         return;
     if (!outcome.isReply()) {
         showMessage(Error);

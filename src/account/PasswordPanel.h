@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-class Application;
+class AccountContext;
 class Element;
 class QGraphicsItem;
 class TextField;
@@ -13,7 +13,7 @@ class TextField;
 class PasswordPanel
 {
 public:
-    explicit PasswordPanel(Application &app) : m_app(app) { }
+    explicit PasswordPanel(AccountContext &app) : m_context(app) { }
 
     // Builds the opener and the (hidden) panel on the lobby's stage, all controls armed.
     void build(QGraphicsItem *layer);
@@ -26,7 +26,7 @@ private:
     void clearFields();
     void showMessage(const QString &text);
 
-    Application &m_app;
+    AccountContext &m_context;
     // Bumped at every lobby entry: a reply from an earlier visit never touches this panel.
     int m_visit = 0;
     QPointer<Element> m_panel;

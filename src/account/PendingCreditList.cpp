@@ -1,8 +1,10 @@
 #include "account/PendingCreditList.h"
 
+#include "account/AccountContext.h"
 #include "account/AccountLog.h"
-#include "app/Application.h"
 #include "net/FormFields.h"
+#include "session/ClientSettings.h"
+#include "session/PlayerState.h"
 #include "ui/Art.h"
 #include "ui/ScrollPane.h"
 #include "ui/Stage.h"
@@ -23,8 +25,8 @@ Element *button(const QString &name, const QString &label, QRectF where, art::Bu
 } // namespace
 
 PendingCreditList::PendingCreditList(
-    Application &app, std::function<void(const QString &)> showStatus, std::function<void()> showBalance)
-    : m_app(app), m_showStatus(std::move(showStatus)), m_showBalance(std::move(showBalance))
+    AccountContext &app, std::function<void(const QString &)> showStatus, std::function<void()> showBalance)
+    : m_context(app), m_showStatus(std::move(showStatus)), m_showBalance(std::move(showBalance))
 {
 }
 
@@ -63,13 +65,13 @@ void PendingCreditList::load()
     m_selected.reset();
     m_pane->attach();
     const int load = ++m_load;
-    m_app.api().post(endpoint::CreditPending, creditPendingFields(m_app.player().uid), true,
+    m_context.api().post(endpoint::CreditPending, creditPendingFields(m_context.player().uid), true,
         [this, load](const ApiOutcome &outcome) { onListOutcome(load, outcome); });
 }
 
 void PendingCreditList::onListOutcome(int load, const ApiOutcome &outcome)
 {
-    if (!m_app.isShowing(ScreenId::LobbyScreen) || load != m_load)
+    if (!m_context.isShowing(ScreenId::LobbyScreen) || load != m_load)
         return;
     const auto credits = outcome.isReply() ? readCreditPendingReply(outcome.text) : std::nullopt;
     if (!credits) {
@@ -114,20 +116,20 @@ void PendingCreditList::receive()
         fields = receiveCreditFields(m_credits.at(*m_selected).slid);
     else
         return;
-    m_app.api().post(
+    m_context.api().post(
         endpoint::AddPendingCredit, fields, true, [this](const ApiOutcome &outcome) { onReceiveOutcome(outcome); });
 }
 
 void PendingCreditList::onReceiveOutcome(const ApiOutcome &outcome)
 {
-    if (!m_app.isShowing(ScreenId::LobbyScreen))
+    if (!m_context.isShowing(ScreenId::LobbyScreen))
         return;
     const auto balance = outcome.isReply() ? readReceiveCreditReply(outcome.text) : std::nullopt;
     if (!balance) {
         qCInfo(lcAccount) << "pending credits were not received";
         return;
     }
-    m_app.player().balancePoints = *balance;
+    m_context.player().balancePoints = *balance;
     m_showBalance();
     m_selected.reset();
     load();

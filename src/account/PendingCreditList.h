@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class Application;
+class AccountContext;
 class Element;
 class QGraphicsItem;
 class ScrollPane;
@@ -21,7 +21,7 @@ public:
     static constexpr int RowSpacing = 30;
 
     PendingCreditList(
-        Application &app, std::function<void(const QString &)> showStatus, std::function<void()> showBalance);
+        AccountContext &app, std::function<void(const QString &)> showStatus, std::function<void()> showBalance);
 
     void build(QGraphicsItem *layer);
     void load();
@@ -34,7 +34,7 @@ private:
     void onReceiveOutcome(const ApiOutcome &outcome);
     void refresh();
 
-    Application &m_app;
+    AccountContext &m_context;
     std::function<void(const QString &)> m_showStatus;
     std::function<void()> m_showBalance;
     QList<PendingCredit> m_credits;

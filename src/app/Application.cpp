@@ -3,11 +3,8 @@
 #include "account/LobbyScreen.h"
 #include "account/LoginScreen.h"
 #include "app/AppLog.h"
+#include "app/GameRegistry.h"
 #include "app/SplashScreen.h"
-#include "games/PlainGameScreen.h"
-#include "games/number_wheel/NumberWheelGame.h"
-#include "games/number_wheel/NumberWheelScreen.h"
-#include "games/roulette/TimedRouletteGame.h"
 #include "platform/Device.h"
 #include "ui/Stage.h"
 
@@ -21,30 +18,10 @@ Application::Application(Services services, PlayerState &player, ClientSettings 
       m_sounds(services.sound, m_soundGates)
 {
     m_player.reset(m_settings.serverHost);
-    m_numberWheel = std::make_unique<NumberWheelGame>(*this);
-    m_timedRoulette = std::make_unique<TimedRouletteGame>(*this);
+    registerGames(m_games, *this);
     m_screens[ScreenId::SplashScreen] = std::make_unique<SplashScreen>(*this);
     m_screens[ScreenId::LoginScreen] = std::make_unique<LoginScreen>(*this);
     m_screens[ScreenId::LobbyScreen] = std::make_unique<LobbyScreen>(*this);
-    m_screens[ScreenId::NumberWheel] = std::make_unique<NumberWheelScreen>(*this, *m_numberWheel);
-    addPlainGameScreens();
-}
-
-void Application::addPlainGameScreens()
-{
-    const auto backToLobby = [this] { showScreen(ScreenId::LobbyScreen); };
-    const auto silenceAndLeave = [this] {
-        m_sounds.stopAllSounds();
-        showScreen(ScreenId::LobbyScreen);
-    };
-    const auto add = [this](ScreenId id, const char *title, std::function<void()> close) {
-        m_screens[id] = std::make_unique<PlainGameScreen>(*this, QString::fromUtf8(title), std::move(close));
-    };
-    // The live roulette lets its sounds run on into the lobby.
-    add(ScreenId::LiveRoulette, "LIVE ROULETTE", backToLobby);
-    add(ScreenId::TimedRoulette32, "ROULETTE 32", [this] { m_timedRoulette->closeGame(); });
-    add(ScreenId::TimedRoulette33, "ROULETTE 33", [this] { m_timedRoulette->closeGame(); });
-    add(ScreenId::SpinRoulette, "SPIN ROULETTE", silenceAndLeave);
 }
 
 Application::~Application() = default;
@@ -57,26 +34,39 @@ void Application::start()
 
 void Application::showScreen(ScreenId id)
 {
-    auto it = m_screens.find(id);
-    if (it == m_screens.end()) {
+    GameModule *game = m_games.forScreen(id);
+    auto screen = m_screens.find(id);
+    if (!game && screen == m_screens.end()) {
         qCWarning(lcApp) << "no screen" << int(id);
         return;
     }
     qCDebug(lcApp) << "show screen" << int(id);
     stage().clear();
     m_current = id;
-    if (id == ScreenId::LoginScreen)
-        enterLoginScreen();
-    it->second->enter();
+    if (game) {
+        enterGameScreen(*game, id);
+    } else {
+        if (id == ScreenId::LoginScreen)
+            enterLoginScreen();
+        screen->second->enter();
+    }
     Q_EMIT screenShown(id);
+}
+
+void Application::enterGameScreen(GameModule &game, ScreenId id)
+{
+    // A game's sound-on flag goes up when its screen is set up; nothing lowers it.
+    if (const auto group = game.soundGroup())
+        m_soundOn[int(*group)] = true;
+    game.enter(id);
 }
 
 void Application::enterLoginScreen()
 {
     m_services.device.keepAwake();
     m_player.reset(m_settings.serverHost);
-    m_numberWheel->reset();
-    m_timedRoulette->reset();
+    for (const auto &game : m_games.all())
+        game->resetAtLogin();
     stage().setEmptyContextMenu();
     m_sounds.createCues();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "app/ClientSettings.h"
-#include "app/PlayerState.h"
-#include "app/Screen.h"
-#include "app/ScreenId.h"
+#include "account/AccountContext.h"
 #include "audio/SoundBoard.h"
 #include "audio/SoundContext.h"
+#include "games/common/GameModule.h"
+#include "session/ClientSettings.h"
+#include "session/PlayerState.h"
+#include "session/Screen.h"
+#include "session/ScreenId.h"
 
 #include <QObject>
 
@@ -13,9 +15,8 @@
 #include <memory>
 
 class CredentialStore;
-class NumberWheelGame;
-class TimedRouletteGame;
 class Device;
+class FeedSocketFactory;
 class LocalStores;
 class RandomSource;
 class Scheduler;
@@ -27,6 +28,7 @@ class Stage;
 struct Services {
     Scheduler &scheduler;
     ServerApi &api;
+    FeedSocketFactory &feeds;
     LocalStores &stores;
     CredentialStore &credentials;
     Device &device;
@@ -35,9 +37,9 @@ struct Services {
     SoundBackend &sound;
 };
 
-// The application object: owns the shared player state and every screen, and shows
-// exactly one screen at a time.
-class Application final : public QObject
+// The application object: owns the shared player state, the account screens and the
+// registered games, and shows exactly one screen at a time.
+class Application final : public QObject, public AccountContext
 {
     Q_OBJECT
 public:
@@ -47,29 +49,30 @@ public:
     // Display set-up, then the splash screen.
     void start();
 
-    void showScreen(ScreenId id);
+    void showScreen(ScreenId id) override;
     ScreenId currentScreen() const { return m_current; }
-    bool isShowing(ScreenId id) const { return m_current == id; }
-    void exitApplication();
+    bool isShowing(ScreenId id) const override { return m_current == id; }
+    void exitApplication() override;
 
-    PlayerState &player() { return m_player; }
-    const ClientSettings &settings() const { return m_settings; }
-    const Services &services() const { return m_services; }
-    Scheduler &scheduler() const { return m_services.scheduler; }
-    ServerApi &api() const { return m_services.api; }
-    Stage &stage() const { return m_services.stage; }
-    SoundBoard &sounds() { return m_sounds; }
-    NumberWheelGame &numberWheel() { return *m_numberWheel; }
-    TimedRouletteGame &timedRoulette() { return *m_timedRoulette; }
-    // The per-game sound-on flags; each game sets its own when its screen is set up.
-    void setSoundOn(SoundGroup group, bool on) { m_soundOn[int(group)] = on; }
+    Scheduler &scheduler() const override { return m_services.scheduler; }
+    ServerApi &api() const override { return m_services.api; }
+    FeedSocketFactory &feeds() const override { return m_services.feeds; }
+    SoundBoard &sounds() const override { return m_sounds; }
+    PlayerState &player() const override { return m_player; }
+    Stage &stage() const override { return m_services.stage; }
+    LocalStores &stores() const override { return m_services.stores; }
+    CredentialStore &credentials() const override { return m_services.credentials; }
+    Device &device() const override { return m_services.device; }
+    RandomSource &random() const override { return m_services.random; }
+    const ClientSettings &settings() const override { return m_settings; }
+    GameModules &games() const override { return m_games; }
 
 Q_SIGNALS:
     void screenShown(ScreenId id);
 
 private:
     void enterLoginScreen();
-    void addPlainGameScreens();
+    void enterGameScreen(GameModule &game, ScreenId id);
 
     // What the sound gates read: the screen showing, the player's mute and the games' flags.
     class SoundGates final : public SoundContext
@@ -90,8 +93,7 @@ private:
     ScreenId m_current = ScreenId::SplashScreen;
     bool m_soundOn[3] = { false, false, false };
     SoundGates m_soundGates { *this };
-    SoundBoard m_sounds;
+    mutable SoundBoard m_sounds;
+    mutable GameModules m_games;
     std::map<ScreenId, std::unique_ptr<Screen>> m_screens;
-    std::unique_ptr<NumberWheelGame> m_numberWheel;
-    std::unique_ptr<TimedRouletteGame> m_timedRoulette;
 };

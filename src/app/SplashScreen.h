@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Screen.h"
 #include "platform/Scheduler.h"
+#include "session/Screen.h"
 
 class Application;
 

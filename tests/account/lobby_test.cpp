@@ -1,8 +1,8 @@
 #include "ClientHarness.h"
 #include "Replies.h"
 
-#include "games/number_wheel/NumberWheelGame.h"
-#include "games/roulette/TimedRouletteGame.h"
+#include "games/number_wheel/NumberWheelModule.h"
+#include "games/roulette/RouletteModules.h"
 #include "net/AccountEndpoints.h"
 #include "net/GameEndpoints.h"
 
@@ -239,22 +239,24 @@ TEST_F(LobbyTest, StartReplyPreloadsTheNumberWheelAndStartsItsCountdown)
     reply.insert(QStringLiteral("playdetails"), bets);
     replyStart(reply);
 
-    const NumberWheelState &state = h.app->numberWheel().state();
+    const NumberWheelState &state = h.module<NumberWheelModule>().game().state();
+    const CycleState &cycle = h.module<NumberWheelModule>().game().cycle().state();
     EXPECT_EQ(h.player.balancePoints, 480.5);
-    EXPECT_EQ(state.timeLeftToSpin, 15);
-    EXPECT_EQ(state.remainingTime, 15);
-    EXPECT_EQ(h.app->numberWheel().clock().plannedTicks(), 15);
+    EXPECT_EQ(cycle.timeLeftToSpin, 15);
+    EXPECT_EQ(cycle.remainingTime, 15);
+    EXPECT_EQ(h.module<NumberWheelModule>().game().clock().plannedTicks(), 15);
     EXPECT_EQ(state.lastWin, 3);
     EXPECT_EQ(state.lastBet, 25);
     EXPECT_EQ(state.numbersHistory, (QList<int> { 3, 7, 1 }));
     EXPECT_EQ(state.bonusVar, 2);
     EXPECT_EQ(h.player.nextDrawTime, QStringLiteral("18:41"));
-    EXPECT_TRUE(state.gameEnable);
+    EXPECT_TRUE(cycle.gameEnable);
     EXPECT_TRUE(h.player.betPlaced);
     EXPECT_EQ(state.lastBetArr.value(6), 25);
 
     h.scheduler.advance(15000);
-    EXPECT_EQ(h.app->numberWheel().state().timeLeftToSpin, 60) << "the clock end restarts it at 60";
+    EXPECT_EQ(h.module<NumberWheelModule>().game().cycle().state().timeLeftToSpin, 60)
+        << "the clock end restarts it at 60";
 }
 
 TEST_F(LobbyTest, WinAwaitingItsTakeStartsTheGameDisabledWhateverTheFlag)
@@ -282,10 +284,10 @@ TEST_F(LobbyTest, WinAwaitingItsTakeStartsTheGameDisabledWhateverTheFlag)
             replyStart(reply);
 
             const bool wheel = gameId == gameid::NumberWheel;
-            const bool enabled
-                = wheel ? h.app->numberWheel().state().gameEnable : h.app->timedRoulette().state().gameEnable;
-            const QList<double> last
-                = wheel ? h.app->numberWheel().state().lastBetArr : h.app->timedRoulette().state().lastBetArr;
+            const bool enabled = wheel ? h.module<NumberWheelModule>().game().cycle().state().gameEnable
+                                       : h.module<TimedRouletteModule>().game().state().gameEnable;
+            const QList<double> last = wheel ? h.module<NumberWheelModule>().game().state().lastBetArr
+                                             : h.module<TimedRouletteModule>().game().state().lastBetArr;
             EXPECT_EQ(enabled, c.enabled) << c.winAmount << " " << c.flag;
             EXPECT_EQ(h.player.betPlaced, c.betPlaced) << c.winAmount << " " << c.flag;
             EXPECT_EQ(!last.isEmpty(), c.lastBetsFilled) << c.winAmount << " " << c.flag;
@@ -302,8 +304,8 @@ TEST_F(LobbyTest, LateStartReplyLoadsTheGameButNeverMovesThePlayer)
     ASSERT_EQ(h.screen(), ScreenId::LiveRoulette);
     replyStart(startReply(gameid::NumberWheel, 50));
     EXPECT_EQ(h.screen(), ScreenId::LiveRoulette);
-    EXPECT_EQ(h.app->numberWheel().state().timeLeftToSpin, 10);
-    EXPECT_TRUE(h.app->numberWheel().clock().isRunning());
+    EXPECT_EQ(h.module<NumberWheelModule>().game().cycle().state().timeLeftToSpin, 10);
+    EXPECT_TRUE(h.module<NumberWheelModule>().game().clock().isRunning());
     EXPECT_EQ(h.player.balancePoints, 480.5);
 }
 
@@ -316,7 +318,7 @@ TEST_F(LobbyTest, ClosingAGameStopsItsClockAndShowsTheCurrentBalance)
     h.player.balancePoints = 470;
     h.click(QStringLiteral("game.close"));
     EXPECT_EQ(h.screen(), ScreenId::LobbyScreen);
-    EXPECT_FALSE(h.app->timedRoulette().clock().isRunning());
+    EXPECT_FALSE(h.module<TimedRouletteModule>().game().clock().isRunning());
     EXPECT_EQ(h.sound.stopAllCalls, stops + 1);
     EXPECT_EQ(h.label(QStringLiteral("lobby.balance")), QStringLiteral("470"));
 }

@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "net/HttpServerApi.h"
+#include "net/TlsFeedSocket.h"
 #include "platform/CredentialStore.h"
 #include "platform/LocalStore.h"
 #include "platform/VirtualScheduler.h"
@@ -64,8 +65,10 @@ struct ClientStack {
         api = std::make_unique<HttpServerApi>(
             config, [this] { return player.api; }, random);
         watched = std::make_unique<WatchedServerApi>(*api);
+        feeds = std::make_unique<TlsFeedSocketFactory>(FeedSocketConfig { server.ca() });
         app = std::make_unique<Application>(
-            Services { scheduler, *watched, stores, credentials, device, random, stage, sound }, player, settings);
+            Services { scheduler, *watched, *feeds, stores, credentials, device, random, stage, sound }, player,
+            settings);
     }
 
     void startToLogin()
@@ -131,6 +134,7 @@ struct ClientStack {
     ClientSettings settings;
     std::unique_ptr<HttpServerApi> api;
     std::unique_ptr<WatchedServerApi> watched;
+    std::unique_ptr<TlsFeedSocketFactory> feeds;
     std::unique_ptr<Application> app;
 };
 

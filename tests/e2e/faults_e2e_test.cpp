@@ -1,6 +1,6 @@
 #include "ClientStack.h"
 
-#include "games/number_wheel/NumberWheelGame.h"
+#include "games/number_wheel/NumberWheelModule.h"
 
 #include <QJsonArray>
 
@@ -88,8 +88,8 @@ protected:
     // the draw is asked for.
     bool nearTheDraw(ClientStack &client)
     {
-        NumberWheelGame &wheel = client.app->numberWheel();
-        if (!client.scheduler.advanceUntil([&] { return wheel.state().remainingTime == 16; }, 60000))
+        NumberWheelGame &wheel = client.app->games().find<NumberWheelModule>()->game();
+        if (!client.scheduler.advanceUntil([&] { return wheel.cycle().state().remainingTime == 16; }, 60000))
             return false;
         if (!cycleAt(52))
             return false;
@@ -215,7 +215,7 @@ TEST_P(DrawBetFault, EndsAsThePollingRulesSay)
     ASSERT_TRUE(cycleAt(40));
     auto client = clientInLobby(ShortTransferTimeoutMs);
     ASSERT_TRUE(startWheel(*client));
-    NumberWheelGame &wheel = client->app->numberWheel();
+    NumberWheelGame &wheel = client->app->games().find<NumberWheelModule>()->game();
     ASSERT_TRUE(ok(server->control(QStringLiteral("force-next-result"),
         { { QStringLiteral("game_id"), Wheel }, { QStringLiteral("number"), 3 } })));
     buyTicketOn(*client, 3);
@@ -266,19 +266,19 @@ TEST_P(ClaimFault, GameClosesAndTheTakeIsBookedAtMostOnce)
     ASSERT_TRUE(cycleAt(30));
     auto client = clientInLobby(ShortTransferTimeoutMs);
     ASSERT_TRUE(startWheel(*client));
-    NumberWheelGame &wheel = client->app->numberWheel();
-    ASSERT_FALSE(wheel.state().gameEnable) << "the game opens on the take";
+    NumberWheelGame &wheel = client->app->games().find<NumberWheelModule>()->game();
+    ASSERT_FALSE(wheel.cycle().state().gameEnable) << "the game opens on the take";
     ASSERT_TRUE(setFault(ClaimAllBet, QLatin1String(c.mode), c.count));
     client->element(QStringLiteral("wheel.take"))->press();
     ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }));
     EXPECT_EQ(ledger(), booked ? 1224.5 + 90 : 1224.5);
 
     expectFreshStartAgrees(*client);
-    EXPECT_EQ(wheel.state().gameEnable, booked);
+    EXPECT_EQ(wheel.cycle().state().gameEnable, booked);
     EXPECT_EQ(wheel.state().winAmt, booked ? 0 : 90);
     if (!booked) {
         client->element(QStringLiteral("wheel.take"))->press();
-        ASSERT_TRUE(client->pumpUntil([&] { return wheel.state().gameEnable; }));
+        ASSERT_TRUE(client->pumpUntil([&] { return wheel.cycle().state().gameEnable; }));
         EXPECT_EQ(client->player.balancePoints, 1224.5 + 90);
         EXPECT_EQ(ledger(), 1224.5 + 90);
     }
@@ -312,12 +312,12 @@ TEST_F(FaultsEndToEnd, ServerStoppedDuringTheDrawThenRestartedOnItsData)
     ASSERT_TRUE(client->followWallClockUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }, 10000));
     EXPECT_EQ(client->watched->sentTo(DrawBet), 8);
     EXPECT_EQ(client->watched->endedAt(DrawBet, ApiOutcome::Kind::NetworkFailure), 7);
-    EXPECT_FALSE(client->app->numberWheel().clock().isRunning());
+    EXPECT_FALSE(client->app->games().find<NumberWheelModule>()->game().clock().isRunning());
 
     ASSERT_TRUE(server->restart());
     EXPECT_EQ(ledger(), 1224.5) << "the ticket outlived the server";
     expectFreshStartAgrees(*client);
-    client->app->numberWheel().pressClose();
+    client->app->games().find<NumberWheelModule>()->game().pressClose();
     client->element(QStringLiteral("lobby.close"))->click();
     client->logIn(name, password);
     ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }));

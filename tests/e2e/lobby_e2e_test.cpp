@@ -1,6 +1,6 @@
 #include "ClientStack.h"
 
-#include "games/number_wheel/NumberWheelGame.h"
+#include "games/number_wheel/NumberWheelModule.h"
 
 #include <QJsonArray>
 
@@ -86,10 +86,12 @@ TEST_F(LobbyEndToEnd, StartingTheNumberWheelLoadsTheServersDraw)
     client->element(QStringLiteral("lobby.gameRow5"))->press();
     ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::NumberWheel); }));
 
-    const NumberWheelState &state = client->app->numberWheel().state();
+    NumberWheelGame &game = client->app->games().find<NumberWheelModule>()->game();
+    const NumberWheelState &state = game.state();
+    const CycleState &cycle = game.cycle().state();
     EXPECT_EQ(client->player.balancePoints, server->balance(userName()));
     EXPECT_EQ(client->player.balancePoints, 1204.5);
-    EXPECT_NEAR(state.timeLeftToSpin, 40, 2) << "60 minus the server's game time";
+    EXPECT_NEAR(cycle.timeLeftToSpin, 40, 2) << "60 minus the server's game time";
     EXPECT_TRUE(client->player.betPlaced);
     EXPECT_EQ(state.lastBetArr.value(7), 30);
     EXPECT_EQ(state.lastBet, 30);
@@ -97,7 +99,7 @@ TEST_F(LobbyEndToEnd, StartingTheNumberWheelLoadsTheServersDraw)
 
     client->element(QStringLiteral("wheel.close"))->press();
     EXPECT_EQ(client->app->currentScreen(), ScreenId::LobbyScreen);
-    EXPECT_FALSE(client->app->numberWheel().clock().isRunning());
+    EXPECT_FALSE(client->app->games().find<NumberWheelModule>()->game().clock().isRunning());
 }
 
 TEST_F(LobbyEndToEnd, BlockedUserGoesBackToTheLoginScreen)

@@ -1,6 +1,6 @@
 #include "ClientStack.h"
 
-#include "games/number_wheel/NumberWheelGame.h"
+#include "games/number_wheel/NumberWheelModule.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
     auto client = clientInLobby();
     client->element(QStringLiteral("lobby.gameRow5"))->press();
     ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::NumberWheel); }));
-    NumberWheelGame &wheel = client->app->numberWheel();
+    NumberWheelGame &wheel = client->app->games().find<NumberWheelModule>()->game();
     // Forced only now: the game start settled the previous cycle's draw.
     ASSERT_TRUE(ok(server->control(QStringLiteral("force-next-result"),
         { { QStringLiteral("game_id"), game }, { QStringLiteral("number"), 7 } })));
@@ -38,7 +38,7 @@ TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
     // Near the end of the cycle on the server: the client's time fix at 15 seconds pulls
     // its countdown to the eight seconds the server has left (seven on a slow machine),
     // so the countdown still passes 5, where the draw is asked for.
-    ASSERT_TRUE(client->scheduler.advanceUntil([&] { return wheel.state().remainingTime == 16; }, 30000));
+    ASSERT_TRUE(client->scheduler.advanceUntil([&] { return wheel.cycle().state().remainingTime == 16; }, 30000));
     ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"),
         { { QStringLiteral("game_id"), game }, { QStringLiteral("seconds"), 52 } })));
     client->scheduler.advance(1000);
@@ -46,7 +46,7 @@ TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
     ASSERT_GE(wheel.clock().plannedTicks(), 6);
 
     // The result may arrive before the countdown ends; the win shows a second after the spin.
-    ASSERT_TRUE(client->followWallClockUntil([&] { return !wheel.state().gameEnable; }, 30000))
+    ASSERT_TRUE(client->followWallClockUntil([&] { return !wheel.cycle().state().gameEnable; }, 30000))
         << "screen " << int(client->app->currentScreen()) << " number " << wheel.state().winNo << " win "
         << wheel.state().winAmt << " history " << wheel.state().numbersHistory.value(0);
     EXPECT_EQ(wheel.state().winNo, 7);
@@ -55,7 +55,7 @@ TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
     EXPECT_EQ(client->label(QStringLiteral("wheel.message")), QStringLiteral("Congratulations!!! You Win"));
 
     client->element(QStringLiteral("wheel.take"))->press();
-    ASSERT_TRUE(client->followWallClockUntil([&] { return wheel.state().gameEnable; }, 5000));
+    ASSERT_TRUE(client->followWallClockUntil([&] { return wheel.cycle().state().gameEnable; }, 5000));
     client->followWallClockUntil([] { return false; }, 700); // the count-up
     const double booked = server->balance(userName());
     EXPECT_EQ(booked, 1234.5 - 10 + 90);

@@ -1,6 +1,6 @@
 #include "ClientStack.h"
 
-#include "games/number_wheel/NumberWheelGame.h"
+#include "games/number_wheel/NumberWheelModule.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -57,10 +57,10 @@ TEST_F(SecretsEndToEnd, WholeFlowLeavesNoSecretInTheLogOrOnDisk)
 
     client->element(QStringLiteral("lobby.gameRow5"))->press();
     ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::NumberWheel); }));
-    NumberWheelGame &wheel = client->app->numberWheel();
-    ASSERT_FALSE(wheel.state().gameEnable) << "the win of the earlier draw awaits its take";
+    NumberWheelGame &wheel = client->app->games().find<NumberWheelModule>()->game();
+    ASSERT_FALSE(wheel.cycle().state().gameEnable) << "the win of the earlier draw awaits its take";
     client->element(QStringLiteral("wheel.take"))->press();
-    ASSERT_TRUE(client->pumpUntil([&] { return wheel.state().gameEnable; }));
+    ASSERT_TRUE(client->pumpUntil([&] { return wheel.cycle().state().gameEnable; }));
     client->element(QStringLiteral("wheel.chip3"))->click();
     client->element(QStringLiteral("wheel.spot4"))->press();
     client->element(QStringLiteral("wheel.spot4"))->release();

@@ -1,7 +1,7 @@
 #include "ClientHarness.h"
 #include "Replies.h"
 
-#include "games/number_wheel/NumberWheelGame.h"
+#include "games/number_wheel/NumberWheelModule.h"
 #include "net/AccountEndpoints.h"
 
 #include <QJsonArray>
@@ -37,9 +37,10 @@ protected:
         spot(spotIndex)->release();
     }
     void seconds(int n) { h.scheduler.advance(n * 1000); }
-    NumberWheelState &state() { return h.app->numberWheel().state(); }
-    NumberWheelGame &game() { return h.app->numberWheel(); }
-    int remaining() const { return h.app->numberWheel().state().remainingTime; }
+    NumberWheelState &state() { return h.module<NumberWheelModule>().game().state(); }
+    NumberWheelGame &game() { return h.module<NumberWheelModule>().game(); }
+    CycleState &cycle() { return game().cycle().state(); }
+    int remaining() { return cycle().remainingTime; }
     int soundsPlayed(SoundCue cue)
     {
         int n = 0;
@@ -68,7 +69,7 @@ TEST_F(NumberWheelTest, FullCycleCountsFrom59ToZeroThenRestartsAt60)
     h.scheduler.advance(59000);
     EXPECT_EQ(text(QStringLiteral("countdown")), QStringLiteral("0 : 0"));
     EXPECT_EQ(soundsPlayed(SoundCue::CountdownTick) - ticksBefore, 10) << "9 down to 0";
-    EXPECT_EQ(state().timeLeftToSpin, 60);
+    EXPECT_EQ(cycle().timeLeftToSpin, 60);
     EXPECT_EQ(game().clock().plannedTicks(), 60);
 }
 
@@ -280,7 +281,7 @@ TEST_F(NumberWheelTest, WaitThenResultMakesTwoRequestsOneSecondApart)
     h.scheduler.advance(1);
     ASSERT_EQ(h.api.count(endpoint::DrawBet), 2);
     h.api.reply(endpoint::DrawBet, json(draw(6)));
-    EXPECT_TRUE(state().winReceived);
+    EXPECT_TRUE(cycle().winReceived);
     EXPECT_EQ(state().winNo, 6);
 }
 
@@ -315,7 +316,7 @@ TEST_F(NumberWheelTest, LateResultSpinsTheFull111FramesOntoTheNumber)
     enterAt(50);
     runTo(5);
     seconds(5); // the clock runs out without a result
-    EXPECT_TRUE(state().waitForWheelRotate);
+    EXPECT_TRUE(cycle().waitForWheelRotate);
     EXPECT_GE(soundsPlayed(SoundCue::NumberWheelSpin), 1);
     EXPECT_FALSE(game().isSpinning());
     seconds(2);
@@ -382,7 +383,7 @@ TEST_F(NumberWheelTest, WinIsShownThenTakenWithACountUp)
     EXPECT_EQ(text(QStringLiteral("win")), QStringLiteral("100"));
     h.scheduler.advance(1000);
     EXPECT_EQ(text(QStringLiteral("message")), QStringLiteral("Congratulations!!! You Win"));
-    EXPECT_FALSE(state().gameEnable);
+    EXPECT_FALSE(cycle().gameEnable);
     EXPECT_TRUE(el(QStringLiteral("marker4"))->isVisible());
     EXPECT_EQ(spot(4)->label(), QStringLiteral("50")) << "stakes stay until the take";
 
@@ -402,7 +403,7 @@ TEST_F(NumberWheelTest, WinIsShownThenTakenWithACountUp)
     EXPECT_EQ(balances.last(), QStringLiteral("1050.00"));
     EXPECT_EQ(wins.last(), QStringLiteral("0"));
     EXPECT_EQ(soundsPlayed(SoundCue::NumberWheelTaken), 1);
-    EXPECT_TRUE(state().gameEnable);
+    EXPECT_TRUE(cycle().gameEnable);
 }
 
 TEST_F(NumberWheelTest, BonusWinStopsTheCentreOnTheBonusLookAndPlaysTheCoins)
@@ -537,7 +538,7 @@ TEST_F(NumberWheelTest, TicketTransportFailureClosesTheGame)
     el(QStringLiteral("betButton"))->press();
     h.api.respond(endpoint::PlayBet, ApiOutcome::networkFailure());
     EXPECT_EQ(h.screen(), ScreenId::LobbyScreen);
-    EXPECT_FALSE(state().ticketSent);
+    EXPECT_FALSE(cycle().ticketSent);
 }
 
 TEST_F(NumberWheelTest, LosingDrawResetsTheBoardAndReopensBetting)
@@ -569,7 +570,7 @@ TEST_F(NumberWheelTest, DigitsAfterALateTakePlaceNothingWhileBettingIsClosed)
     enter(reply);
     h.stage.keyDown(32);
     h.api.reply(endpoint::ClaimAllBet, QStringLiteral(R"({"status":true,"credit":1100,"dravelhistory":[4]})"));
-    ASSERT_TRUE(state().gameEnable);
+    ASSERT_TRUE(cycle().gameEnable);
     h.stage.keyDown(51);
     h.stage.keyUp(51);
     EXPECT_EQ(state().betAmt, 0);

@@ -25,6 +25,7 @@ struct ClientHarness {
 
     VirtualScheduler scheduler;
     FakeServerApi api;
+    FakeFeedSocketFactory feeds { scheduler };
     MemoryStores stores;
     FakeCredentialStore credentials { scheduler };
     FakeDevice device;
@@ -43,7 +44,8 @@ struct ClientHarness {
         app.reset();
         player = PlayerState {};
         app = std::make_unique<Application>(
-            Services { scheduler, api, stores, credentials, device, random, stage, sound }, player, testSettings());
+            Services { scheduler, api, feeds, stores, credentials, device, random, stage, sound }, player,
+            testSettings());
     }
 
     void startToLogin()
@@ -73,4 +75,12 @@ struct ClientHarness {
     bool visible(const QString &name) { return element(name)->isVisible(); }
     void click(const QString &name) { element(name)->click(); }
     ScreenId screen() const { return app->currentScreen(); }
+
+    // The registered module of one type.
+    template<typename Module> Module &module()
+    {
+        auto *found = app->games().find<Module>();
+        EXPECT_NE(found, nullptr) << "module not registered";
+        return *found;
+    }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/SoundBackend.h"
+#include "net/FeedSocket.h"
 #include "net/ServerApi.h"
 #include "platform/CredentialStore.h"
 #include "platform/Device.h"
@@ -113,4 +114,12 @@ public:
     std::vector<SoundId> created;
     std::vector<Start> started;
     int stopAllCalls = 0;
+};
+
+// Placeholder until the scripted feed lands: hands out no sockets.
+class FakeFeedSocketFactory final : public FeedSocketFactory
+{
+public:
+    explicit FakeFeedSocketFactory(Scheduler &) { }
+    std::unique_ptr<FeedSocket> create() override { return nullptr; }
 };

@@ -1,13 +1,15 @@
 #include "games/number_wheel/NumberWheelBoard.h"
 
-#include "app/Application.h"
 #include "audio/SoundBoard.h"
+#include "games/common/GameContext.h"
+#include "session/PlayerState.h"
 #include "ui/Element.h"
 
 using namespace numberwheel;
 
-NumberWheelBoard::NumberWheelBoard(Application &app, NumberWheelState &state, NumberWheelView &view)
-    : m_app(app), m_state(state), m_view(view)
+NumberWheelBoard::NumberWheelBoard(
+    GameContext &context, NumberWheelState &state, const CycleState &cycle, NumberWheelView &view)
+    : m_context(context), m_state(state), m_cycle(cycle), m_view(view)
 {
 }
 
@@ -27,7 +29,7 @@ void NumberWheelBoard::setUp()
     }
     selectChip(0);
     for (int i = 0; i < Spots; ++i) {
-        m_spots[i] = BetSpot { i, i, 0, {}, {}, 0 };
+        m_spots[i] = BetSpot {};
         redrawSpot(i);
     }
     m_state.betAmt = 0;
@@ -51,7 +53,7 @@ void NumberWheelBoard::selectChip(int index)
 void NumberWheelBoard::clickChip(int index)
 {
     selectChip(index);
-    m_app.sounds().play(SoundCue::CoinSelect);
+    m_context.sounds().play(SoundCue::CoinSelect);
 }
 
 void NumberWheelBoard::buttonsToRest()
@@ -65,8 +67,8 @@ void NumberWheelBoard::pressSpot(int index)
 {
     placeChip(index);
     m_heldSpot = index;
-    m_holdRepeat = m_app.scheduler().repeat(HoldRepeatMs, 0, [this](int) {
-        if (m_app.isShowing(ScreenId::NumberWheel) && m_heldSpot >= 0)
+    m_holdRepeat = m_context.scheduler().repeat(HoldRepeatMs, 0, [this](int) {
+        if (m_context.isShowing(ScreenId::NumberWheel) && m_heldSpot >= 0)
             placeChip(m_heldSpot);
     });
 }
@@ -81,13 +83,12 @@ void NumberWheelBoard::placeChip(int index)
 {
     BetSpot &spot = m_spots[index];
     const double chip = m_state.betCoinVal;
-    PlayerState &player = m_app.player();
+    PlayerState &player = m_context.player();
     if (player.balancePoints < chip || spot.value + chip > SpotLimit)
         return;
     player.balancePoints -= chip;
     spot.value += chip;
     m_state.betAmt += chip;
-    spot.bet_array.append(chip);
     redrawSpot(index);
     writeBet();
     writeBalance();
@@ -97,13 +98,12 @@ void NumberWheelBoard::placeChip(int index)
         animate(m_view.betButton, true);
         showButton(m_view.betButton, true);
     }
-    m_app.sounds().play(SoundCue::BetChip);
+    m_context.sounds().play(SoundCue::BetChip);
 }
 
 void NumberWheelBoard::redrawSpot(int index)
 {
     BetSpot &spot = m_spots[index];
-    spot.coins_array.clear();
     Element *element = m_view.spots[index];
     if (!element)
         return;
@@ -117,9 +117,8 @@ void NumberWheelBoard::removeSpot(int index)
     if (spot.value <= 0)
         return;
     m_state.betAmt -= spot.value;
-    m_app.player().balancePoints += spot.value;
+    m_context.player().balancePoints += spot.value;
     spot.value = 0;
-    spot.bet_array.clear();
     writeBet();
     writeBalance();
     redrawSpot(index);
@@ -132,7 +131,7 @@ void NumberWheelBoard::removeSpot(int index)
 
 void NumberWheelBoard::doubleBets()
 {
-    PlayerState &player = m_app.player();
+    PlayerState &player = m_context.player();
     if (m_state.betAmt <= 0 || player.balancePoints < m_state.betAmt)
         return;
     for (int i = 0; i < Spots; ++i) {
@@ -141,7 +140,6 @@ void NumberWheelBoard::doubleBets()
             continue;
         player.balancePoints -= spot.value;
         m_state.betAmt += spot.value;
-        spot.bet_array.append(spot.value);
         spot.value *= 2;
         redrawSpot(i);
     }
@@ -149,18 +147,17 @@ void NumberWheelBoard::doubleBets()
     writeBalance();
     showButton(m_view.rebetButton, false);
     animate(m_view.rebetButton, false);
-    m_app.sounds().play(SoundCue::BetChip);
+    m_context.sounds().play(SoundCue::BetChip);
 }
 
 void NumberWheelBoard::clearBets(bool withCue)
 {
     if (m_state.betAmt <= 0)
         return;
-    m_app.player().balancePoints += m_state.betAmt;
+    m_context.player().balancePoints += m_state.betAmt;
     m_state.betAmt = 0;
     for (int i = 0; i < Spots; ++i) {
         m_spots[i].value = 0;
-        m_spots[i].bet_array.clear();
         redrawSpot(i);
     }
     if (m_view.bet)
@@ -170,7 +167,7 @@ void NumberWheelBoard::clearBets(bool withCue)
     animate(m_view.betButton, false);
     offerPreviousBet();
     if (withCue)
-        m_app.sounds().play(SoundCue::BetChip);
+        m_context.sounds().play(SoundCue::BetChip);
 }
 
 void NumberWheelBoard::recordRebet()
@@ -186,7 +183,7 @@ void NumberWheelBoard::recordRebet()
 
 void NumberWheelBoard::offerPreviousBet()
 {
-    if (m_state.previousBet > 0 && m_state.previousBet <= m_app.player().balancePoints) {
+    if (m_state.previousBet > 0 && m_state.previousBet <= m_context.player().balancePoints) {
         showButton(m_view.rebetButton, true);
         animate(m_view.rebetButton, true);
         showButton(m_view.betButton, false);
@@ -195,17 +192,16 @@ void NumberWheelBoard::offerPreviousBet()
 
 void NumberWheelBoard::repeatPreviousBet()
 {
-    PlayerState &player = m_app.player();
+    PlayerState &player = m_context.player();
     if (m_state.previousBet <= 0 || m_state.previousBet > player.balancePoints || m_state.betAmt != 0)
         return;
     m_state.betAmt = m_state.previousBet;
     player.balancePoints -= m_state.previousBet;
     for (int i = 0; i < Spots; ++i) {
         m_spots[i].value = m_spots[i].rebet;
-        m_spots[i].bet_array.append(m_spots[i].rebet);
         redrawSpot(i);
     }
-    m_app.sounds().play(SoundCue::BetChip);
+    m_context.sounds().play(SoundCue::BetChip);
     writeWin(QStringLiteral("0"));
     writeBet();
     writeBalance();
@@ -254,8 +250,6 @@ void NumberWheelBoard::showTicketAmounts(const QList<double> &amounts)
 void NumberWheelBoard::emptySpots()
 {
     for (int i = 0; i < Spots; ++i) {
-        m_spots[i].no = i;
-        m_spots[i].position = i;
         m_spots[i].value = 0;
         redrawSpot(i);
     }
@@ -263,7 +257,7 @@ void NumberWheelBoard::emptySpots()
 
 void NumberWheelBoard::openBetting()
 {
-    if (!m_state.gameEnable)
+    if (!m_cycle.gameEnable)
         return;
     if (m_view.message)
         m_view.message->setLabel(numberwheel::MinimumBetMessage);
@@ -293,14 +287,14 @@ void NumberWheelBoard::closeBetting()
     animate(m_view.betButton, false);
     animate(m_view.clearButton, false);
     animate(m_view.rebetButton, false);
-    if (m_state.gameEnable) {
+    if (m_cycle.gameEnable) {
         // While a win awaits its take, the take button and space stay live.
         if (m_view.takeButton)
             m_view.takeButton->setArmed(false);
         m_keyboardAttached = false;
     }
     stopHold();
-    if (m_state.gameEnable) {
+    if (m_cycle.gameEnable) {
         m_state.winAmt = 0;
         writeWin(QStringLiteral("0"));
     }
@@ -310,7 +304,7 @@ void NumberWheelBoard::keyDown(int code)
 {
     if (!m_keyboardAttached)
         return;
-    if (!m_state.gameEnable) {
+    if (!m_cycle.gameEnable) {
         if (code == 32 && m_claimWin)
             m_claimWin();
         return;
@@ -332,7 +326,7 @@ void NumberWheelBoard::keyUp()
 
 void NumberWheelBoard::pressBet()
 {
-    if (!m_state.ticketSent && m_state.betAmt >= MinimumTicket) {
+    if (!m_cycle.ticketSent && m_state.betAmt >= MinimumTicket) {
         if (m_buyTicket)
             m_buyTicket();
     } else if (m_state.betAmt < MinimumTicket && m_view.message) {
@@ -351,7 +345,7 @@ QList<double> NumberWheelBoard::stakes() const
 void NumberWheelBoard::writeBalance()
 {
     if (m_view.balance)
-        m_view.balance->setLabel(QString::number(m_app.player().balancePoints, 'f', 2));
+        m_view.balance->setLabel(QString::number(m_context.player().balancePoints, 'f', 2));
 }
 
 void NumberWheelBoard::writeBet()

@@ -9,7 +9,8 @@
 #include <array>
 #include <functional>
 
-class Application;
+class GameContext;
+struct CycleState;
 
 // The betting side of the number wheel: the chip tray, the ten spots, hold-to-repeat,
 // double, clear, the previous bet and the keyboard. Chips move points from the balance
@@ -17,7 +18,7 @@ class Application;
 class NumberWheelBoard
 {
 public:
-    NumberWheelBoard(Application &app, NumberWheelState &state, NumberWheelView &view);
+    NumberWheelBoard(GameContext &context, NumberWheelState &state, const CycleState &cycle, NumberWheelView &view);
 
     // What the bet button, Enter and space lead to.
     void setActions(std::function<void()> buyTicket, std::function<void()> claimWin);
@@ -71,8 +72,9 @@ private:
     void animate(Element *button, bool on);
     void showButton(Element *button, bool visible);
 
-    Application &m_app;
+    GameContext &m_context;
     NumberWheelState &m_state;
+    const CycleState &m_cycle;
     NumberWheelView &m_view;
     std::array<BetSpot, numberwheel::Spots> m_spots;
     std::function<void()> m_buyTicket;

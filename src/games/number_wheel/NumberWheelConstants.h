@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/common/DrawCycle.h"
 #include "games/number_wheel/NumberWheelGeometry.h"
 #include "rules/NumberWheelRules.h"
 
@@ -24,13 +25,25 @@ constexpr int DrawAttempts = 8;
 constexpr int DrawWaitMs = 1000;
 constexpr int ResultDelayMs = 1000;
 constexpr int HoldRepeatMs = 150;
-constexpr int TakeTicks = 10;
-constexpr int TakeTickMs = 50;
 
 constexpr std::array<double, 8> ChipValues = { 1, 5, 10, 50, 100, 500, 1000, 5000 };
 // The limits the server applies too.
 constexpr double SpotLimit = arcade::rules::numberwheel::SpotLimit;
 constexpr double MinimumTicket = arcade::rules::numberwheel::MinimumTicket;
+// The draw cycle as this game runs it.
+inline constexpr CycleTiming Timing {
+    .cycleSeconds = CycleSeconds,
+    .firstTimeFixAt = FirstTimeFixAt,
+    .secondTimeFixAt = SecondTimeFixAt,
+    .lastBetsAt = LastBetsAt,
+    .betTimeOverAt = BetTimeOverAt,
+    .requestDrawAt = RequestDrawAt,
+    .minimumTicket = MinimumTicket,
+    .lateSpinNeedsGameEnable = true,
+    .drawAttempts = DrawAttempts,
+    .drawWaitMs = DrawWaitMs,
+};
+
 // Doubling leaves spots above this stake as they are.
 constexpr double DoubleLimit = 2500;
 

@@ -1,29 +1,28 @@
 #pragma once
 
-#include "games/number_wheel/DrawClock.h"
+#include "games/common/DrawCycle.h"
+#include "games/common/TakeCountUp.h"
 #include "games/number_wheel/NumberWheelBoard.h"
 #include "games/number_wheel/NumberWheelState.h"
 #include "games/number_wheel/NumberWheelView.h"
-#include "net/ServerApi.h"
 #include "platform/Scheduler.h"
 
-class Application;
+class GameContext;
 struct StartGameAccepted;
 
-// The number wheel game (screen 4): the draw clock and its time fix, the ticket, the draw
-// request with its retries, the spin onto the result, the win and its take. Alive for the
-// whole application, reset at every login; its elements exist only while the screen shows.
-class NumberWheelGame
+// The number wheel game (screen 4) on the shared draw cycle: what the clock's thresholds,
+// the ticket, the result and the take show on this screen, the spin onto the result and
+// the count-up of a take. Alive for the whole application, reset at every login; its
+// elements exist only while the screen shows.
+class NumberWheelGame final : private DrawCycleView
 {
 public:
-    explicit NumberWheelGame(Application &app);
+    explicit NumberWheelGame(GameContext &context);
 
     // Back to the defaults of a new login; the countdown becomes idle.
     void reset();
     // Takes over what a start-game reply says about the player's draw, then starts the clock.
     void preload(const StartGameAccepted &reply);
-    // Starts the countdown with the seconds already gone in the server's current cycle.
-    void startClock(int gameTime);
 
     NumberWheelView &view() { return m_view; }
     NumberWheelBoard &board() { return m_board; }
@@ -33,56 +32,53 @@ public:
     // The player's controls.
     void pressClose();
     void claimWin();
-    void buyTicket();
+    void buyTicket() override;
 
-    void closeGame();
+    void closeGame() override;
 
     NumberWheelState &state() { return m_state; }
-    const DrawClock &clock() const { return m_clock; }
+    DrawCycle &cycle() { return m_cycle; }
+    const DrawClock &clock() const { return m_cycle.clock(); }
     double wheelAngle() const { return m_wheelAngle; }
     bool isSpinning() const { return m_spin.isActive(); }
 
 private:
-    bool showing() const;
-    void replaceTicker(int ticks);
-    void onTick();
-    void onClockEnd();
-    void timeFix();
-    void onTimeFix(const ApiOutcome &outcome);
+    bool showing() const { return m_cycle.showing(); }
+
+    // What the cycle asks of this screen.
+    void showCountdown(int remaining) override;
+    void secondTimeFixReached() override;
+    void closeBetting() override { m_board.closeBetting(); }
+    void openBetting() override { m_board.openBetting(); }
+    void betTimeOver() override;
+    double boardTotal() const override { return m_state.betAmt; }
+    void drawClosed(bool resultInHand) override;
+    void resultArrived(const DrawResult &result) override;
+    void startSpin() override;
+    void ticketAccepted() override;
+    void ticketRefused(double credit) override;
+    void winBooked(const WinBooked &booked) override;
+
     void writeCountdown();
-
-    void onTicketOutcome(const ApiOutcome &outcome);
-    void requestDraw(int attempts);
-    void sendDrawRequest();
-    void onDrawOutcome(const ApiOutcome &outcome);
-    void useDrawAttempt(bool resendAtOnce);
-
-    void startSpin();
-    void onSpinFrame();
+    void onSpinFrame(int frame);
     void stopSpin();
     void showResult();
     void resetBoard();
-    void onTakeOutcome(const ApiOutcome &outcome);
     void onTakeTick(int tick);
+    void resumeTicket();
+    void resumeWaitingWin();
 
     void setWheelAngle(double degrees);
-    void writeHistory();
     void writeMessage(const QString &text);
-    void setCentre(int look, bool playing);
-    void showMarkers(int winner);
-    void showShine(bool spinning);
 
-    Application &m_app;
+    GameContext &m_context;
     NumberWheelState m_state;
     NumberWheelView m_view;
+    DrawCycle m_cycle;
     NumberWheelBoard m_board;
-    DrawClock m_clock;
-    ScheduledTask m_drawWait;
     ScheduledTask m_spin;
     ScheduledTask m_result;
     ScheduledTask m_takeCountUp;
+    TakeCountUp m_take;
     double m_wheelAngle = 0;
-    double m_takeFactor = 0;
-    double m_shownBalance = 0;
-    double m_shownWin = 0;
 };

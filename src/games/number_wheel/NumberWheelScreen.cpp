@@ -1,6 +1,6 @@
 #include "games/number_wheel/NumberWheelScreen.h"
 
-#include "app/Application.h"
+#include "games/common/GameContext.h"
 #include "games/number_wheel/NumberWheelArt.h"
 #include "games/number_wheel/NumberWheelGame.h"
 #include "ui/Art.h"
@@ -21,7 +21,7 @@ QString chipName(int i)
 
 void NumberWheelScreen::enter()
 {
-    QGraphicsItem *layer = m_app.stage().layer();
+    QGraphicsItem *layer = m_context.stage().layer();
     m_game.view() = NumberWheelView {};
     Element *backdrop
         = addElement(QStringLiteral("wheel.table"), QRectF(0, 0, DesignWidth, DesignHeight), wheelArt::table(), layer);
@@ -30,10 +30,10 @@ void NumberWheelScreen::enter()
     buildBoard(layer);
     buildButtons(layer);
     wireKeyboard(backdrop);
-    m_app.stage().view()->setFocus();
+    m_context.stage().view()->setFocus();
 
     m_game.enterScreen();
-    m_frames = m_app.scheduler().everyFrame([this](int frame) { animateFrame(frame); });
+    m_frames = m_context.scheduler().everyFrame([this](int frame) { animateFrame(frame); });
 }
 
 void NumberWheelScreen::buildWheel(QGraphicsItem *layer)
@@ -62,7 +62,7 @@ void NumberWheelScreen::buildPanel(QGraphicsItem *layer)
     view.blink = addElement(QStringLiteral("wheel.blink"), QRectF(1080, 28, 60, 60), wheelArt::blink(), layer);
     view.closeButton = addElement(QStringLiteral("wheel.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
     QObject::connect(view.closeButton, &Element::pressed, view.closeButton, [this] {
-        if (m_app.isShowing(ScreenId::NumberWheel))
+        if (m_context.isShowing(ScreenId::NumberWheel))
             m_game.pressClose();
     });
     for (int k = 0; k < Spots; ++k)
@@ -85,13 +85,13 @@ void NumberWheelScreen::buildBoard(QGraphicsItem *layer)
         Element *spot = addElement(QStringLiteral("wheel.spot%1").arg(i), where, wheelArt::betSpot(i), layer);
         view.spots[i] = spot;
         QObject::connect(spot, &Element::pressed, spot, [this, &board, i] {
-            if (m_app.isShowing(ScreenId::NumberWheel))
+            if (m_context.isShowing(ScreenId::NumberWheel))
                 board.pressSpot(i);
         });
         QObject::connect(spot, &Element::released, spot, [&board] { board.stopHold(); });
         QObject::connect(spot, &Element::hoverLeft, spot, [&board] { board.stopHold(); });
         QObject::connect(spot, &Element::secondaryPressed, spot, [this, &board, i] {
-            if (m_app.isShowing(ScreenId::NumberWheel))
+            if (m_context.isShowing(ScreenId::NumberWheel))
                 board.removeSpot(i);
         });
         view.winMarkers[i] = addElement(QStringLiteral("wheel.marker%1").arg(i), where, wheelArt::winMarker(), layer);
@@ -103,7 +103,7 @@ void NumberWheelScreen::buildBoard(QGraphicsItem *layer)
             = addElement(chipName(i), QRectF(660 + i * 75, 420, 74, 74), wheelArt::chip(ChipValues[i]), layer);
         view.chips[i] = chip;
         QObject::connect(chip, &Element::clicked, chip, [this, &board, i] {
-            if (m_app.isShowing(ScreenId::NumberWheel))
+            if (m_context.isShowing(ScreenId::NumberWheel))
                 board.clickChip(i);
         });
     }
@@ -118,7 +118,7 @@ void NumberWheelScreen::buildButtons(QGraphicsItem *layer)
         Element *element = addElement(QString::fromLatin1(name), where, wheelArt::actionButton(style), layer);
         element->setLabel(QString::fromLatin1(caption));
         QObject::connect(element, &Element::pressed, element, [this, action = std::move(action)] {
-            if (m_app.isShowing(ScreenId::NumberWheel))
+            if (m_context.isShowing(ScreenId::NumberWheel))
                 action();
         });
         return element;
@@ -142,16 +142,16 @@ void NumberWheelScreen::wireKeyboard(Element *owner)
 {
     NumberWheelBoard &board = m_game.board();
     // Owned by an element of this screen: leaving the screen disconnects the handlers.
-    QObject::connect(&m_app.stage(), &Stage::keyDown, owner, [this, &board](int code) {
-        if (m_app.isShowing(ScreenId::NumberWheel))
+    QObject::connect(&m_context.stage(), &Stage::keyDown, owner, [this, &board](int code) {
+        if (m_context.isShowing(ScreenId::NumberWheel))
             board.keyDown(code);
     });
-    QObject::connect(&m_app.stage(), &Stage::keyUp, owner, [&board](int) { board.keyUp(); });
+    QObject::connect(&m_context.stage(), &Stage::keyUp, owner, [&board](int) { board.keyUp(); });
 }
 
 void NumberWheelScreen::animateFrame(int frame)
 {
-    if (!m_app.isShowing(ScreenId::NumberWheel)) {
+    if (!m_context.isShowing(ScreenId::NumberWheel)) {
         m_frames.cancel();
         return;
     }

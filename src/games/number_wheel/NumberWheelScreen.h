@@ -1,20 +1,19 @@
 #pragma once
 
-#include "app/Screen.h"
 #include "platform/Scheduler.h"
 
-class Application;
+class GameContext;
 class Element;
 class NumberWheelGame;
 class QGraphicsItem;
 
 // Screen 4: builds the number wheel's elements, wires the player's input to the game and
 // runs the elements' own animations while the screen shows.
-class NumberWheelScreen final : public Screen
+class NumberWheelScreen final
 {
 public:
-    NumberWheelScreen(Application &app, NumberWheelGame &game) : m_app(app), m_game(game) { }
-    void enter() override;
+    NumberWheelScreen(GameContext &context, NumberWheelGame &game) : m_context(context), m_game(game) { }
+    void enter();
 
 private:
     void buildWheel(QGraphicsItem *layer);
@@ -24,7 +23,7 @@ private:
     void wireKeyboard(Element *owner);
     void animateFrame(int frame);
 
-    Application &m_app;
+    GameContext &m_context;
     NumberWheelGame &m_game;
     ScheduledTask m_frames;
 };

@@ -2,6 +2,7 @@
 
 #include "games/number_wheel/NumberWheelConstants.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -9,8 +10,8 @@
 
 class Element;
 
-// The elements of screen 4 that the game writes, built again on every entry. Only handlers
-// that checked the screen still shows may use them.
+// The elements of screen 4, built again on every entry, and what the game shows on them.
+// An element that is gone (the screen was left) takes nothing; the game never checks.
 struct NumberWheelView {
     QPointer<Element> wheel, pointer, glow, stars, centre, coins, blink;
     QPointer<Element> countdown, nextDraw, balance, bet, win, message;
@@ -19,6 +20,21 @@ struct NumberWheelView {
     std::array<QPointer<Element>, numberwheel::Spots> spots;
     std::array<QPointer<Element>, numberwheel::Spots> winMarkers;
     std::array<QPointer<Element>, numberwheel::Spots> history;
+
+    static void setLabel(Element *element, const QString &text);
+    static void setLook(Element *element, int look);
+    static void setVisible(Element *element, bool visible);
+    static void setArmed(Element *element, bool armed);
+
+    void setWheelAngle(double degrees);
+    void setHistory(const QList<int> &numbers);
+    void setCentre(int look, bool playing);
+    // The win marker of `winner` shows; -1 hides them all.
+    void showMarkers(int winner);
+    // A spinning wheel shows its stars, a resting one its glow.
+    void showShine(bool spinning);
+    // The take button animates and accepts presses while a win awaits its take.
+    void offerTake(bool offered);
 };
 
 // Visual states shared by the game's elements.

@@ -1,10 +1,12 @@
 #include "games/roulette/TimedRouletteGame.h"
 
-#include "app/Application.h"
-#include "games/StartedTicket.h"
+#include "audio/SoundBoard.h"
+#include "games/common/GameContext.h"
+#include "games/common/StartedTicket.h"
 #include "net/GameEndpoints.h"
+#include "session/PlayerState.h"
 
-TimedRouletteGame::TimedRouletteGame(Application &app) : m_app(app), m_clock(app.scheduler())
+TimedRouletteGame::TimedRouletteGame(GameContext &context) : m_context(context), m_clock(context.scheduler())
 {
 }
 
@@ -21,7 +23,7 @@ void TimedRouletteGame::reset()
 
 void TimedRouletteGame::preload(const StartGameAccepted &reply)
 {
-    PlayerState &player = m_app.player();
+    PlayerState &player = m_context.player();
     m_state.resultHistory = reply.history;
     m_state.lastWin = reply.winPosition;
     m_state.lastBet = reply.totalBet;
@@ -58,6 +60,6 @@ void TimedRouletteGame::onClockEnd()
 void TimedRouletteGame::closeGame()
 {
     m_clock.stop();
-    m_app.sounds().stopAllSounds();
-    m_app.showScreen(ScreenId::LobbyScreen);
+    m_context.sounds().stopAllSounds();
+    m_context.showScreen(ScreenId::LobbyScreen);
 }

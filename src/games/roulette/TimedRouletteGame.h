@@ -1,9 +1,9 @@
 #pragma once
 
-#include "games/number_wheel/DrawClock.h"
+#include "games/common/DrawClock.h"
 #include "games/roulette/TimedRouletteState.h"
 
-class Application;
+class GameContext;
 struct StartGameAccepted;
 
 // The controller of the two timed tables (32 and 33): one state and one countdown,
@@ -11,7 +11,7 @@ struct StartGameAccepted;
 class TimedRouletteGame
 {
 public:
-    explicit TimedRouletteGame(Application &app);
+    explicit TimedRouletteGame(GameContext &context);
 
     void reset();
     void preload(const StartGameAccepted &reply);
@@ -25,7 +25,7 @@ private:
     void onTick();
     void onClockEnd();
 
-    Application &m_app;
+    GameContext &m_context;
     TimedRouletteState m_state;
     DrawClock m_clock;
 };

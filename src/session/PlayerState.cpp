@@ -1,4 +1,4 @@
-#include "app/PlayerState.h"
+#include "session/PlayerState.h"
 
 void PlayerState::reset(const QString &serverHost)
 {

@@ -1,4 +1,4 @@
-#include "games/StartedTicket.h"
+#include "games/common/StartedTicket.h"
 
 #include "net/GameEndpoints.h"
 

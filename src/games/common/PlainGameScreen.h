@@ -1,23 +1,23 @@
 #pragma once
 
-#include "app/Screen.h"
+#include "session/ScreenId.h"
 
 #include <QString>
 
 #include <functional>
 
-class Application;
+class GameContext;
 
 // A game screen whose table is still being built: it names the game, shows the balance
 // and leads back to the lobby through the game's close operation.
-class PlainGameScreen final : public Screen
+class PlainGameScreen final
 {
 public:
-    PlainGameScreen(Application &app, QString title, std::function<void()> closeGame);
-    void enter() override;
+    PlainGameScreen(GameContext &context, QString title, std::function<void()> closeGame);
+    void enter(ScreenId screen);
 
 private:
-    Application &m_app;
+    GameContext &m_context;
     QString m_title;
     std::function<void()> m_closeGame;
 };

@@ -1,4 +1,4 @@
-#include "games/number_wheel/DrawClock.h"
+#include "games/common/DrawClock.h"
 
 void DrawClock::replace(int ticks, std::function<void()> onTick, std::function<void()> onEnd)
 {

@@ -1,4 +1,4 @@
-#include "app/ClientSettings.h"
+#include "session/ClientSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

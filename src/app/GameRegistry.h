@@ -1,0 +1,7 @@
+#pragma once
+
+class GameContext;
+class GameModules;
+
+// Every game the client offers. A new game is its folder plus one line here.
+void registerGames(GameModules &modules, GameContext &context);

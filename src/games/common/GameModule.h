@@ -1,0 +1,74 @@
+#pragma once
+
+#include "audio/SoundCue.h"
+#include "games/common/GameContext.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct StartGameAccepted;
+
+// One game as the application and the lobby see it: the catalogue entries it plays, its
+// screens, and the moments of a session it takes part in. Each game folder has one.
+class GameModule
+{
+public:
+    // The game timer a launcher hands to the games it starts without a request.
+    static constexpr int LaunchGameTimer = 60;
+
+    explicit GameModule(GameContext &context) : m_context(context) { }
+    virtual ~GameModule() = default;
+
+    // The game ids this module plays, as the catalogue names them.
+    virtual QList<QString> gameIds() const = 0;
+    // The sound-on flag the module's cues are gated on, if any; set when its screen is set up.
+    virtual std::optional<SoundGroup> soundGroup() const { return std::nullopt; }
+
+    // Screen entry: builds the screen's elements and runs its set-up, on every entry.
+    virtual void enter(ScreenId screen) = 0;
+    // What a "startgame" reply leaves for the game, whatever screen shows.
+    virtual void preload(const QString &gameId, const StartGameAccepted &reply);
+    // What the lobby's icon leaves for a game that starts without a request.
+    virtual void applyLaunchValues(const QString &gameId);
+    // The login screen's reset to the defaults of a new login.
+    virtual void resetAtLogin() = 0;
+    // Each entry to the lobby.
+    virtual void enterLobby() { }
+    // The game's close: stops what it started, with its own sound policy, and shows the lobby.
+    virtual void close() = 0;
+
+    bool plays(const QString &gameId) const { return gameIds().contains(gameId); }
+    bool owns(ScreenId screen) const;
+    // The screen of one of this module's games.
+    static ScreenId screenOf(const QString &gameId);
+
+protected:
+    GameContext &m_context;
+};
+
+// The registered games, in the order they were added.
+class GameModules
+{
+public:
+    void add(std::unique_ptr<GameModule> module) { m_modules.push_back(std::move(module)); }
+
+    GameModule *forScreen(ScreenId screen) const;
+    GameModule *forGame(const QString &gameId) const;
+    const std::vector<std::unique_ptr<GameModule>> &all() const { return m_modules; }
+
+    // The module of one concrete type, for tests and tools; null when not registered.
+    template<typename Module> Module *find() const
+    {
+        for (const auto &module : m_modules)
+            if (auto *found = dynamic_cast<Module *>(module.get()))
+                return found;
+        return nullptr;
+    }
+
+private:
+    std::vector<std::unique_ptr<GameModule>> m_modules;
+};

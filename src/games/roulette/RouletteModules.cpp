@@ -1,0 +1,58 @@
+#include "games/roulette/RouletteModules.h"
+
+#include "audio/SoundBoard.h"
+#include "net/GameEndpoints.h"
+
+TimedRouletteModule::TimedRouletteModule(GameContext &context)
+    : GameModule(context),
+      m_game(context),
+      m_table32(context, QStringLiteral("ROULETTE 32"), [this] { close(); }),
+      m_table33(context, QStringLiteral("ROULETTE 33"), [this] { close(); })
+{
+}
+
+QList<QString> TimedRouletteModule::gameIds() const
+{
+    return { gameid::TimedTable32, gameid::TimedTable33 };
+}
+
+void TimedRouletteModule::enter(ScreenId screen)
+{
+    (screen == screenOf(gameid::TimedTable32) ? m_table32 : m_table33).enter(screen);
+}
+
+void TimedRouletteModule::preload(const QString &, const StartGameAccepted &reply)
+{
+    m_game.preload(reply);
+}
+
+LiveRouletteModule::LiveRouletteModule(GameContext &context)
+    : GameModule(context), m_screen(context, QStringLiteral("LIVE ROULETTE"), [this] { close(); })
+{
+}
+
+QList<QString> LiveRouletteModule::gameIds() const
+{
+    return { gameid::LiveRoulette };
+}
+
+void LiveRouletteModule::close()
+{
+    m_context.showScreen(ScreenId::LobbyScreen);
+}
+
+SpinRouletteModule::SpinRouletteModule(GameContext &context)
+    : GameModule(context), m_screen(context, QStringLiteral("SPIN ROULETTE"), [this] { close(); })
+{
+}
+
+QList<QString> SpinRouletteModule::gameIds() const
+{
+    return { gameid::SpinRoulette };
+}
+
+void SpinRouletteModule::close()
+{
+    m_context.sounds().stopAllSounds();
+    m_context.showScreen(ScreenId::LobbyScreen);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "games/common/GameModule.h"
+#include "games/common/PlainGameScreen.h"
+#include "games/roulette/TimedRouletteGame.h"
+
+// Tables 32 and 33: started by the lobby's "startgame", one controller for both.
+class TimedRouletteModule final : public GameModule
+{
+public:
+    explicit TimedRouletteModule(GameContext &context);
+
+    QList<QString> gameIds() const override;
+    std::optional<SoundGroup> soundGroup() const override { return SoundGroup::TimedTables; }
+    void enter(ScreenId screen) override;
+    void preload(const QString &gameId, const StartGameAccepted &reply) override;
+    void resetAtLogin() override { m_game.reset(); }
+    void close() override { m_game.closeGame(); }
+
+    TimedRouletteGame &game() { return m_game; }
+
+private:
+    TimedRouletteGame m_game;
+    PlainGameScreen m_table32;
+    PlainGameScreen m_table33;
+};
+
+// The live roulette, fed by its socket. Its close lets its sounds run on into the lobby.
+class LiveRouletteModule final : public GameModule
+{
+public:
+    explicit LiveRouletteModule(GameContext &context);
+
+    QList<QString> gameIds() const override;
+    std::optional<SoundGroup> soundGroup() const override { return SoundGroup::LiveRoulette; }
+    void enter(ScreenId screen) override { m_screen.enter(screen); }
+    void resetAtLogin() override { }
+    void close() override;
+
+private:
+    PlainGameScreen m_screen;
+};
+
+// The spin roulette: the player spins, the device draws.
+class SpinRouletteModule final : public GameModule
+{
+public:
+    explicit SpinRouletteModule(GameContext &context);
+
+    QList<QString> gameIds() const override;
+    std::optional<SoundGroup> soundGroup() const override { return SoundGroup::SpinRoulette; }
+    void enter(ScreenId screen) override { m_screen.enter(screen); }
+    void resetAtLogin() override { }
+    void close() override;
+
+private:
+    PlainGameScreen m_screen;
+};
