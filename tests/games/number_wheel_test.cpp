@@ -323,12 +323,18 @@ TEST_F(NumberWheelTest, LateResultSpinsTheFull111FramesOntoTheNumber)
     h.api.reply(endpoint::DrawBet, json(draw(8)));
     EXPECT_TRUE(game().isSpinning());
     EXPECT_DOUBLE_EQ(game().wheelAngle(), numberwheel::foldAngle(StartAngles[8]));
+    // Count the display frames the spin takes, one millisecond at a time.
     int frames = 0;
-    while (game().isSpinning() && frames < 500) {
-        h.scheduler.advance(34);
-        ++frames;
-    }
-    EXPECT_NEAR(frames, 111, 2);
+    double angleAtFrame57 = 0;
+    ScheduledTask counter = h.scheduler.everyFrame([&](int) {
+        if (++frames == 57)
+            angleAtFrame57 = game().wheelAngle();
+    });
+    for (int ms = 0; game().isSpinning() && ms < 10000; ++ms)
+        h.scheduler.advance(1);
+    EXPECT_EQ(frames, 111);
+    // 57 frames from 12.95 degrees a frame, 0.1 slower each frame: 578.55 degrees.
+    EXPECT_NEAR(angleAtFrame57, numberwheel::foldAngle(StartAngles[8] + 578.55), 1e-9);
     EXPECT_DOUBLE_EQ(game().wheelAngle(), EndAngles[8]);
     EXPECT_EQ(el(QStringLiteral("wheel"))->rotation(), EndAngles[8]);
     EXPECT_EQ(text(QStringLiteral("history0")), QStringLiteral("8"));

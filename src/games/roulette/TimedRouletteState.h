@@ -1,11 +1,25 @@
 #pragma once
 
+#include "games/common/DrawCycle.h"
+
 #include <QList>
 
 // The timed tables' carried-over cycle state, one instance shared by tables 32 and 33
 // (only one of them can show).
 struct TimedRouletteState {
     static constexpr int CycleSeconds = 60;
+    // The tables fix their time at 30 and 15 seconds, take a ticket of a single point, and
+    // spin on a late result even while a win awaits its take.
+    static constexpr CycleTiming Timing {
+        .cycleSeconds = CycleSeconds,
+        .firstTimeFixAt = 30,
+        .secondTimeFixAt = 15,
+        .lastBetsAt = 11,
+        .betTimeOverAt = 10,
+        .requestDrawAt = 5,
+        .minimumTicket = 1,
+        .lateSpinNeedsGameEnable = false,
+    };
 
     int timeLeftToSpin = CycleSeconds;
     int remainingTime = 0;
