@@ -145,6 +145,35 @@ TEST_F(LobbyTest, LiveAndSpinRouletteIconsSetTheirLaunchValuesAndMoveAtOnce)
     EXPECT_EQ(h.player.roulettePort, 2081);
 }
 
+// Each roulette screen raises its game's sound-on flag when it is set up, so its gated cues
+// play there; the live roulette's close lets its sounds run on, the others stop them all.
+TEST_F(LobbyTest, RouletteScreensRaiseTheirSoundFlagAndCloseWithTheirOwnSoundPolicy)
+{
+    struct Case {
+        int icon;
+        ScreenId screen;
+        SoundCue gatedCue;
+        bool closeStopsSounds;
+    };
+    for (const Case &c : { Case { 2, ScreenId::LiveRoulette, SoundCue::RouletteSpin, false },
+             Case { 3, ScreenId::SpinRoulette, SoundCue::RouletteSpin, true },
+             Case { 4, ScreenId::TimedRoulette32, SoundCue::TableSpin, true } }) {
+        icon(c.icon)->press();
+        if (c.screen == ScreenId::TimedRoulette32)
+            replyStart(replies::start(gameid::TimedTable32));
+        ASSERT_EQ(h.screen(), c.screen);
+        const auto before = h.sound.started.size();
+        h.app->sounds().play(c.gatedCue);
+        ASSERT_EQ(h.sound.started.size(), before + 1) << "icon " << c.icon;
+        EXPECT_EQ(h.sound.started.back().id.cue, c.gatedCue);
+
+        const int stops = h.sound.stopAllCalls;
+        h.click(QStringLiteral("game.close"));
+        ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+        EXPECT_EQ(h.sound.stopAllCalls > stops, c.closeStopsSounds) << "icon " << c.icon;
+    }
+}
+
 TEST_F(LobbyTest, OnlyTheSixthRowStartsTheNumberWheel)
 {
     for (int i = 0; i < 17; ++i)

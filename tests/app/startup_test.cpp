@@ -53,13 +53,26 @@ TEST(Startup, EveryLoginEntryKeepsTheDeviceAwakeAndResetsThePlayer)
     EXPECT_EQ(h.player.version_no, QStringLiteral("1.65"));
 }
 
-TEST(Startup, ElementsArePaintedWithoutCrashing)
+// A screen paints the whole window: no corner of the stage is left as the empty black the
+// picture starts from, and the login screen is not the splash painted again.
+TEST(Startup, SplashAndLoginPaintTheWholeWindow)
 {
+    const auto cornersPainted = [](const QImage &image) {
+        for (const QPoint corner : { QPoint(2, 2), QPoint(image.width() - 3, 2), QPoint(2, image.height() - 3),
+                 QPoint(image.width() - 3, image.height() - 3) })
+            if (image.pixelColor(corner) == QColor(Qt::black))
+                return false;
+        return true;
+    };
     ClientHarness h;
     h.app->start();
-    EXPECT_FALSE(h.stage.render().isNull());
+    const QImage splash = h.stage.render();
+    EXPECT_TRUE(cornersPainted(splash));
     h.scheduler.advance(3000);
-    EXPECT_FALSE(h.stage.render().isNull());
+    ASSERT_EQ(h.screen(), ScreenId::LoginScreen);
+    const QImage login = h.stage.render();
+    EXPECT_TRUE(cornersPainted(login));
+    EXPECT_NE(login, splash);
 }
 
 } // namespace

@@ -1,0 +1,2 @@
+// Must not build: a game reaching the lobby.
+#include "account/LobbyScreen.h"

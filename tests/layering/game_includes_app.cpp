@@ -1,0 +1,2 @@
+// Must not build: a game reaching the application object.
+#include "app/Application.h"
