@@ -30,8 +30,6 @@ struct PlayerState {
     QString nextDrawTime;
 
     bool betPlaced = false;
-    bool server_value_recieved = false;
-    bool socket_value_recieved = false;
 
     // Back to the defaults of a new login, keeping what is not reset.
     void reset(const QString &serverHost);

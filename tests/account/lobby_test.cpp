@@ -3,6 +3,7 @@
 
 #include "games/number_wheel/NumberWheelModule.h"
 #include "games/roulette/RouletteModules.h"
+#include "games/three_wheel/ThreeWheelModule.h"
 #include "net/AccountEndpoints.h"
 #include "net/GameEndpoints.h"
 
@@ -172,6 +173,25 @@ TEST_F(LobbyTest, RouletteScreensRaiseTheirSoundFlagAndCloseWithTheirOwnSoundPol
         ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
         EXPECT_EQ(h.sound.stopAllCalls > stops, c.closeStopsSounds) << "icon " << c.icon;
     }
+}
+
+TEST_F(LobbyTest, EntryEmptiesTheThreeWheelSummaryAndItsIconLeadsNowhere)
+{
+    ThreeWheelState &threeWheel = h.module<ThreeWheelModule>().state();
+    threeWheel.gameSummaryId = { 7 };
+    threeWheel.gameSummaryBet = { 20 };
+    threeWheel.gameSummaryWon = { 180 };
+    icon(5)->press();
+    EXPECT_EQ(h.screen(), ScreenId::LobbyScreen) << "the three-wheel screen is never shown";
+    EXPECT_EQ(h.label(QStringLiteral("lobby.status")), QStringLiteral("Coming Soon..."));
+    EXPECT_EQ(threeWheel.gameSummaryBet.size(), 1) << "only the lobby's entry empties it";
+
+    icon(2)->press();
+    h.click(QStringLiteral("game.close"));
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    EXPECT_TRUE(threeWheel.gameSummaryId.isEmpty());
+    EXPECT_TRUE(threeWheel.gameSummaryBet.isEmpty());
+    EXPECT_TRUE(threeWheel.gameSummaryWon.isEmpty());
 }
 
 TEST_F(LobbyTest, OnlyTheSixthRowStartsTheNumberWheel)

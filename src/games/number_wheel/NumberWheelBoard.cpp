@@ -34,8 +34,7 @@ void NumberWheelBoard::setUp()
     }
     m_state.betAmt = 0;
     m_state.previousBet = 0;
-    if (m_view.bet)
-        m_view.bet->setLabel({});
+    NumberWheelView::setLabel(m_view.bet, {});
     m_keyboardAttached = false;
     m_bettingOpen = false;
     m_heldSpot = -1;
@@ -46,8 +45,7 @@ void NumberWheelBoard::selectChip(int index)
 {
     m_state.betCoinVal = ChipValues[index];
     for (int i = 0; i < int(ChipValues.size()); ++i)
-        if (m_view.chips[i])
-            m_view.chips[i]->setVisualState(i == index ? look::Active : look::Rest);
+        NumberWheelView::setLook(m_view.chips[i], i == index ? look::Active : look::Rest);
 }
 
 void NumberWheelBoard::clickChip(int index)
@@ -160,8 +158,7 @@ void NumberWheelBoard::clearBets(bool withCue)
         m_spots[i].value = 0;
         redrawSpot(i);
     }
-    if (m_view.bet)
-        m_view.bet->setLabel(QStringLiteral("0"));
+    NumberWheelView::setLabel(m_view.bet, QStringLiteral("0"));
     writeBalance();
     animate(m_view.clearButton, false);
     animate(m_view.betButton, false);
@@ -259,18 +256,14 @@ void NumberWheelBoard::openBetting()
 {
     if (!m_cycle.gameEnable)
         return;
-    if (m_view.message)
-        m_view.message->setLabel(numberwheel::MinimumBetMessage);
+    NumberWheelView::setLabel(m_view.message, numberwheel::MinimumBetMessage);
     setSpotsArmed(true);
     for (const auto &chip : m_view.chips)
-        if (chip)
-            chip->setArmed(true);
+        NumberWheelView::setArmed(chip, true);
     for (const auto &marker : m_view.winMarkers)
-        if (marker)
-            marker->setVisible(false);
+        NumberWheelView::setVisible(marker, false);
     setButtonsArmed(true);
-    if (m_view.takeButton)
-        m_view.takeButton->setArmed(true);
+    NumberWheelView::setArmed(m_view.takeButton, true);
     m_keyboardAttached = true;
     m_bettingOpen = true;
     offerPreviousBet();
@@ -281,16 +274,14 @@ void NumberWheelBoard::closeBetting()
     m_bettingOpen = false;
     setSpotsArmed(false);
     for (const auto &chip : m_view.chips)
-        if (chip)
-            chip->setArmed(false);
+        NumberWheelView::setArmed(chip, false);
     setButtonsArmed(false);
     animate(m_view.betButton, false);
     animate(m_view.clearButton, false);
     animate(m_view.rebetButton, false);
     if (m_cycle.gameEnable) {
         // While a win awaits its take, the take button and space stay live.
-        if (m_view.takeButton)
-            m_view.takeButton->setArmed(false);
+        NumberWheelView::setArmed(m_view.takeButton, false);
         m_keyboardAttached = false;
     }
     stopHold();
@@ -344,45 +335,38 @@ QList<double> NumberWheelBoard::stakes() const
 
 void NumberWheelBoard::writeBalance()
 {
-    if (m_view.balance)
-        m_view.balance->setLabel(QString::number(m_context.player().balancePoints, 'f', 2));
+    NumberWheelView::setLabel(m_view.balance, QString::number(m_context.player().balancePoints, 'f', 2));
 }
 
 void NumberWheelBoard::writeBet()
 {
-    if (m_view.bet)
-        m_view.bet->setLabel(withoutDecimals(m_state.betAmt));
+    NumberWheelView::setLabel(m_view.bet, withoutDecimals(m_state.betAmt));
 }
 
 void NumberWheelBoard::writeWin(const QString &text)
 {
-    if (m_view.win)
-        m_view.win->setLabel(text);
+    NumberWheelView::setLabel(m_view.win, text);
 }
 
 void NumberWheelBoard::setSpotsArmed(bool armed)
 {
     for (const auto &spot : m_view.spots)
-        if (spot)
-            spot->setArmed(armed);
+        NumberWheelView::setArmed(spot, armed);
 }
 
 void NumberWheelBoard::setButtonsArmed(bool armed)
 {
     for (Element *button :
         { m_view.doubleButton.data(), m_view.clearButton.data(), m_view.rebetButton.data(), m_view.betButton.data() })
-        if (button)
-            button->setArmed(armed);
+        NumberWheelView::setArmed(button, armed);
 }
 
 void NumberWheelBoard::animate(Element *button, bool on)
 {
-    if (button)
-        button->setVisualState(on ? look::Active : look::Rest);
+    NumberWheelView::setLook(button, on ? look::Active : look::Rest);
 }
 
 void NumberWheelBoard::showButton(Element *button, bool visible)
 {
-    if (button)
-        button->setVisible(visible);
+    NumberWheelView::setVisible(button, visible);
 }
