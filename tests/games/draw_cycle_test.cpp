@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -45,7 +46,7 @@ struct CycleFixture : GameContext, DrawCycleView, SoundContext {
     bool soundOn(SoundGroup) const override { return true; }
 
     // DrawCycleView
-    void showCountdown(int) override { }
+    void showCountdown(int remaining) override { shown << remaining; }
     void secondTimeFixReached() override { log << QStringLiteral("blink"); }
     void closeBetting() override { log << QStringLiteral("closeBetting"); }
     void openBetting() override { log << QStringLiteral("openBetting"); }
@@ -112,6 +113,7 @@ struct CycleFixture : GameContext, DrawCycleView, SoundContext {
     double total = 0;
     double lastWinAmount = 0;
     QStringList log;
+    QList<int> shown;
 };
 
 const QString TimeFix = endpoint::UpdateTime;
@@ -226,6 +228,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, CycleTimeFix,
     testing::Values(TimeFixCase { 25, 37, 22 }, TimeFixCase { 25, 30, -1 }, TimeFixCase { 25, 36, 23 },
         TimeFixCase { 15, 50, 9 }, TimeFixCase { 15, 45, -1 }));
 
+// A ticket answered with 5 or fewer seconds left asks for the draw again: the request of
+// the 5-second mark went out before the ticket was in.
+TEST(TicketReply, AnswerInTheLastFiveSecondsAsksForTheDrawAgain)
+{
+    for (const auto &[left, reply, asksAgain] : { std::tuple { 6, replies::Accepted, false },
+             std::tuple { 5, replies::Accepted, true }, std::tuple { 4, replies::Accepted, true },
+             std::tuple { 5, QStringLiteral(R"({"status":false,"msg":"No more bets","credit":10})"), true },
+             std::tuple { 6, QStringLiteral(R"({"status":false,"msg":"No more bets","credit":10})"), false } }) {
+        CycleFixture f(numberwheel::Timing);
+        f.cycle.start(60 - left - 1);
+        f.second();
+        f.cycle.sendTicket({});
+        const int before = f.server.count(endpoint::DrawBet);
+        f.server.reply(endpoint::PlayBet, reply);
+        EXPECT_EQ(f.server.count(endpoint::DrawBet) - before, asksAgain ? 1 : 0) << left << " left";
+    }
+}
+
+// Replies to the draw request that close the game, and one that is only ignored.
+TEST(DrawReply, UnreadableOrFailedClosesTheGameAnythingElseIsIgnored)
+{
+    for (const auto &[reply, closes] : { std::pair { QStringLiteral("not json"), true },
+             std::pair { QStringLiteral(R"({"status":false,"msg":"fail"})"), true },
+             std::pair { QStringLiteral(R"({"status":false,"msg":"Fail"})"), true },
+             std::pair { QStringLiteral(R"({"status":false,"msg":"later"})"), false } }) {
+        CycleFixture f(numberwheel::Timing);
+        f.cycle.start(54);
+        f.second();
+        f.server.reply(endpoint::DrawBet, reply);
+        EXPECT_EQ(f.log.contains(QStringLiteral("closeGame")), closes) << reply.toStdString();
+        EXPECT_EQ(f.server.count(endpoint::DrawBet), 1) << "nothing is retried";
+    }
+}
+
 // A result that arrives after the clock ran out, while a win still awaits its take.
 TEST(LateSpin, TheNumberWheelWaitsForTheTakeTheTablesSpinAtOnce)
 {
@@ -241,6 +277,34 @@ TEST(LateSpin, TheNumberWheelWaitsForTheTakeTheTablesSpinAtOnce)
         EXPECT_EQ(f.take().contains(QStringLiteral("spin")), spins);
         EXPECT_FALSE(f.cycle.state().waitForWheelRotate);
     }
+}
+
+// The countdown text is live unless the screen waits for a result or a win awaits its take.
+TEST(Countdown, PausesWhileTheResultIsAwaitedAndWhileAWinAwaitsItsTake)
+{
+    CycleFixture f(numberwheel::Timing);
+    f.cycle.start(57); // 3 left
+    f.cycle.requestDraw(); // as the screen's entry asks with 5 or fewer seconds left
+    for (int i = 0; i < 3; ++i)
+        f.second();
+    EXPECT_EQ(f.shown, (QList<int> { 2, 1, 0 }));
+    ASSERT_TRUE(f.cycle.state().waitForWheelRotate);
+    f.shown.clear();
+    f.second();
+    EXPECT_TRUE(f.shown.isEmpty()) << "waiting for the result";
+
+    f.answerDraw(4, 50); // the late result
+    f.shown.clear();
+    f.second();
+    EXPECT_EQ(f.shown, (QList<int> { 58 })) << "live again once the spin starts";
+
+    f.cycle.state().gameEnable = false; // the spin's result paid: the win awaits its take
+    while (f.cycle.state().remainingTime > 0)
+        f.second();
+    f.shown.clear();
+    f.second();
+    EXPECT_FALSE(f.cycle.state().winTaken);
+    EXPECT_TRUE(f.shown.isEmpty()) << "a win awaits its take over the cycle end";
 }
 
 TEST(DrawResult, ResultInHandAtTheClockEndSpinsAtOnce)
