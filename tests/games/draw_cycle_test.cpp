@@ -246,6 +246,28 @@ TEST(TicketReply, AnswerInTheLastFiveSecondsAsksForTheDrawAgain)
     }
 }
 
+// After a booked take, betting opens again with 11 or more seconds left; with 5 or fewer the
+// draw is asked for; in between the clock's own 5-second request does it.
+TEST(TakeReply, OpensBettingOrAsksForTheDrawByTheTimeLeft)
+{
+    for (const auto &[left, opens, asks] : { std::tuple { 12, true, false }, std::tuple { 11, true, false },
+             std::tuple { 10, false, false }, std::tuple { 6, false, false }, std::tuple { 5, false, true } }) {
+        CycleFixture f(numberwheel::Timing);
+        f.cycle.state().gameEnable = false;
+        f.cycle.state().ticketSent = true;
+        f.cycle.start(60 - left - 1);
+        f.second();
+        f.take();
+        const int before = f.server.count(endpoint::DrawBet);
+        f.cycle.claimWin();
+        f.server.reply(endpoint::ClaimAllBet, QStringLiteral(R"({"status":true,"credit":100,"dravelhistory":[3]})"));
+        EXPECT_TRUE(f.cycle.state().gameEnable);
+        EXPECT_EQ(f.take().contains(QStringLiteral("openBetting")), opens) << left << " left";
+        EXPECT_EQ(f.cycle.state().ticketSent, !opens) << left << " left";
+        EXPECT_EQ(f.server.count(endpoint::DrawBet) - before, asks ? 1 : 0) << left << " left";
+    }
+}
+
 // Replies to the draw request that close the game, and one that is only ignored.
 TEST(DrawReply, UnreadableOrFailedClosesTheGameAnythingElseIsIgnored)
 {
