@@ -1,3 +1,4 @@
+#include "FeedOwner.h"
 #include "FeedTestServer.h"
 #include "TlsTestServer.h"
 
@@ -11,52 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace {
 
 using namespace Qt::StringLiterals;
 
 const QString Loopback = QStringLiteral("127.0.0.1");
-
-// What the socket told its owner, and hooks for the owner's reactions.
-struct Owner {
-    struct Ending {
-        FeedState state;
-        FeedFailure failure;
-        bool operator==(const Ending &) const = default;
-    };
-
-    int opened = 0;
-    QByteArrayList messages;
-    std::vector<Ending> endings;
-    std::function<void()> onOpened;
-    std::function<void(const QByteArray &)> onMessage;
-    std::function<void()> onEnded;
-
-    int calls() const { return opened + int(messages.size()) + int(endings.size()); }
-
-    FeedSocket::Handlers handlers()
-    {
-        return {
-            [this] {
-                ++opened;
-                if (onOpened)
-                    onOpened();
-            },
-            [this](const QByteArray &message) {
-                messages.append(message);
-                if (onMessage)
-                    onMessage(message);
-            },
-            [this](FeedState state, FeedFailure failure) {
-                endings.push_back({ state, failure });
-                if (onEnded)
-                    onEnded();
-            },
-        };
-    }
-};
 
 // Handles whatever the loop already holds, without waiting for anything new.
 void drainEvents()
@@ -87,7 +47,7 @@ protected:
 
     FeedTestServer server;
     FeedSocketConfig config;
-    Owner owner;
+    FeedOwner owner;
     std::unique_ptr<TlsFeedSocket> socket;
 };
 
@@ -132,7 +92,7 @@ TEST_F(TlsFeedSocketTest, PeerCloseEndsTheFeedAfterItsLastWholeMessage)
     ASSERT_TRUE(waitForIo([&] { return !owner.endings.empty(); }));
     drainEvents();
     EXPECT_EQ(owner.messages, QByteArrayList { "last" });
-    EXPECT_EQ(owner.endings, (std::vector<Owner::Ending> { { FeedState::ClosedByPeer, FeedFailure::None } }));
+    EXPECT_EQ(owner.endings, (std::vector<FeedOwner::Ending> { { FeedState::ClosedByPeer, FeedFailure::None } }));
     EXPECT_EQ(socket->state(), FeedState::ClosedByPeer);
 }
 
@@ -165,14 +125,14 @@ TEST_F(TlsFeedSocketTest, FailuresBeforeOpening)
         caseConfig.connectTimeoutMs = c.connectTimeoutMs;
         if (c.trustNobody)
             caseConfig.trustedCas.clear();
-        Owner caseOwner;
+        FeedOwner caseOwner;
         TlsFeedSocket feed(caseConfig);
         feed.open(c.host, c.port, caseOwner.handlers());
         EXPECT_EQ(caseOwner.calls(), 0) << c.name << ": no handler from inside open()";
         ASSERT_TRUE(waitForIo([&] { return !caseOwner.endings.empty(); })) << c.name;
         drainEvents();
         EXPECT_EQ(caseOwner.opened, 0) << c.name;
-        EXPECT_EQ(caseOwner.endings, (std::vector<Owner::Ending> { { FeedState::Failed, c.failure } })) << c.name;
+        EXPECT_EQ(caseOwner.endings, (std::vector<FeedOwner::Ending> { { FeedState::Failed, c.failure } })) << c.name;
         EXPECT_EQ(feed.state(), FeedState::Failed) << c.name;
     }
     EXPECT_TRUE(impostor.received().isEmpty()) << "nothing was sent to the impostor";
@@ -191,7 +151,7 @@ TEST_F(TlsFeedSocketTest, MessageOverTheBoundFailsTheFeed)
     ASSERT_EQ(owner.messages.size(), 2);
     EXPECT_EQ(owner.messages[0], "ok");
     EXPECT_EQ(owner.messages[1], atBound);
-    EXPECT_EQ(owner.endings, (std::vector<Owner::Ending> { { FeedState::Failed, FeedFailure::Overlong } }));
+    EXPECT_EQ(owner.endings, (std::vector<FeedOwner::Ending> { { FeedState::Failed, FeedFailure::Overlong } }));
     EXPECT_EQ(socket->state(), FeedState::Failed);
     EXPECT_TRUE(waitForIo([&] { return server.peerGone(); })) << "the connection is dropped";
 }
@@ -219,7 +179,7 @@ TEST_F(TlsFeedSocketTest, CloseWhileConnectingCallsNoHandler)
     EXPECT_EQ(feed.state(), FeedState::ClosedByUs);
     // A second socket to the same closed port: once its refusal is in, the first one's
     // would have been too.
-    Owner witness;
+    FeedOwner witness;
     TlsFeedSocket other(config);
     other.open(Loopback, refused, witness.handlers());
     ASSERT_TRUE(waitForIo([&] { return !witness.endings.empty(); }));
@@ -249,7 +209,7 @@ TEST_F(TlsFeedSocketTest, OwnerMayDestroyTheSocketInsideAnyHandler)
         std::size_t endings;
     } cases[] = { { Inside::Opened, 0, 0 }, { Inside::Message, 1, 0 }, { Inside::Ended, 2, 1 } };
     for (const auto &c : cases) {
-        owner = Owner {};
+        owner = FeedOwner {};
         const auto destroy = [&] { socket.reset(); };
         switch (c.inside) {
         case Inside::Opened:
