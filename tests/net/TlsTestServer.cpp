@@ -1,6 +1,8 @@
 #include "TlsTestServer.h"
 
 #include <QAbstractHttpServer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -101,4 +103,13 @@ quint16 TlsTestServer::unusedPort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort(); // closed again when the probe goes
+}
+
+bool waitForIo(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
 }

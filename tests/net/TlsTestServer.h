@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class CannedHttpServer;
@@ -43,3 +44,7 @@ private:
     QHostAddress m_address;
     quint16 m_port = 0;
 };
+
+// Runs the event loop until `done` holds or `ms` have passed: for real loopback I/O only,
+// never for game time. Returns whether `done` holds.
+bool waitForIo(const std::function<bool()> &done, int ms = 10000);

@@ -4,23 +4,12 @@
 #include "net/AccountEndpoints.h"
 #include "net/HttpServerApi.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
 
 class HttpServerApiTest : public ::testing::Test
 {
@@ -44,8 +33,8 @@ protected:
             ++deliveries;
         });
         EXPECT_FALSE(outcome) << "never delivered from inside post()";
-        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
-        waitFor([] { return false; }, 50);
+        EXPECT_TRUE(waitForIo([&] { return outcome.has_value(); }));
+        waitForIo([] { return false; }, 50);
         EXPECT_EQ(deliveries, 1);
         return outcome.value_or(ApiOutcome {});
     }
