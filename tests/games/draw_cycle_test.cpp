@@ -1,3 +1,4 @@
+#include "FakeFeed.h"
 #include "Fakes.h"
 #include "Replies.h"
 
@@ -103,7 +104,7 @@ struct CycleFixture : GameContext, DrawCycleView, SoundContext {
 
     mutable VirtualScheduler clock;
     mutable FakeServerApi server;
-    mutable FakeFeedSocketFactory feedFactory { clock };
+    mutable FakeFeedSocketFactory feedFactory;
     mutable RecordingSoundBackend soundBackend;
     mutable SoundBoard soundBoard { soundBackend, *this };
     mutable PlayerState playerState;

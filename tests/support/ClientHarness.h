@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeFeed.h"
 #include "Fakes.h"
 
 #include "app/Application.h"
@@ -25,7 +26,7 @@ struct ClientHarness {
 
     VirtualScheduler scheduler;
     FakeServerApi api;
-    FakeFeedSocketFactory feeds { scheduler };
+    FakeFeedSocketFactory feeds;
     MemoryStores stores;
     FakeCredentialStore credentials { scheduler };
     FakeDevice device;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "audio/SoundBackend.h"
-#include "net/FeedSocket.h"
 #include "net/ServerApi.h"
 #include "platform/CredentialStore.h"
 #include "platform/Device.h"
@@ -116,10 +115,3 @@ public:
     int stopAllCalls = 0;
 };
 
-// Placeholder until the scripted feed lands: hands out no sockets.
-class FakeFeedSocketFactory final : public FeedSocketFactory
-{
-public:
-    explicit FakeFeedSocketFactory(Scheduler &) { }
-    std::unique_ptr<FeedSocket> create() override { return nullptr; }
-};
