@@ -78,21 +78,29 @@ public:
 using Clocks = ::testing::Types<VirtualClock, QtClock>;
 TYPED_TEST_SUITE(SchedulerContract, Clocks, ClockNames);
 
-TYPED_TEST(SchedulerContract, ASixtyTickCountdownDeliversSixtyTicksInOrderThenOneEnd)
+TYPED_TEST(SchedulerContract, ACountdownDeliversItsTicksInOrderThenOneEnd)
 {
-    std::vector<int> log; // tick numbers, 0 for the end
-    auto countdown = this->scheduler.repeat(
-        TickMs, 60, [&](int tick) { log.push_back(tick); }, [&] { log.push_back(0); });
+    // Run side by side: a 60-tick countdown as the draw clocks use, and the shortest one.
+    const int counts[] = { 60, 1 };
+    std::vector<int> logs[2]; // tick numbers, 0 for the end
+    ScheduledTask countdowns[2];
+    for (int i = 0; i < 2; ++i)
+        countdowns[i] = this->scheduler.repeat(
+            TickMs, counts[i], [&logs, i](int tick) { logs[i].push_back(tick); }, [&logs, i] { logs[i].push_back(0); });
 
-    ASSERT_TRUE(this->clock.runUntil([&] { return !log.empty() && log.back() == 0; }));
+    const auto ended = [&](const std::vector<int> &log) { return !log.empty() && log.back() == 0; };
+    ASSERT_TRUE(this->clock.runUntil([&] { return ended(logs[0]) && ended(logs[1]); }));
     this->clock.runFor(5 * TickMs); // a countdown that ran on would tick again here
 
-    std::vector<int> expected;
-    for (int tick = 1; tick <= 60; ++tick)
-        expected.push_back(tick);
-    expected.push_back(0);
-    EXPECT_EQ(log, expected);
-    EXPECT_FALSE(countdown.isActive());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(counts[i]);
+        std::vector<int> expected;
+        for (int tick = 1; tick <= counts[i]; ++tick)
+            expected.push_back(tick);
+        expected.push_back(0);
+        EXPECT_EQ(logs[i], expected);
+        EXPECT_FALSE(countdowns[i].isActive());
+    }
 }
 
 TYPED_TEST(SchedulerContract, AnUncountedRepeatNeverEnds)
@@ -191,7 +199,7 @@ TYPED_TEST(SchedulerContract, DestroyingOrReplacingTheHandleCancelsTheTask)
     EXPECT_EQ(replaced, 0);
 }
 
-TYPED_TEST(SchedulerContract, FramesAreNumberedFromOneForEachCallback)
+TYPED_TEST(SchedulerContract, FramesAreNumberedFromOneForEachCallbackAndStopOnlyForTheCancelledOne)
 {
     std::vector<int> first;
     std::vector<int> second;
@@ -204,17 +212,19 @@ TYPED_TEST(SchedulerContract, FramesAreNumberedFromOneForEachCallback)
 
     ASSERT_TRUE(this->clock.runUntil([&] { return second.size() >= 3; }));
     firstTask.cancel();
+    const auto firstAtCancel = first.size();
+    ASSERT_TRUE(this->clock.runUntil([&] { return second.size() >= 6; }));
     secondTask.cancel();
-    const auto framesAtCancel = first.size();
+    const auto secondAtCancel = second.size();
     this->clock.runFor(5 * 1000 / Scheduler::FramesPerSecond);
 
     ASSERT_GE(first.size(), 5u);
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(first[i], int(i) + 1);
-    EXPECT_EQ(second[0], 1);
-    EXPECT_EQ(second[1], 2);
-    EXPECT_EQ(second[2], 3);
-    EXPECT_EQ(first.size(), framesAtCancel);
+    for (size_t i = 0; i < second.size(); ++i)
+        EXPECT_EQ(second[i], int(i) + 1);
+    EXPECT_EQ(first.size(), firstAtCancel);
+    EXPECT_EQ(second.size(), secondAtCancel);
 }
 
 TYPED_TEST(SchedulerContract, ATweenLandsExactlyOnOneAndReportsDoneOnce)
