@@ -1,21 +1,13 @@
 #include "gamecatalog.h"
 
-#include <array>
-
 namespace arcade::server {
 
 std::optional<TimedGame> timedGame(const QString &gameId)
 {
-    static const std::array<TimedGame, 3> games { {
-        { QStringLiteral("23"), 10, 10, false },
-        { QStringLiteral("32"), 37, 156, true },
-        { QStringLiteral("33"), 38, 161, true },
-    } };
-    for (const TimedGame &game : games) {
-        if (game.id == gameId)
-            return game;
-    }
-    return std::nullopt;
+    const rules::GameEntry *game = rules::findGame(gameId);
+    if (!game || !game->startedByLobby)
+        return std::nullopt;
+    return TimedGame { game->id, game->pocketCount, game->spotCount, game->kind == rules::GameKind::TimedRoulette };
 }
 
 namespace {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "rules/GameCatalog.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace arcade::server {
 
-// The timed draw games this server runs, and the shape of their boards and results.
+// The timed draw games this server runs (the catalogue's games started by the lobby), and the
+// shape of their boards and results.
 struct TimedGame {
     QString id;
     int pocketCount; // results are 0 .. pocketCount - 1
@@ -16,7 +19,7 @@ struct TimedGame {
 
 std::optional<TimedGame> timedGame(const QString &gameId);
 
-constexpr int CycleSeconds = 60;
+constexpr int CycleSeconds = arcade::rules::TimedCycleSeconds;
 
 // Position of a moment in a game's 60-second draw cycle; 'offsetSeconds' shifts the cycle.
 struct CyclePosition {

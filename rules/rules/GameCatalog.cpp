@@ -1,17 +1,45 @@
 #include "rules/GameCatalog.h"
 
+#include "rules/NumberWheelRules.h"
+#include "rules/RouletteRules.h"
+#include "rules/ThreeWheelRules.h"
+
 namespace arcade::rules {
+
+namespace {
+
+// A three-wheel bet names every single, double and triple cell.
+constexpr int ThreeWheelCells = threewheel::cellRules(threewheel::CellKind::Single).count
+    + threewheel::cellRules(threewheel::CellKind::Double).count
+    + threewheel::cellRules(threewheel::CellKind::Triple).count;
+constexpr int ThreeWheelCycleSeconds = 90;
+
+constexpr int LiveRoulettePort = 2085;
+constexpr int SpinRoulettePort = 2081;
+constexpr int ThreeWheelFeedPort = 3002;
+constexpr int ThreeWheelBetPort = 3004;
+
+// A single-zero wheel names 0 to 36; the double zero adds "00" as 37. The live roulette bets
+// on the single-zero board, yet its feed can name 37, so its results and win lists run to 38.
+constexpr int SingleZeroPockets = 37;
+constexpr int DoubleZeroPockets = roulette::NumberCount;
+
+} // namespace
 
 const QList<GameEntry> &gameCatalog()
 {
+    using roulette::Layout;
+    using roulette::spotCount;
+    // clang-format off
     static const QList<GameEntry> games {
-        { QStringLiteral("23"), 4, GameKind::NumberWheel, 10, 10, 60, 0, 0, true },
-        { QStringLiteral("9"), 5, GameKind::LiveRoulette, 37, 156, 60, 2085, 0, false },
-        { QStringLiteral("32"), 6, GameKind::TimedRoulette, 37, 156, 60, 0, 0, true },
-        { QStringLiteral("8"), 7, GameKind::ThreeWheel, 1000, 1110, 90, 3002, 3004, false },
-        { QStringLiteral("33"), 8, GameKind::TimedRoulette, 38, 161, 60, 0, 0, true },
-        { QStringLiteral("11"), 9, GameKind::SpinRoulette, 37, 156, 0, 2081, 0, false },
+        { gameid::NumberWheel,  4, GameKind::NumberWheel,   numberwheel::SpotCount, numberwheel::SpotCount,        TimedCycleSeconds,      0,                  0,                 true },
+        { gameid::TimedTable32, 6, GameKind::TimedRoulette, SingleZeroPockets,      spotCount(Layout::SingleZero), TimedCycleSeconds,      0,                  0,                 true },
+        { gameid::TimedTable33, 8, GameKind::TimedRoulette, DoubleZeroPockets,      spotCount(Layout::DoubleZero), TimedCycleSeconds,      0,                  0,                 true },
+        { gameid::LiveRoulette, 5, GameKind::LiveRoulette,  DoubleZeroPockets,      spotCount(Layout::SingleZero), TimedCycleSeconds,      LiveRoulettePort,   0,                 false },
+        { gameid::SpinRoulette, 9, GameKind::SpinRoulette,  SingleZeroPockets,      spotCount(Layout::SingleZero), 0,                      SpinRoulettePort,   0,                 false },
+        { gameid::ThreeWheel,   7, GameKind::ThreeWheel,    threewheel::NumberCount, ThreeWheelCells,              ThreeWheelCycleSeconds, ThreeWheelFeedPort, ThreeWheelBetPort, false },
     };
+    // clang-format on
     return games;
 }
 

@@ -11,29 +11,20 @@ namespace gameid {
 
 bool isTimedGame(const QString &gameId)
 {
-    return gameId == NumberWheel || gameId == TimedTable32 || gameId == TimedTable33;
+    const arcade::rules::GameEntry *game = arcade::rules::findGame(gameId);
+    return game && game->startedByLobby;
 }
 
 int ticketSpotCount(const QString &gameId)
 {
-    if (gameId == NumberWheel)
-        return 10;
-    if (gameId == TimedTable32 || gameId == SpinRoulette)
-        return 156;
-    if (gameId == TimedTable33)
-        return 161;
-    return 0;
+    const arcade::rules::GameEntry *game = arcade::rules::findGame(gameId);
+    return game ? game->spotCount : 0;
 }
 
 int pocketCount(const QString &gameId)
 {
-    if (gameId == NumberWheel)
-        return 10;
-    if (gameId == TimedTable32 || gameId == SpinRoulette)
-        return 37;
-    if (gameId == TimedTable33)
-        return 38;
-    return 0;
+    const arcade::rules::GameEntry *game = arcade::rules::findGame(gameId);
+    return game ? game->pocketCount : 0;
 }
 
 } // namespace gameid
@@ -41,11 +32,10 @@ int pocketCount(const QString &gameId)
 namespace {
 
 constexpr int NoResult = -1;
-constexpr int SpinHighestPocket = 36;
-
 bool isTable(const QString &gameId)
 {
-    return gameId == gameid::TimedTable32 || gameId == gameid::TimedTable33;
+    const arcade::rules::GameEntry *game = arcade::rules::findGame(gameId);
+    return game && game->kind == arcade::rules::GameKind::TimedRoulette;
 }
 
 QString historyKey(const QString &gameId, const QString &wheelKey, const QString &tableKey)
@@ -304,7 +294,8 @@ std::optional<FormFields> timedPlayBetFields(const TimedTicket &ticket)
 std::optional<FormFields> spinPlayBetFields(const SpinTicket &ticket)
 {
     if (ticket.betValues.size() != gameid::ticketSpotCount(gameid::SpinRoulette) || ticket.playId.isEmpty()
-        || !isBet(ticket.won) || ticket.winPosition < 0 || ticket.winPosition > SpinHighestPocket)
+        || !isBet(ticket.won) || ticket.winPosition < 0
+        || ticket.winPosition >= gameid::pocketCount(gameid::SpinRoulette))
         return std::nullopt;
     for (double bet : ticket.betValues)
         if (!isBet(bet))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/FormFields.h"
+#include "rules/GameCatalog.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -18,25 +19,24 @@ inline const QString ClaimAllBet = QStringLiteral("/game/claimallbet");
 inline const QString UpdateTime = QStringLiteral("/game/updatetime");
 } // namespace endpoint
 
-// Game ids travel as decimal text, so they are kept as text.
+// The catalogue's ids under the name the client has always used for them.
 namespace gameid {
-inline const QString NumberWheel = QStringLiteral("23");
-inline const QString TimedTable32 = QStringLiteral("32");
-inline const QString TimedTable33 = QStringLiteral("33");
-inline const QString LiveRoulette = QStringLiteral("9");
-inline const QString SpinRoulette = QStringLiteral("11");
-inline const QString ThreeWheel = QStringLiteral("8");
+using arcade::rules::gameid::LiveRoulette;
+using arcade::rules::gameid::NumberWheel;
+using arcade::rules::gameid::SpinRoulette;
+using arcade::rules::gameid::ThreeWheel;
+using arcade::rules::gameid::TimedTable32;
+using arcade::rules::gameid::TimedTable33;
 
-// The games whose draws the server holds on its 60-second cycle: 23, 32 and 33.
+// The games played through startgame, playbet, drawbet and claimallbet: 23, 32 and 33.
 bool isTimedGame(const QString &gameId);
-// Entries of a per-spot array ("bet_values", "playdetails"): 10 for 23, 156 for 32 and 11,
-// 161 for 33; 0 for any other game.
+// Entries of a per-spot array ("bet_values", "playdetails") of a known game; 0 for an unknown id.
 int ticketSpotCount(const QString &gameId);
-// Pockets a result can name: 10 for 23, 37 for 32 and 11, 38 for 33 ("00" is 37); 0 otherwise.
+// Pockets a result can name ("00" is 37) of a known game; 0 for an unknown id.
 int pocketCount(const QString &gameId);
 } // namespace gameid
 
-inline constexpr int DrawCycleSeconds = 60;
+inline constexpr int DrawCycleSeconds = arcade::rules::TimedCycleSeconds;
 
 // A list of numbers as JSON array text without spaces, each in its shortest form: "[0,5,2.5]".
 QString numberArrayText(const QList<double> &values);

@@ -131,15 +131,73 @@ TEST_F(SoundBoardTest, GatesDecideWhetherACueStarts)
     }
 }
 
-TEST_F(SoundBoardTest, EveryCuePlaysOnItsScreensWhenNothingIsMutedAndOnNoOther)
+// The cue table of the games, written out by hand: when each cue's sound is made, and on
+// which screens it plays under which gate. Screens: 4 number wheel, 5 live roulette, 6 table 32,
+// 7 three-wheel, 8 table 33, 9 spin roulette.
+struct ExpectedCue {
+    SoundCue cue;
+    Creation creation;
+    std::vector<ScreenGate> screens;
+};
+
+constexpr SoundGate mute = gate::mute;
+constexpr SoundGate none = gate::none;
+constexpr SoundGate live = gate::soundOn(LiveRoulette);
+constexpr SoundGate tables = gate::soundOn(TimedTables);
+constexpr SoundGate spin = gate::soundOn(SpinRoulette);
+constexpr Creation login = Creation::AtLogin;
+constexpr Creation played = Creation::WhenPlayed;
+
+const ExpectedCue expectedCues[] = {
+    { SoundCue::CoinSelect, played, { { 4, mute } } },
+    { SoundCue::CountdownTick, login, { { 4, mute } } },
+    { SoundCue::BetChip, login, { { 4, mute }, { 6, tables }, { 8, tables } } },
+    { SoundCue::NumberWheelSpin, login, { { 4, mute } } },
+    { SoundCue::NumberWheelStop, played, { { 4, mute } } },
+    { SoundCue::NumberWheelWin, played, { { 4, mute } } },
+    { SoundCue::NumberWheelLose, played, { { 4, mute } } },
+    { SoundCue::NumberWheelTaken, login, { { 4, mute } } },
+    { SoundCue::GameExit, played, { { 4, mute } } },
+    { SoundCue::TableClick, login, { { 5, live }, { 6, tables }, { 7, none }, { 8, tables }, { 9, spin } } },
+    { SoundCue::ChipRemoved, login, { { 6, tables }, { 8, tables } } },
+    { SoundCue::ClearChips, login, { { 6, tables }, { 7, none } } },
+    { SoundCue::NoMoreBets, login, { { 5, live } } },
+    { SoundCue::TimeCall, login, { { 5, none } } },
+    { SoundCue::RouletteSpin, login, { { 5, live }, { 9, spin } } },
+    { SoundCue::TableSpin, login, { { 6, tables }, { 8, tables } } },
+    { SoundCue::TableStop, played, { { 6, tables }, { 8, tables } } },
+    { SoundCue::SpinStop, played, { { 9, none } } },
+    { SoundCue::NumberCallout, login, { { 5, live }, { 9, spin } } },
+    { SoundCue::RedCallout, login, { { 5, live }, { 9, spin } } },
+    { SoundCue::BlackCallout, login, { { 5, live }, { 9, spin } } },
+    { SoundCue::RouletteWin, login, { { 5, live }, { 9, spin } } },
+    { SoundCue::TableWin, login, { { 6, none }, { 8, tables } } },
+    { SoundCue::TableTaken, login, { { 6, mute }, { 8, mute } } },
+    { SoundCue::TrayClick, login, { { 7, none } } },
+    { SoundCue::WindowSelect, login, { { 7, none } } },
+    { SoundCue::ChipDrop, login, { { 7, none } } },
+    { SoundCue::ChipLift, login, { { 7, none } } },
+    { SoundCue::DrumRoll, login, { { 7, none } } },
+    { SoundCue::WheelCling, login, { { 7, none } } },
+    { SoundCue::BigWin, login, { { 7, none } } },
+    { SoundCue::SmallWin, login, { { 7, none } } },
+    { SoundCue::PlaceYourBets, login, { { 7, none } } },
+    { SoundCue::NoMoreChips, login, { { 7, none } } },
+};
+
+TEST_F(SoundBoardTest, EveryCueHasItsGateOnItsScreensAndPlaysOnNoOther)
 {
-    for (const CueInfo &info : soundCatalogue()) {
+    ASSERT_EQ(std::size(expectedCues), static_cast<std::size_t>(SoundCueCount));
+    for (const ExpectedCue &expected : expectedCues) {
         for (int screen = 1; screen <= 9; ++screen) {
-            SCOPED_TRACE(std::string(info.name) + " on screen " + std::to_string(screen));
-            context.screen = screen;
-            const bool listed = std::any_of(info.screens.begin(), info.screens.end(),
+            SCOPED_TRACE(std::string(cueInfo(expected.cue).name) + " on screen " + std::to_string(screen));
+            const auto row = std::find_if(expected.screens.begin(), expected.screens.end(),
                 [screen](const ScreenGate &entry) { return entry.screen == screen; });
-            EXPECT_EQ(board.mayPlay(info.cue), listed);
+            const bool listed = row != expected.screens.end();
+            EXPECT_EQ(gateFor(expected.cue, screen), listed ? row->gate : SoundGate {});
+            // Nothing muted and every sound-on flag set: a cue plays exactly where it is listed.
+            context.screen = screen;
+            EXPECT_EQ(board.mayPlay(expected.cue), listed);
         }
     }
 }
@@ -212,22 +270,32 @@ TEST_F(SoundBoardTest, StopAllReachesTheBackendAndLaterPlaysStillStart)
     EXPECT_EQ(backend.started.size(), 3u);
 }
 
+std::string label(SoundId id)
+{
+    return std::string(cueInfo(id.cue).name) + (id.cue == SoundCue::NumberCallout ? std::to_string(id.index) : "");
+}
+
 TEST_F(SoundBoardTest, CreateCuesMakesEveryLoginSoundOnceAndNoneMadeWhenPlayed)
 {
+    std::multiset<std::string> atLogin;
+    for (const ExpectedCue &expected : expectedCues) {
+        if (expected.creation != login)
+            continue;
+        if (expected.cue == SoundCue::NumberCallout) {
+            for (int number = 0; number <= 37; ++number)
+                atLogin.insert(label(callout(number)));
+        } else {
+            atLogin.insert(label({ expected.cue, 0 }));
+        }
+    }
+
     board.createCues();
     board.createCues();
 
-    std::set<SoundId> unique;
-    for (const auto &[id, file] : backend.created) {
-        EXPECT_TRUE(unique.insert(id).second) << "created twice: " << cueInfo(id.cue).name << " " << id.index;
-        EXPECT_EQ(cueInfo(id.cue).creation, Creation::AtLogin) << cueInfo(id.cue).name;
-    }
-    for (const SoundId id : allSounds()) {
-        if (cueInfo(id.cue).creation == Creation::AtLogin) {
-            EXPECT_TRUE(unique.contains(id)) << cueInfo(id.cue).name << " " << id.index;
-        }
-    }
-    EXPECT_EQ(backend.createCount(callout(36)), 1);
+    std::multiset<std::string> created;
+    for (const auto &[id, file] : backend.created)
+        created.insert(label(id));
+    EXPECT_EQ(created, atLogin);
     EXPECT_TRUE(backend.started.empty());
 }
 
