@@ -1,5 +1,12 @@
 #include "session/PlayerState.h"
 
+#include "rules/GameCatalog.h"
+
+int PlayerState::defaultRoulettePort()
+{
+    return arcade::rules::findGame(arcade::rules::gameid::LiveRoulette)->port;
+}
+
 void PlayerState::reset(const QString &serverHost)
 {
     PlayerState fresh;

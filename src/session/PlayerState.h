@@ -25,11 +25,14 @@ struct PlayerState {
 
     // Launch values of the roulette games.
     QString gameID;
-    int roulettePort = 2085;
+    int roulettePort = defaultRoulettePort();
     int roulGameTimer = 0;
     QString nextDrawTime;
 
     bool betPlaced = false;
+
+    // The live roulette's feed port, from the game catalogue.
+    static int defaultRoulettePort();
 
     // Back to the defaults of a new login, keeping what is not reset.
     void reset(const QString &serverHost);
