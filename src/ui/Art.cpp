@@ -1,4 +1,5 @@
 #include "ui/Art.h"
+#include "ui/ArtCache.h"
 
 #include <QFontDatabase>
 #include <QLinearGradient>
@@ -501,24 +502,38 @@ ElementPainter creditRow()
 
 ElementPainter marquee(QColor color, int pixelSize)
 {
-    return [color, pixelSize](QPainter &p, const Element &e) {
-        const QRectF r(QPointF(0, 0), e.size());
-        p.setClipRect(r);
-        const QFont font = gameFont(pixelSize, true);
-        p.setFont(font);
-        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(e.label());
-        // Three design units per frame to the left: readable from the first frame, then
-        // re-entering from the right each time it has left.
-        const qreal travel = r.width() + textWidth;
-        const qreal start = 8;
-        qreal x = start - std::fmod(e.frame() * 3.0, travel);
-        if (x < -textWidth)
-            x += travel;
-        p.setPen(QColor(0, 0, 0, 150));
-        p.drawText(QRectF(x + 1.5, 1.5, textWidth + 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft, e.label());
-        p.setPen(color);
-        p.drawText(QRectF(x, 0, textWidth + 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft, e.label());
-    };
+    return ElementPainter(
+        [color, pixelSize](QPainter &p, const Element &e) {
+            const QRectF r(QPointF(0, 0), e.size());
+            p.setClipRect(r);
+            const QFont font = gameFont(pixelSize, true);
+            const qreal textWidth = QFontMetricsF(font).horizontalAdvance(e.label());
+            // Three design units per frame to the left: readable from the first frame, then
+            // re-entering from the right each time it has left.
+            const qreal travel = r.width() + textWidth;
+            const qreal start = 8;
+            qreal x = start - std::fmod(e.frame() * 3.0, travel);
+            if (x < -textWidth)
+                x += travel;
+            const QSizeF strip(textWidth + 6, r.height());
+            const auto paintText = [&](QPainter &q, const QRectF &box) {
+                q.setFont(font);
+                q.setPen(QColor(0, 0, 0, 150));
+                q.drawText(box.translated(1.5, 1.5), Qt::AlignVCenter | Qt::AlignLeft, e.label());
+                q.setPen(color);
+                q.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, e.label());
+            };
+            // The text is painted once; each frame only moves it.
+            if (ArtCache *cache = ArtCache::of(e.scene())) {
+                const QString key
+                    = QStringLiteral("marquee/%1/%2/%3/").arg(color.rgba()).arg(pixelSize).arg(r.height()) + e.label();
+                const QPixmap picture = cache->picture(key, strip, ArtCache::displayScale(p), paintText);
+                p.drawPixmap(QRectF(QPointF(x, 0), strip), picture, QRectF(picture.rect()));
+            } else {
+                paintText(p, QRectF(QPointF(x, 0), strip));
+            }
+        },
+        ElementPainter::EveryFrame);
 }
 
 ElementPainter infoBox()

@@ -1,9 +1,16 @@
 #include "ui/Element.h"
 
+#include "ui/ArtCache.h"
+
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
-Element::Element(const QString &name, const QSizeF &size, QGraphicsItem *parent) : QGraphicsObject(parent), m_size(size)
+namespace {
+quint64 nextSerial = 0;
+} // namespace
+
+Element::Element(const QString &name, const QSizeF &size, QGraphicsItem *parent)
+    : QGraphicsObject(parent), m_size(size), m_serial(++nextSerial)
 {
     setObjectName(name);
     setAcceptHoverEvents(true);
@@ -34,6 +41,11 @@ void Element::setLabel(const QString &label)
 
 void Element::setFrame(int frame)
 {
+    // A frame that shows the same picture needs no repaint.
+    if (m_painter && framePhase(frame) == framePhase(m_frame)) {
+        m_frame = frame;
+        return;
+    }
     if (m_frame != frame) {
         m_frame = frame;
         update();
@@ -59,13 +71,43 @@ QRectF Element::boundingRect() const
     return QRectF(QPointF(0, 0), m_size);
 }
 
+int Element::framePhase(int frame) const
+{
+    const int period = m_painter.framePeriod();
+    if (period == ElementPainter::EveryFrame)
+        return frame;
+    if (period == 1 || frame <= 0)
+        return 0;
+    return 1 + (frame - 1) % period;
+}
+
+QString Element::lookKey() const
+{
+    const int flags = (m_armed ? 1 : 0) | (m_hovered ? 2 : 0) | (m_down ? 4 : 0);
+    return QStringLiteral("%1/%2/%3/%4/%5x%6/")
+               .arg(m_serial)
+               .arg(m_visualState)
+               .arg(framePhase(m_frame))
+               .arg(flags)
+               .arg(m_size.width())
+               .arg(m_size.height())
+        + m_label;
+}
+
 void Element::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (m_painter) {
+    if (!m_painter)
+        return;
+    ArtCache *cache = m_painter.framePeriod() != ElementPainter::EveryFrame ? ArtCache::of(scene()) : nullptr;
+    if (!cache) {
         painter->save();
         m_painter(*painter, *this);
         painter->restore();
+        return;
     }
+    const QPixmap picture = cache->picture(lookKey(), m_size, ArtCache::displayScale(*painter),
+        [this](QPainter &p, const QRectF &) { m_painter(p, *this); });
+    painter->drawPixmap(boundingRect(), picture, QRectF(picture.rect()));
 }
 
 void Element::press()

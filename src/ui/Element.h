@@ -4,9 +4,36 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 
 class Element;
-using ElementPainter = std::function<void(QPainter &, const Element &)>;
+
+// What an element looks like, as a function of its state only. `framePeriod` says how the
+// picture depends on the element's frame number: 1, not at all; N, it repeats every N
+// frames (frame 0 may differ from the rest); EveryFrame, each frame differs. A painter with
+// a period is painted once per look and then blitted from the stage's art cache.
+class ElementPainter
+{
+public:
+    using Draw = std::function<void(QPainter &, const Element &)>;
+    static constexpr int EveryFrame = 0;
+
+    ElementPainter() = default;
+    template<typename F,
+        typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>,
+                                        ElementPainter> && std::is_invocable_v<const F &, QPainter &, const Element &>>>
+    ElementPainter(F draw, int framePeriod = 1) : m_draw(std::move(draw)), m_framePeriod(framePeriod)
+    {
+    }
+
+    void operator()(QPainter &painter, const Element &element) const { m_draw(painter, element); }
+    explicit operator bool() const { return bool(m_draw); }
+    int framePeriod() const { return m_framePeriod; }
+
+private:
+    Draw m_draw;
+    int m_framePeriod = 1;
+};
 
 // One named element of the stage: a passive drawn item with a visual state, a label and
 // input events. Screens decide what it shows; the painter only draws that state.
@@ -70,7 +97,12 @@ private:
     bool m_armed = false;
     bool m_hovered = false;
     bool m_down = false;
+    // The key of the picture the painter draws for the element's present state.
+    QString lookKey() const;
+    int framePhase(int frame) const;
+
     ElementPainter m_painter;
+    quint64 m_serial;
 };
 
 // A new element of the given name, place, size and look under `parent`.

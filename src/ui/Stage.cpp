@@ -1,5 +1,6 @@
 #include "ui/Stage.h"
 
+#include "ui/ArtCache.h"
 #include "ui/ScrollPane.h"
 
 #include <QKeyEvent>
@@ -64,6 +65,7 @@ Stage::Stage(QObject *parent) : QObject(parent), m_view(new StageView(&m_scene))
 {
     m_scene.setSceneRect(0, 0, DesignWidth, DesignHeight);
     m_scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    new ArtCache(&m_scene);
     connect(m_view, &StageView::keyDown, this, &Stage::keyDown);
     connect(m_view, &StageView::keyUp, this, &Stage::keyUp);
     clear();

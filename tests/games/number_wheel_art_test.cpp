@@ -280,6 +280,25 @@ const PainterCase PainterCases[] = {
     { "infoPanelNoCaption", [] { return wheelArt::infoPanel(QString()); }, { 170, 80 }, labelled({ "12:05" }), 0.9 },
 };
 
+// A painter is cached by its declared frame period, so what it draws must repeat exactly
+// as declared: not at all for a still painter, every N frames for a looping one.
+TEST_P(Painters, RepeatAsTheirFramePeriodSays)
+{
+    const PainterCase &c = GetParam();
+    const ElementPainter painter = c.make();
+    const int period = painter.framePeriod();
+    if (period == ElementPainter::EveryFrame)
+        GTEST_SKIP() << "painted every frame, never cached";
+    for (Look look : c.looks) {
+        const int frame = look.frame;
+        if (frame == 0 && period != 1)
+            continue; // a looping painter may show a still look at frame 0
+        const QImage now = render(painter, c.size, look);
+        look.frame = frame + (period == 1 ? 17 : period);
+        EXPECT_EQ(render(painter, c.size, look), now) << "frame " << frame << " state " << look.state;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(NumberWheelArt, Painters, ::testing::ValuesIn(PainterCases),
     [](const auto &info) { return std::string(info.param.name); });
 

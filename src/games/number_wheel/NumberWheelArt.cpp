@@ -1,6 +1,7 @@
 #include "games/number_wheel/NumberWheelArt.h"
 
 #include "games/number_wheel/NumberWheelGeometry.h"
+#include "ui/ArtCache.h"
 
 #include <QConicalGradient>
 #include <QLinearGradient>
@@ -25,6 +26,27 @@ const QColor Gold(0xf5, 0xc8, 0x42);
 const QColor GoldLight(0xff, 0xf1, 0xb0);
 const QColor GoldDark(0x8a, 0x5a, 0x12);
 const QColor Ink(0x1b, 0x10, 0x2e);
+
+// Every looping animation repeats after a whole number of frames, so each of its pictures
+// is painted once and then blitted.
+constexpr int PointerPeriod = 16;
+constexpr int BlinkPeriod = 16;
+constexpr int PulsePeriod = 21;
+constexpr int GlintPeriod = 40;
+constexpr int CentrePeriod = 30;
+
+// The frame within a loop of `period` frames, counting from 1, so every turn of the loop
+// paints exactly the same pictures.
+int loopFrame(int frame, int period)
+{
+    return frame <= 0 ? frame : 1 + (frame - 1) % period;
+}
+
+// A smooth pulse between 0 and 1 that repeats every `period` frames.
+qreal pulseAt(int frame, int period)
+{
+    return 0.5 + 0.5 * std::sin(frame * 2 * M_PI / period);
+}
 
 // ---------------------------------------------------------------------------------------
 // Small drawing helpers
@@ -166,43 +188,6 @@ QLinearGradient goldTextFill(qreal top, qreal bottom)
     fill.setColorAt(1, QColor(0xd8, 0x8a, 0x10));
     return fill;
 }
-
-// ---------------------------------------------------------------------------------------
-// Cached art: rendered once per size and display scale, then only blitted.
-
-class PixmapCache
-{
-public:
-    template<typename Render> void draw(QPainter &p, const QSizeF &size, Render render)
-    {
-        const qreal scale = displayScale(p);
-        if (m_pixmap.isNull() || m_size != size || !qFuzzyCompare(m_scale, scale)) {
-            m_size = size;
-            m_scale = scale;
-            m_pixmap = QPixmap((size * scale).toSize());
-            m_pixmap.setDevicePixelRatio(scale);
-            m_pixmap.fill(Qt::transparent);
-            QPainter cache(&m_pixmap);
-            cache.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-            render(cache, QRectF(QPointF(0, 0), size));
-        }
-        p.drawPixmap(QRectF(QPointF(0, 0), size), m_pixmap, QRectF(QPointF(0, 0), m_pixmap.size()));
-    }
-
-private:
-    // The stage stretches the design to the window; render at that scale (in steps, so a
-    // rotating wheel does not re-render) to stay sharp.
-    static qreal displayScale(const QPainter &p)
-    {
-        const QTransform t = p.deviceTransform();
-        const qreal scale = qMax(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
-        return qBound(1.0, std::ceil(scale * 4 - 0.01) / 4, 3.0);
-    }
-
-    QPixmap m_pixmap;
-    QSizeF m_size;
-    qreal m_scale = 0;
-};
 
 // ---------------------------------------------------------------------------------------
 // Wheel geometry
@@ -636,19 +621,21 @@ void paintBonus(QPainter &p, const QPointF &c, qreal radius)
 void paintCentrePlaying(QPainter &p, const QPointF &c, qreal radius, int frame)
 {
     // Rays turning under a medallion whose colour runs round the wheel's colours.
-    QConicalGradient rays(c, -frame * 9.0);
+    // Everything here turns or pulses a whole number of times per CentrePeriod frames.
+    QConicalGradient rays(c, -frame * 10.0);
     for (int i = 0; i <= 12; ++i)
         rays.setColorAt(i / 12.0, i % 2 ? QColor(255, 240, 180, 220) : QColor(255, 120, 40, 60));
     p.setPen(Qt::NoPen);
     p.setBrush(rays);
     p.drawEllipse(c, radius, radius);
-    const QColor face = QColor::fromHsv((frame * 8) % 360, 200, 230);
-    const qreal pulse = 0.86 + 0.08 * std::sin(frame * 0.45);
+    const QColor face = QColor::fromHsv((frame * 360 / CentrePeriod) % 360, 200, 230);
+    const qreal beat = std::sin(frame * 2 * M_PI / (CentrePeriod / 2));
+    const qreal pulse = 0.86 + 0.08 * beat;
     paintMedallionBase(p, c, radius * pulse, face);
     p.save();
     p.translate(c);
     p.rotate(frame * 12.0);
-    paintEmblem(p, QPointF(0, 0), radius * 0.42 * (0.9 + 0.15 * std::sin(frame * 0.45)), 0);
+    paintEmblem(p, QPointF(0, 0), radius * 0.42 * (0.9 + 0.15 * beat), 0);
     p.restore();
     for (int i = 0; i < 8; ++i)
         sparkle(p, polar(c, radius * 0.66 * pulse, i * 45.0 - frame * 6.0), radius * 0.09, 230);
@@ -682,6 +669,43 @@ void paintCoin(QPainter &p, const QPointF &c, qreal radius, qreal turn)
         p.drawPath(starPath(QPointF(0, 0), radius * 0.5, radius * 0.22, 5));
         p.restore();
     }
+}
+
+// A small picture painted once into the stage's cache at `reference` radius, then drawn
+// centred on `c`, stretched to `radius` across and `radius * squeeze` wide, with `opacity`.
+// Outside a stage there is no cache and the picture is painted in place.
+void drawSprite(QPainter &p, const Element &e, const QString &key, qreal reference, const QPointF &c, qreal radius,
+    qreal squeeze, qreal opacity, void (*paint)(QPainter &, const QPointF &, qreal))
+{
+    ArtCache *cache = ArtCache::of(e.scene());
+    p.save();
+    p.setOpacity(p.opacity() * opacity);
+    p.translate(c);
+    p.scale(squeeze * radius / reference, radius / reference);
+    if (!cache) {
+        paint(p, QPointF(0, 0), reference);
+    } else {
+        const QSizeF box(4 * reference, 4 * reference);
+        const QPixmap picture = cache->picture(key, box, ArtCache::displayScale(p),
+            [paint, reference](QPainter &q, const QRectF &r) { paint(q, r.center(), reference); });
+        p.drawPixmap(QRectF(QPointF(-2 * reference, -2 * reference), box), picture, QRectF(picture.rect()));
+    }
+    p.restore();
+}
+
+void sparkleSprite(QPainter &p, const Element &e, const QPointF &c, qreal size, int alpha)
+{
+    if (size <= 0.3 || alpha <= 0)
+        return;
+    drawSprite(p, e, QStringLiteral("numberwheel.sparkle"), 24, c, size, 1, alpha / 255.0,
+        [](QPainter &q, const QPointF &at, qreal r) { sparkle(q, at, r, 255); });
+}
+
+void coinSprite(QPainter &p, const Element &e, const QPointF &c, qreal radius, qreal turn)
+{
+    const qreal squeeze = qMax(0.12, std::abs(std::cos(turn)));
+    drawSprite(p, e, QStringLiteral("numberwheel.coin"), 20, c, radius, squeeze, 1,
+        [](QPainter &q, const QPointF &at, qreal r) { paintCoin(q, at, r, 0); });
 }
 
 // Seven-segment glyphs, segments a..g in bits 0..6.
@@ -862,226 +886,233 @@ int numberAtPointer(double wheelAngle)
 ElementPainter table()
 {
     return [](QPainter &p, const Element &e) {
-        static PixmapCache cache;
-        cache.draw(p, e.size(), paintTable);
+        const QRectF r(QPointF(0, 0), e.size());
+        p.setClipRect(r);
+        paintTable(p, r);
     };
 }
 
 ElementPainter wheel()
 {
-    return [](QPainter &p, const Element &e) {
-        static PixmapCache cache;
-        cache.draw(p, e.size(), paintWheel);
-    };
+    return [](QPainter &p, const Element &e) { paintWheel(p, QRectF(QPointF(0, 0), e.size())); };
 }
 
 ElementPainter pointer()
 {
-    return [](QPainter &p, const Element &e) {
-        const QRectF r(QPointF(0, 0), e.size());
-        const bool winning = e.visualState() == 2;
-        const int frame = e.frame();
-        // The win animation bobs the pointer and flashes its jewel.
-        const qreal w = r.width(), h = r.height();
-        const qreal bob = winning ? -std::abs(std::sin(frame * M_PI / 8)) * h * 0.07 : 0;
-        const qreal flash = winning ? 0.5 + 0.5 * std::cos(frame * M_PI / 4) : 0;
-        const qreal headRadius = w * 0.34;
-        const QPointF head(w / 2, headRadius + 3 + h * 0.08 + bob);
-        const QPointF tip(w / 2, h * 0.93 + bob);
+    return ElementPainter(
+        [](QPainter &p, const Element &e) {
+            const QRectF r(QPointF(0, 0), e.size());
+            const bool winning = e.visualState() == 2;
+            const int frame = loopFrame(e.frame(), PointerPeriod);
+            // The win animation bobs the pointer and flashes its jewel.
+            const qreal w = r.width(), h = r.height();
+            const qreal bob = winning ? -std::abs(std::sin(frame * M_PI / 8)) * h * 0.07 : 0;
+            const qreal flash = winning ? 0.5 + 0.5 * std::cos(frame * M_PI / 4) : 0;
+            const qreal headRadius = w * 0.34;
+            const QPointF head(w / 2, headRadius + 3 + h * 0.08 + bob);
+            const QPointF tip(w / 2, h * 0.93 + bob);
 
-        if (winning) {
-            const qreal haloRadius = qMin(w / 2, head.y());
-            QRadialGradient halo(head, haloRadius);
-            halo.setColorAt(0, QColor(255, 240, 160, int(90 + 120 * flash)));
-            halo.setColorAt(1, QColor(255, 200, 80, 0));
+            if (winning) {
+                const qreal haloRadius = qMin(w / 2, head.y());
+                QRadialGradient halo(head, haloRadius);
+                halo.setColorAt(0, QColor(255, 240, 160, int(90 + 120 * flash)));
+                halo.setColorAt(1, QColor(255, 200, 80, 0));
+                p.setPen(Qt::NoPen);
+                p.setBrush(halo);
+                p.drawEllipse(head, haloRadius, haloRadius);
+            }
+
+            QPainterPath body;
+            body.moveTo(tip);
+            body.lineTo(head + QPointF(-headRadius * 0.86, headRadius * 0.5));
+            body.arcTo(QRectF(head.x() - headRadius, head.y() - headRadius, 2 * headRadius, 2 * headRadius), 210, -240);
+            body.closeSubpath();
             p.setPen(Qt::NoPen);
-            p.setBrush(halo);
-            p.drawEllipse(head, haloRadius, haloRadius);
-        }
+            p.setBrush(QColor(0, 0, 0, 110));
+            p.drawPath(body.translated(2, 3));
+            QLinearGradient fill(0, 0, w, 0);
+            fill.setColorAt(0, QColor(0xff, 0x6b, 0x6b));
+            fill.setColorAt(0.5, QColor(0xc8, 0x1d, 0x2a));
+            fill.setColorAt(1, QColor(0x6e, 0x08, 0x12));
+            p.setBrush(fill);
+            p.setPen(QPen(Gold, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(body);
+            // A ridge down the blade.
+            p.setPen(QPen(QColor(255, 200, 200, 120), 1.5));
+            p.drawLine(head + QPointF(0, headRadius * 0.7), tip - QPointF(0, h * 0.08));
 
-        QPainterPath body;
-        body.moveTo(tip);
-        body.lineTo(head + QPointF(-headRadius * 0.86, headRadius * 0.5));
-        body.arcTo(QRectF(head.x() - headRadius, head.y() - headRadius, 2 * headRadius, 2 * headRadius), 210, -240);
-        body.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 110));
-        p.drawPath(body.translated(2, 3));
-        QLinearGradient fill(0, 0, w, 0);
-        fill.setColorAt(0, QColor(0xff, 0x6b, 0x6b));
-        fill.setColorAt(0.5, QColor(0xc8, 0x1d, 0x2a));
-        fill.setColorAt(1, QColor(0x6e, 0x08, 0x12));
-        p.setBrush(fill);
-        p.setPen(QPen(Gold, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(body);
-        // A ridge down the blade.
-        p.setPen(QPen(QColor(255, 200, 200, 120), 1.5));
-        p.drawLine(head + QPointF(0, headRadius * 0.7), tip - QPointF(0, h * 0.08));
-
-        const qreal jewel = headRadius * 0.55;
-        QRadialGradient gem(head - QPointF(jewel, jewel) * 0.35, jewel * 1.4);
-        gem.setColorAt(0, QColor(Qt::white));
-        gem.setColorAt(0.4, winning ? QColor::fromHsvF(0.13, 0.6 - 0.5 * flash, 1.0) : QColor(0xff, 0xe0, 0x7a));
-        gem.setColorAt(1, QColor(0x9c, 0x62, 0x08));
-        p.setBrush(gem);
-        p.setPen(QPen(GoldDark, 1.5));
-        p.drawEllipse(head, jewel, jewel);
-        if (winning)
-            sparkle(p, head + QPointF(jewel * 0.9, -jewel * 0.9), w * 0.14 * flash, 255);
-    };
+            const qreal jewel = headRadius * 0.55;
+            QRadialGradient gem(head - QPointF(jewel, jewel) * 0.35, jewel * 1.4);
+            gem.setColorAt(0, QColor(Qt::white));
+            gem.setColorAt(0.4, winning ? QColor::fromHsvF(0.13, 0.6 - 0.5 * flash, 1.0) : QColor(0xff, 0xe0, 0x7a));
+            gem.setColorAt(1, QColor(0x9c, 0x62, 0x08));
+            p.setBrush(gem);
+            p.setPen(QPen(GoldDark, 1.5));
+            p.drawEllipse(head, jewel, jewel);
+            if (winning)
+                sparkle(p, head + QPointF(jewel * 0.9, -jewel * 0.9), w * 0.14 * flash, 255);
+        },
+        PointerPeriod);
 }
 
 ElementPainter glow()
 {
-    return [](QPainter &p, const Element &e) {
-        static PixmapCache cache;
-        cache.draw(p, e.size(), paintGlow);
-    };
+    return [](QPainter &p, const Element &e) { paintGlow(p, QRectF(QPointF(0, 0), e.size())); };
 }
 
 ElementPainter stars()
 {
-    return [](QPainter &p, const Element &e) {
-        const QRectF r(QPointF(0, 0), e.size());
-        const QPointF c = r.center();
-        const qreal radius = qMin(r.width(), r.height()) / 2;
-        const int frame = e.frame();
-        const int count = 36;
-        for (int i = 0; i < count; ++i) {
-            // Just outside the wheel's rim (0.885 of this element's radius), where they show.
-            const qreal size = radius * (0.04 + 0.035 * scatter(i, 1));
-            const qreal distance = radius * 0.86 + (radius * 0.14 - size * 1.2) * scatter(i, 2);
-            const qreal angle = i * 360.0 / count + scatter(i, 3) * 8 + frame * 1.2;
-            const qreal phase = frame * (0.18 + 0.12 * scatter(i, 4)) + scatter(i, 5) * 2 * M_PI;
-            const qreal twinkle = std::pow(std::max(0.0, std::sin(phase)), 2);
-            sparkle(p, polar(c, distance, angle), size * (0.3 + 0.7 * twinkle), int(60 + 195 * twinkle));
-        }
-    };
+    return ElementPainter(
+        [](QPainter &p, const Element &e) {
+            const QRectF r(QPointF(0, 0), e.size());
+            const QPointF c = r.center();
+            const qreal radius = qMin(r.width(), r.height()) / 2;
+            const int frame = e.frame();
+            const int count = 36;
+            for (int i = 0; i < count; ++i) {
+                // Just outside the wheel's rim (0.885 of this element's radius), where they show.
+                const qreal size = radius * (0.04 + 0.035 * scatter(i, 1));
+                const qreal distance = radius * 0.86 + (radius * 0.14 - size * 1.2) * scatter(i, 2);
+                const qreal angle = i * 360.0 / count + scatter(i, 3) * 8 + frame * 1.2;
+                const qreal phase = frame * (0.18 + 0.12 * scatter(i, 4)) + scatter(i, 5) * 2 * M_PI;
+                const qreal twinkle = std::pow(std::max(0.0, std::sin(phase)), 2);
+                sparkleSprite(p, e, polar(c, distance, angle), size * (0.3 + 0.7 * twinkle), int(60 + 195 * twinkle));
+            }
+        },
+        ElementPainter::EveryFrame);
 }
 
 ElementPainter centre()
 {
-    return [](QPainter &p, const Element &e) {
-        const QRectF r(QPointF(0, 0), e.size());
-        const QPointF c = r.center();
-        // Room for the medallion's drop shadow.
-        const qreal radius = qMin(r.width(), r.height()) / 2 - 3;
-        if (e.frame() > 0) {
-            paintCentrePlaying(p, c, radius, e.frame());
-            return;
-        }
-        if (e.visualState() == 3) {
-            paintBonus(p, c, radius);
-            return;
-        }
-        const MedallionLook look = medallionLook(e.visualState());
-        paintMedallionBase(p, c, radius, look.face);
-        paintEmblem(p, c, radius * 0.42, look.emblem);
-        paintGloss(p, c, radius * 0.84);
-    };
+    return ElementPainter(
+        [](QPainter &p, const Element &e) {
+            const QRectF r(QPointF(0, 0), e.size());
+            const QPointF c = r.center();
+            // Room for the medallion's drop shadow.
+            const qreal radius = qMin(r.width(), r.height()) / 2 - 3;
+            if (e.frame() > 0) {
+                paintCentrePlaying(p, c, radius, loopFrame(e.frame(), CentrePeriod));
+                return;
+            }
+            if (e.visualState() == 3) {
+                paintBonus(p, c, radius);
+                return;
+            }
+            const MedallionLook look = medallionLook(e.visualState());
+            paintMedallionBase(p, c, radius, look.face);
+            paintEmblem(p, c, radius * 0.42, look.emblem);
+            paintGloss(p, c, radius * 0.84);
+        },
+        CentrePeriod);
 }
 
 ElementPainter coins()
 {
-    return [](QPainter &p, const Element &e) {
-        if (e.visualState() != 2)
-            return;
-        const QRectF r(QPointF(0, 0), e.size());
-        // Coins enter from above and leave below the element.
-        p.setClipRect(r);
-        const int frame = e.frame();
-        const int count = 28;
-        for (int i = 0; i < count; ++i) {
-            const qreal radius = 11 + 9 * scatter(i, 11);
-            const int delay = int(scatter(i, 12) * 36);
-            if (frame < delay)
-                continue;
-            const qreal speed = r.height() / (28 + 24 * scatter(i, 13));
-            const qreal travel = r.height() + 4 * radius;
-            const qreal y = std::fmod((frame - delay) * speed, travel) - 2 * radius;
-            const qreal drift = std::sin((frame - delay) * 0.08 + i) * 10;
-            const qreal x = radius + 4 + (r.width() - 2 * radius - 28) * scatter(i, 14) + 10 + drift;
-            // Fade in at the top edge and out at the bottom, so the shower has no hard edges.
-            const qreal edge = r.height() * 0.2;
-            p.setOpacity(qBound(0.0, qMin(y + radius, r.height() - y - radius) / edge, 1.0));
-            paintCoin(p, QPointF(x, y), radius, frame * (0.15 + 0.1 * scatter(i, 15)) + i);
-        }
-    };
+    return ElementPainter(
+        [](QPainter &p, const Element &e) {
+            if (e.visualState() != 2)
+                return;
+            const QRectF r(QPointF(0, 0), e.size());
+            // Coins enter from above and leave below the element.
+            p.setClipRect(r);
+            const int frame = e.frame();
+            const int count = 28;
+            for (int i = 0; i < count; ++i) {
+                const qreal radius = 11 + 9 * scatter(i, 11);
+                const int delay = int(scatter(i, 12) * 36);
+                if (frame < delay)
+                    continue;
+                const qreal speed = r.height() / (28 + 24 * scatter(i, 13));
+                const qreal travel = r.height() + 4 * radius;
+                const qreal y = std::fmod((frame - delay) * speed, travel) - 2 * radius;
+                const qreal drift = std::sin((frame - delay) * 0.08 + i) * 10;
+                const qreal x = radius + 4 + (r.width() - 2 * radius - 28) * scatter(i, 14) + 10 + drift;
+                // Fade in at the top edge and out at the bottom, so the shower has no hard edges.
+                const qreal edge = r.height() * 0.2;
+                p.setOpacity(qBound(0.0, qMin(y + radius, r.height() - y - radius) / edge, 1.0));
+                coinSprite(p, e, QPointF(x, y), radius, frame * (0.15 + 0.1 * scatter(i, 15)) + i);
+            }
+        },
+        ElementPainter::EveryFrame);
 }
 
 ElementPainter winMarker()
 {
-    return [](QPainter &p, const Element &e) {
-        const QRectF r(QPointF(0, 0), e.size());
-        const qreal pulse = 0.5 + 0.5 * std::sin(e.frame() * 0.3);
-        const QRectF frame = r.adjusted(3, 3, -3, -3);
-        const qreal corner = qMin(r.width(), r.height()) * 0.15;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 230, 140, int(20 + 30 * pulse)));
-        p.drawRoundedRect(frame, corner, corner);
-        // An inward glow, then the bright frame.
-        for (int i = 4; i >= 1; --i) {
-            p.setPen(QPen(QColor(255, 220, 90, int((50 + 40 * pulse) / i)), i * 4.0));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(frame.adjusted(i * 2, i * 2, -i * 2, -i * 2), corner, corner);
-        }
-        p.setPen(QPen(QColor(255, 250, 220), 4));
-        p.drawRoundedRect(frame, corner, corner);
-        goldRim(p, frame.adjusted(3, 3, -3, -3), corner * 0.8, 2.5);
-        const qreal spark = qMin(r.width(), r.height()) * (0.06 + 0.04 * pulse);
-        const qreal inset = qMin(r.width(), r.height()) * 0.12;
-        sparkle(p, r.topLeft() + QPointF(inset, inset), spark, 255);
-        sparkle(p, r.topRight() + QPointF(-inset, inset), spark, 255);
-        sparkle(p, r.bottomLeft() + QPointF(inset, -inset), spark, 255);
-        sparkle(p, r.bottomRight() + QPointF(-inset, -inset), spark, 255);
-        // A "WIN" tag on the top edge.
-        const QRectF tag(r.center().x() - r.width() * 0.24, r.top() + 1, r.width() * 0.48, r.height() * 0.18);
-        QLinearGradient tagFill(tag.topLeft(), tag.bottomLeft());
-        tagFill.setColorAt(0, QColor(0xff, 0x6b, 0x6b));
-        tagFill.setColorAt(1, QColor(0x8a, 0x0c, 0x1c));
-        p.setPen(QPen(Gold, 1.5));
-        p.setBrush(tagFill);
-        p.drawRoundedRect(tag, tag.height() / 2, tag.height() / 2);
-        p.setFont(gameFont(int(tag.height() * 0.72), true));
-        p.setPen(Qt::white);
-        p.drawText(tag, Qt::AlignCenter, QStringLiteral("WIN"));
-    };
+    return ElementPainter(
+        [](QPainter &p, const Element &e) {
+            const QRectF r(QPointF(0, 0), e.size());
+            const qreal pulse = pulseAt(loopFrame(e.frame(), PulsePeriod), PulsePeriod);
+            const QRectF frame = r.adjusted(3, 3, -3, -3);
+            const qreal corner = qMin(r.width(), r.height()) * 0.15;
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 230, 140, int(20 + 30 * pulse)));
+            p.drawRoundedRect(frame, corner, corner);
+            // An inward glow, then the bright frame.
+            for (int i = 4; i >= 1; --i) {
+                p.setPen(QPen(QColor(255, 220, 90, int((50 + 40 * pulse) / i)), i * 4.0));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(frame.adjusted(i * 2, i * 2, -i * 2, -i * 2), corner, corner);
+            }
+            p.setPen(QPen(QColor(255, 250, 220), 4));
+            p.drawRoundedRect(frame, corner, corner);
+            goldRim(p, frame.adjusted(3, 3, -3, -3), corner * 0.8, 2.5);
+            const qreal spark = qMin(r.width(), r.height()) * (0.06 + 0.04 * pulse);
+            const qreal inset = qMin(r.width(), r.height()) * 0.12;
+            sparkle(p, r.topLeft() + QPointF(inset, inset), spark, 255);
+            sparkle(p, r.topRight() + QPointF(-inset, inset), spark, 255);
+            sparkle(p, r.bottomLeft() + QPointF(inset, -inset), spark, 255);
+            sparkle(p, r.bottomRight() + QPointF(-inset, -inset), spark, 255);
+            // A "WIN" tag on the top edge.
+            const QRectF tag(r.center().x() - r.width() * 0.24, r.top() + 1, r.width() * 0.48, r.height() * 0.18);
+            QLinearGradient tagFill(tag.topLeft(), tag.bottomLeft());
+            tagFill.setColorAt(0, QColor(0xff, 0x6b, 0x6b));
+            tagFill.setColorAt(1, QColor(0x8a, 0x0c, 0x1c));
+            p.setPen(QPen(Gold, 1.5));
+            p.setBrush(tagFill);
+            p.drawRoundedRect(tag, tag.height() / 2, tag.height() / 2);
+            p.setFont(gameFont(int(tag.height() * 0.72), true));
+            p.setPen(Qt::white);
+            p.drawText(tag, Qt::AlignCenter, QStringLiteral("WIN"));
+        },
+        PulsePeriod);
 }
 
 ElementPainter blink()
 {
-    return [](QPainter &p, const Element &e) {
-        const QRectF r(QPointF(0, 0), e.size());
-        const QPointF c = r.center();
-        const qreal radius = qMin(r.width(), r.height()) / 2;
-        // On for eight frames, off for eight.
-        const bool on = (e.frame() / 8) % 2 == 0;
-        const QColor lamp(0xff, 0x3a, 0x22);
-        p.setPen(Qt::NoPen);
-        if (on) {
-            QRadialGradient halo(c, radius);
-            halo.setColorAt(0.55, withAlpha(lamp, 170));
-            halo.setColorAt(1, withAlpha(lamp, 0));
-            p.setBrush(halo);
-            p.drawEllipse(c, radius, radius);
-        }
-        metalRing(p, c, radius * 0.86, radius * 0.7);
-        QRadialGradient lens(c - QPointF(radius, radius) * 0.2, radius * 0.8);
-        lens.setColorAt(0, on ? QColor(255, 250, 220) : QColor(0x6a, 0x18, 0x12));
-        lens.setColorAt(0.45, on ? lamp.lighter(120) : QColor(0x4a, 0x0c, 0x0a));
-        lens.setColorAt(1, on ? lamp.darker(150) : QColor(0x22, 0x04, 0x04));
-        p.setBrush(lens);
-        p.drawEllipse(c, radius * 0.7, radius * 0.7);
-        // A stopwatch face: hurry, betting closes soon.
-        p.setPen(QPen(
-            on ? QColor(0x5a, 0x08, 0x04) : QColor(255, 120, 100, 90), radius * 0.08, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(c, radius * 0.4, radius * 0.4);
-        p.drawLine(c, c + QPointF(0, -radius * 0.28));
-        p.drawLine(c, c + QPointF(radius * 0.2, radius * 0.12));
-        p.drawLine(c + QPointF(0, -radius * 0.4), c + QPointF(0, -radius * 0.52));
-        paintGloss(p, c, radius * 0.6);
-    };
+    return ElementPainter(
+        [](QPainter &p, const Element &e) {
+            const QRectF r(QPointF(0, 0), e.size());
+            const QPointF c = r.center();
+            const qreal radius = qMin(r.width(), r.height()) / 2;
+            // On for eight frames, off for eight.
+            const bool on = (loopFrame(e.frame(), BlinkPeriod) / 8) % 2 == 0;
+            const QColor lamp(0xff, 0x3a, 0x22);
+            p.setPen(Qt::NoPen);
+            if (on) {
+                QRadialGradient halo(c, radius);
+                halo.setColorAt(0.55, withAlpha(lamp, 170));
+                halo.setColorAt(1, withAlpha(lamp, 0));
+                p.setBrush(halo);
+                p.drawEllipse(c, radius, radius);
+            }
+            metalRing(p, c, radius * 0.86, radius * 0.7);
+            QRadialGradient lens(c - QPointF(radius, radius) * 0.2, radius * 0.8);
+            lens.setColorAt(0, on ? QColor(255, 250, 220) : QColor(0x6a, 0x18, 0x12));
+            lens.setColorAt(0.45, on ? lamp.lighter(120) : QColor(0x4a, 0x0c, 0x0a));
+            lens.setColorAt(1, on ? lamp.darker(150) : QColor(0x22, 0x04, 0x04));
+            p.setBrush(lens);
+            p.drawEllipse(c, radius * 0.7, radius * 0.7);
+            // A stopwatch face: hurry, betting closes soon.
+            p.setPen(QPen(
+                on ? QColor(0x5a, 0x08, 0x04) : QColor(255, 120, 100, 90), radius * 0.08, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(c, radius * 0.4, radius * 0.4);
+            p.drawLine(c, c + QPointF(0, -radius * 0.28));
+            p.drawLine(c, c + QPointF(radius * 0.2, radius * 0.12));
+            p.drawLine(c + QPointF(0, -radius * 0.4), c + QPointF(0, -radius * 0.52));
+            paintGloss(p, c, radius * 0.6);
+        },
+        BlinkPeriod);
 }
 
 QString chipCaption(double value)
@@ -1195,43 +1226,45 @@ ElementPainter betSpot(int number)
 ElementPainter actionButton(::art::ButtonStyle style)
 {
     const ElementPainter base = ::art::button(style);
-    return [base](QPainter &p, const Element &e) {
-        base(p, e);
-        if (e.visualState() != 2)
-            return;
-        // The same body the base button draws, so the pulse stays on the button.
-        const QRectF r(QPointF(0, 0), e.size());
-        const QRectF body = r.adjusted(0, 0, 0, -4).translated(e.isDown() ? QPointF(0, 2) : QPointF(0, 0));
-        const qreal radius = body.height() / 2;
-        const int frame = e.frame();
-        const qreal strength = e.isArmed() ? 1.0 : 0.4;
-        const qreal pulse = 0.5 + 0.5 * std::sin(frame * 0.3);
-        QPainterPath shape;
-        shape.addRoundedRect(body, radius, radius);
-        p.save();
-        p.setClipPath(shape);
-        p.fillRect(body, QColor(255, 255, 220, int(60 * pulse * strength)));
-        // A glint that sweeps across every 40 frames.
-        const qreal sweep = body.width() + body.height() * 2;
-        const qreal x = body.left() - body.height() + std::fmod(frame * sweep / 40.0, sweep);
-        QLinearGradient glint(QPointF(x - body.height() * 0.6, 0), QPointF(x + body.height() * 0.6, 0));
-        glint.setColorAt(0, QColor(255, 255, 255, 0));
-        glint.setColorAt(0.5, QColor(255, 255, 255, int(170 * strength)));
-        glint.setColorAt(1, QColor(255, 255, 255, 0));
-        QPainterPath band;
-        band.moveTo(x - body.height() * 0.3, body.bottom());
-        band.lineTo(x + body.height() * 0.1, body.top());
-        band.lineTo(x + body.height() * 0.6, body.top());
-        band.lineTo(x + body.height() * 0.2, body.bottom());
-        band.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(glint);
-        p.drawPath(band);
-        p.restore();
-        p.setPen(QPen(QColor(255, 255, 230, int((120 + 135 * pulse) * strength)), 3));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(body.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5, radius - 1.5);
-    };
+    return ElementPainter(
+        [base](QPainter &p, const Element &e) {
+            base(p, e);
+            if (e.visualState() != 2)
+                return;
+            // The same body the base button draws, so the pulse stays on the button.
+            const QRectF r(QPointF(0, 0), e.size());
+            const QRectF body = r.adjusted(0, 0, 0, -4).translated(e.isDown() ? QPointF(0, 2) : QPointF(0, 0));
+            const qreal radius = body.height() / 2;
+            const int frame = loopFrame(e.frame(), GlintPeriod);
+            const qreal strength = e.isArmed() ? 1.0 : 0.4;
+            const qreal pulse = pulseAt(frame, GlintPeriod / 2);
+            QPainterPath shape;
+            shape.addRoundedRect(body, radius, radius);
+            p.save();
+            p.setClipPath(shape);
+            p.fillRect(body, QColor(255, 255, 220, int(60 * pulse * strength)));
+            // A glint that sweeps across every 40 frames.
+            const qreal sweep = body.width() + body.height() * 2;
+            const qreal x = body.left() - body.height() + std::fmod(frame * sweep / GlintPeriod, sweep);
+            QLinearGradient glint(QPointF(x - body.height() * 0.6, 0), QPointF(x + body.height() * 0.6, 0));
+            glint.setColorAt(0, QColor(255, 255, 255, 0));
+            glint.setColorAt(0.5, QColor(255, 255, 255, int(170 * strength)));
+            glint.setColorAt(1, QColor(255, 255, 255, 0));
+            QPainterPath band;
+            band.moveTo(x - body.height() * 0.3, body.bottom());
+            band.lineTo(x + body.height() * 0.1, body.top());
+            band.lineTo(x + body.height() * 0.6, body.top());
+            band.lineTo(x + body.height() * 0.2, body.bottom());
+            band.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.setBrush(glint);
+            p.drawPath(band);
+            p.restore();
+            p.setPen(QPen(QColor(255, 255, 230, int((120 + 135 * pulse) * strength)), 3));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(body.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5, radius - 1.5);
+        },
+        GlintPeriod);
 }
 
 ElementPainter countdown()

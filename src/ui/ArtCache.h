@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QCache>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+
+class QGraphicsScene;
+class QPainter;
+
+// The one store of painted pictures: static art is painted once per look and display
+// scale, then only blitted. It belongs to the stage's scene, so it goes before the
+// application does, and holds at most a fixed number of bytes, the oldest pictures leaving
+// first.
+class ArtCache final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 DefaultMaxBytes = 96ll << 20;
+
+    explicit ArtCache(QGraphicsScene *scene, qint64 maxBytes = DefaultMaxBytes);
+
+    // The cache of the scene an item belongs to; null for an item outside a stage.
+    static ArtCache *of(const QGraphicsScene *scene);
+
+    using Render = std::function<void(QPainter &, const QRectF &)>;
+    // The picture stored under `key` for a `size` in design units at display `scale`,
+    // painted by `render` on first use.
+    QPixmap picture(const QString &key, const QSizeF &size, qreal scale, const Render &render);
+
+    qint64 bytes() const { return m_pictures.totalCost(); }
+    int count() const { return m_pictures.count(); }
+    int paints() const { return m_paints; }
+
+    // The display scale a painter draws at: its device transform's scale, in quarter
+    // steps so a rotating element keeps its picture, between 1 and 3.
+    static qreal displayScale(const QPainter &painter);
+
+private:
+    QCache<QString, QPixmap> m_pictures;
+    int m_paints = 0;
+};
