@@ -16,7 +16,6 @@ QList<QByteArray> FeedFramer::feed(QByteArrayView chunk)
         if (m_partial.size() + piece.size() > m_maxMessageBytes) {
             m_overlong = true;
             m_partial.clear();
-            m_partial.squeeze();
             break;
         }
         if (end < 0) {

@@ -100,13 +100,10 @@ void TlsFeedSocket::onEncrypted()
     m_connectTimer.stop();
     m_state = FeedState::Open;
     qCDebug(lcNet) << "feed" << m_peer << "open";
-    QPointer<TlsFeedSocket> alive(this);
+    // Any bytes that came with the end of the handshake follow as a readyRead of their own.
     const auto handlers = m_handlers;
     if (handlers->opened)
         handlers->opened();
-    // Bytes that came with the end of the handshake may have no readyRead of their own.
-    if (alive && m_state == FeedState::Open && m_socket.bytesAvailable() > 0)
-        deliverReceived();
 }
 
 void TlsFeedSocket::onReadyRead()

@@ -5,6 +5,7 @@
 #include <QByteArrayList>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 // The owner of a feed socket in a test: what the socket told it, and hooks for its reactions.
@@ -13,6 +14,10 @@ struct FeedOwner {
         FeedState state;
         FeedFailure failure;
         bool operator==(const Ending &) const = default;
+        friend void PrintTo(const Ending &ending, std::ostream *out)
+        {
+            *out << "{state " << int(ending.state) << ", failure " << int(ending.failure) << '}';
+        }
     };
 
     int opened = 0;

@@ -41,8 +41,10 @@ void FeedTestServer::accept()
 
 void FeedTestServer::write(const QByteArray &bytes)
 {
-    if (m_peer)
+    if (m_peer) {
         m_peer->write(bytes);
+        m_peer->flush(); // one TLS record per write
+    }
 }
 
 void FeedTestServer::hangUp()

@@ -20,8 +20,10 @@ TEST(FakeFeedTest, ScriptReachesTheOwnerInsideTheTestsCall)
     auto socket = factory.create();
     socket->open(QStringLiteral("games.example.test"), 2085, owner.handlers());
     ScriptedFeed &feed = factory.last();
+    socket->open(QStringLiteral("elsewhere.test"), 3002, {}); // ignored, as by the real socket
     EXPECT_EQ(feed.host, QStringLiteral("games.example.test"));
     EXPECT_EQ(feed.port, 2085);
+    EXPECT_EQ(feed.opens, 2);
     socket->send(R"({"hello":"too early"})");
 
     ASSERT_TRUE(feed.accept());
@@ -64,6 +66,13 @@ TEST(FakeFeedTest, NothingReachesAnOwnerThatClosedOrDroppedItsSocket)
         EXPECT_EQ(feed.closedByUs(), !destroy);
         EXPECT_EQ(feed.destroyed(), destroy);
     }
+
+    FakeFeedSocket closedEarly;
+    FeedOwner owner;
+    closedEarly.open(QStringLiteral("h"), 3002, owner.handlers());
+    closedEarly.close();
+    EXPECT_FALSE(closedEarly.script().accept()) << "closed before the connection opened";
+    EXPECT_EQ(owner.calls(), 0);
 }
 
 TEST(FakeFeedTest, ScriptsNoRealFeedCouldPlayAreRefused)

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -59,20 +60,23 @@ TEST_F(TlsFeedSocketTest, GreetingAndMessagesTravelZeroTerminated)
     ASSERT_TRUE(waitForIo([&] { return server.received().size() >= greeting.size() + 1; }));
     EXPECT_EQ(server.received(), greeting + '\0');
 
-    server.write("{\"messsage\":\"start_timer\"}\0{\"numb\""_ba);
-    server.write(":7}\0\0"_ba);
-    server.write("game idle\0"_ba);
+    server.write("{\"messsage\":\"start_timer\"}\0{\"numb\":7}"_ba);
+    ASSERT_TRUE(waitForIo([&] { return owner.messages.size() == 1; }));
+    server.write("\0"_ba); // the rest was read with the first message: this byte comes alone
+    ASSERT_TRUE(waitForIo([&] { return owner.messages.size() == 2; }));
+    server.write("\0game idle\0"_ba);
     ASSERT_TRUE(waitForIo([&] { return owner.messages.size() == 3; }));
     EXPECT_EQ(owner.messages, (QByteArrayList { R"({"messsage":"start_timer"})", R"({"numb":7})", "game idle" }));
     EXPECT_TRUE(owner.endings.empty());
     EXPECT_EQ(socket->state(), FeedState::Open);
 }
 
-TEST_F(TlsFeedSocketTest, SendIsIgnoredUnlessOpen)
+TEST_F(TlsFeedSocketTest, CallsOutOfTurnAreIgnored)
 {
     socket = std::make_unique<TlsFeedSocket>(config);
     socket->send("before open");
     socket->open(Loopback, server.port(), owner.handlers());
+    socket->open(Loopback, TlsTestServer::unusedPort(), owner.handlers()); // a socket opens once
     socket->send("while connecting");
     ASSERT_TRUE(waitForIo([&] { return owner.opened == 1 && server.hasPeer(); }));
     socket->send("a\0b"_ba); // would reach the server as two messages
@@ -80,8 +84,13 @@ TEST_F(TlsFeedSocketTest, SendIsIgnoredUnlessOpen)
     ASSERT_TRUE(waitForIo([&] { return server.received().size() >= 5; }));
     socket->close();
     socket->send("after close");
+    socket->open(Loopback, server.port(), owner.handlers());
     ASSERT_TRUE(waitForIo([&] { return server.peerGone(); }));
+    drainEvents();
     EXPECT_EQ(server.received(), "open\0"_ba);
+    EXPECT_EQ(server.connections(), 1);
+    EXPECT_EQ(owner.calls(), 1) << "opened once, then nothing";
+    EXPECT_EQ(socket->state(), FeedState::ClosedByUs);
 }
 
 TEST_F(TlsFeedSocketTest, PeerCloseEndsTheFeedAfterItsLastWholeMessage)
@@ -104,6 +113,12 @@ TEST_F(TlsFeedSocketTest, FailuresBeforeOpening)
     ASSERT_TRUE(elsewhere.start(TlsTestServer::trustedDir(), QHostAddress(QStringLiteral("127.0.0.2"))));
     QTcpServer silent; // takes the connection and never answers the handshake
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QTcpServer full; // hangs up on every connection at once
+    ASSERT_TRUE(full.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&full, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *connection = full.nextPendingConnection())
+            connection->disconnectFromHost();
+    });
 
     const struct {
         const char *name;
@@ -118,6 +133,7 @@ TEST_F(TlsFeedSocketTest, FailuresBeforeOpening)
             FeedFailure::Security },
         { "no trusted authority at all", Loopback, server.port(), true, FeedFailure::Security },
         { "connection refused", Loopback, TlsTestServer::unusedPort(), false, FeedFailure::Network },
+        { "hung up during the handshake", Loopback, full.serverPort(), false, FeedFailure::Network },
         { "no handshake before the time-out", Loopback, silent.serverPort(), false, FeedFailure::Network, 200 },
     };
     for (const auto &c : cases) {
