@@ -1,7 +1,12 @@
-// Prints the client's performance figures: the cost of one display frame of the number
-// wheel while it spins, as a ratio to a frame of the empty stage; the time from process
-// start to the login screen (the splash wait excluded); and the peak resident memory.
+// Prints the client's performance figures:
+// - the limit frame (one full-window blit and one wheel-sized picture drawn rotated), and for
+//   each screen the cost of its busiest display frame as a ratio to it;
+// - the start-up of the real client to its login screen (`--startup`, run as a child);
+// - with `--idle SCREEN [SECONDS]`, the share of a core the real client uses while that
+//   screen idles (needs a display and the reference server; scripts/bench.sh runs both);
+// - the peak resident memory of the frame measurements.
 #include "ClientHarness.h"
+#include "RealClient.h"
 #include "Replies.h"
 
 #include "games/number_wheel/NumberWheelModule.h"
@@ -9,34 +14,59 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPainter>
+#include <QProcess>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-// Milliseconds since this process started, from the kernel's own record of the start.
-double msSinceProcessStart()
+constexpr int WheelSize = 460;
+
+double median(std::vector<double> times)
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    QFile uptime(QStringLiteral("/proc/uptime"));
-    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble(); // field 22 of the whole line
-    const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
-    return (upSeconds - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
-// Median time of one full display frame: the view paints its whole window, background
-// included, as it does when everything on the stage has changed.
+// The least a frame of a screen with a turning wheel can cost: the whole window blitted
+// once, and one wheel-sized picture drawn rotated with smooth transform.
+double limitFrameMs(int frames)
+{
+    QImage window(DesignWidth, DesignHeight, QImage::Format_ARGB32_Premultiplied);
+    window.fill(QColor(0x30, 0x10, 0x50));
+    QImage wheel(WheelSize, WheelSize, QImage::Format_ARGB32_Premultiplied);
+    wheel.fill(Qt::transparent);
+    {
+        QPainter p(&wheel);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0xf5, 0xc8, 0x42));
+        p.drawEllipse(wheel.rect());
+    }
+    QImage target(DesignWidth, DesignHeight, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    for (int i = 0; i < frames; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QPainter p(&target);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        p.drawImage(0, 0, window);
+        p.translate(330, 390);
+        p.rotate(i * 7.3);
+        p.drawImage(QPointF(-WheelSize / 2.0, -WheelSize / 2.0), wheel);
+        p.end();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+// Median time of one full display frame: the view paints its whole window, as it does when
+// everything on the stage has changed.
 double medianFrameMs(Stage &stage, const std::function<void()> &beforeFrame, int frames)
 {
     QImage target(DesignWidth, DesignHeight, QImage::Format_ARGB32_Premultiplied);
@@ -50,39 +80,16 @@ double medianFrameMs(Stage &stage, const std::function<void()> &beforeFrame, int
         painter.end();
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
 }
 
-// The costliest elements of the stage, for finding where a frame's time goes.
-void printElementCosts(Stage &stage)
+void printScreen(const char *screen, double busiestMs, double limitMs)
 {
-    QImage target(DesignWidth, DesignHeight, QImage::Format_ARGB32_Premultiplied);
-    std::vector<std::pair<double, QString>> costs;
-    const QList<QGraphicsItem *> items = stage.scene()->items();
-    for (QGraphicsItem *item : items) {
-        auto *element = qobject_cast<Element *>(item->toGraphicsObject());
-        if (!element || !element->isVisible())
-            continue;
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < 20; ++i) {
-            QPainter painter(&target);
-            painter.setRenderHints(
-                QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-            painter.setTransform(element->sceneTransform());
-            element->paint(&painter, nullptr, nullptr);
-        }
-        costs.emplace_back(timer.nsecsElapsed() / 20e6, element->name());
-    }
-    std::sort(costs.rbegin(), costs.rend());
-    for (size_t i = 0; i < costs.size() && i < 8; ++i)
-        std::printf("  %-22s %.3f ms\n", qPrintable(costs[i].second), costs[i].first);
+    std::printf("%s: busiest frame %.3f ms, limit frame %.3f ms, ratio %.2f\n", screen, busiestMs, limitMs,
+        busiestMs / limitMs);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int measureFrames(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
@@ -90,16 +97,16 @@ int main(int argc, char **argv)
     QApplication::setFont(art::gameFont(16));
 
     ClientHarness h;
-    h.app->start();
-    h.scheduler.advance(3000);
-    const double toLoginMs = msSinceProcessStart();
+    const double limitMs = limitFrameMs(300);
+    const auto nextFrame = [&] { h.scheduler.advance(1000 / Scheduler::FramesPerSecond + 1); };
 
-    // The empty stage of the same size.
-    Stage empty;
-    const double emptyMs = medianFrameMs(
-        empty, [] {}, 300);
+    h.startToLogin();
+    printScreen("LOGIN", medianFrameMs(h.stage, nextFrame, 60), limitMs);
 
     h.logInWith(replies::loginWithBalance(1000));
+    // The welcome text scrolls on every frame.
+    printScreen("LOBBY", medianFrameMs(h.stage, nextFrame, 100), limitMs);
+
     h.element(QStringLiteral("lobby.gameRow5"))->press();
     h.api.reply(endpoint::StartGame, replies::json(replies::start(gameid::NumberWheel, 56)));
     h.api.reply(endpoint::DrawBet, replies::json(replies::draw(7)));
@@ -108,17 +115,31 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the wheel did not spin\n");
         return 1;
     }
-    // 100 of the spin's 111 frames: the wheel is rendered at every angle it passes.
-    const double spinMs = medianFrameMs(
-        h.stage, [&] { h.scheduler.advance(1000 / 30 + 1); }, 100);
+    // 100 of the spin's 111 frames: the wheel is drawn at every angle it passes.
+    printScreen("NUMBER WHEEL", medianFrameMs(h.stage, nextFrame, 100), limitMs);
 
-    if (argc > 1 && QByteArray(argv[1]) == "--by-element")
-        printElementCosts(h.stage);
+    // The start-up of the real client, in a process of its own.
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--startup") });
+    if (child.waitForFinished(60000))
+        std::printf("%s", child.readAllStandardOutput().constData());
+    else
+        std::printf("START-UP: the client did not reach its login screen\n");
 
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("frame while spinning: %.3f ms, empty stage: %.3f ms, ratio %.2f\n", spinMs, emptyMs, spinMs / emptyMs);
-    std::printf("process start to login screen: %.1f ms\n", toLoginMs);
-    std::printf("peak resident memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak resident memory of the frame measurements: %.1f MiB\n", usage.ru_maxrss / 1024.0);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && std::strcmp(argv[1], "--startup") == 0)
+        return measureStartup(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--idle") == 0)
+        return measureIdle(argc, argv, argv[2], argc > 3 ? std::atoi(argv[3]) : 10);
+    return measureFrames(argc, argv);
 }

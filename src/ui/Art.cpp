@@ -9,6 +9,8 @@
 #include <QRadialGradient>
 #include <QtMath>
 
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcUi, "arcade.ui")
 
 namespace {
@@ -515,6 +517,8 @@ ElementPainter marquee(QColor color, int pixelSize)
             qreal x = start - std::fmod(e.frame() * 3.0, travel);
             if (x < -textWidth)
                 x += travel;
+            // Whole pixels: the strip is then copied, not filtered.
+            x = std::round(x);
             const QSizeF strip(textWidth + 6, r.height());
             const auto paintText = [&](QPainter &q, const QRectF &box) {
                 q.setFont(font);

@@ -28,6 +28,7 @@ void Element::setVisualState(int state)
     if (m_visualState != state) {
         m_visualState = state;
         update();
+        Q_EMIT visualStateChanged();
     }
 }
 

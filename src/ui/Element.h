@@ -76,6 +76,7 @@ public:
     void hoverLeave();
 
 Q_SIGNALS:
+    void visualStateChanged();
     void pressed();
     void released();
     void clicked();

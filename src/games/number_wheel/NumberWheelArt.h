@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Art.h"
+#include "ui/ArtKit.h"
 #include "ui/Element.h"
 
 #include <QColor>
@@ -45,19 +46,16 @@ ElementPainter coins();
 ElementPainter winMarker();
 // 60x60 indicator, on and off by frame.
 ElementPainter blink();
-// 74x74 chip of the given value; visual state 2 is the selected look; dimmed when unarmed.
-ElementPainter chip(double value);
-// The chip's face text: "1", "50", "1K", "5K".
-QString chipCaption(double value);
 // 112x112 board spot of a number; visual state 2 shows a chip stack with the label.
 ElementPainter betSpot(int number);
-// A button like ::art::button; visual state 2 adds its call-to-action pulse by frame.
-ElementPainter actionButton(::art::ButtonStyle style);
-// 220x80 digital countdown showing the label, e.g. "0 : 45".
-ElementPainter countdown();
-// 40x40 ball showing the label (a number 0..9, or empty).
+// 40x40 ball showing the label (a number 0..9, or empty) in the number's colour.
 ElementPainter historyBall();
-// A framed value box: the caption above, the label as the value.
-ElementPainter infoPanel(const QString &caption);
+
+// From the art kit.
+using kit::actionButton;
+using kit::chip;
+using kit::chipCaption;
+using kit::countdown;
+using kit::infoPanel;
 
 } // namespace numberwheel::art

@@ -32,8 +32,22 @@ void NumberWheelScreen::enter()
     wireKeyboard(backdrop);
     m_context.stage().view()->setFocus();
 
+    // The elements that animate while they are active or shown wake the frame callback.
+    NumberWheelView &view = m_game.view();
+    for (Element *element : { view.pointer.data(), view.coins.data(), view.betButton.data(), view.clearButton.data(),
+             view.rebetButton.data(), view.takeButton.data(), view.stars.data(), view.blink.data(),
+             view.centre.data() }) {
+        QObject::connect(element, &Element::visualStateChanged, element, [this] { resumeFrames(); });
+        QObject::connect(element, &Element::visibleChanged, element, [this] { resumeFrames(); });
+    }
     m_game.enterScreen();
-    m_frames = m_context.scheduler().everyFrame([this](int frame) { animateFrame(frame); });
+    resumeFrames();
+}
+
+void NumberWheelScreen::resumeFrames()
+{
+    if (!m_frames.isActive() && m_context.isShowing(ScreenId::NumberWheel))
+        m_frames = m_context.scheduler().everyFrame([this](int frame) { animateFrame(frame); });
 }
 
 void NumberWheelScreen::buildWheel(QGraphicsItem *layer)
@@ -157,13 +171,21 @@ void NumberWheelScreen::animateFrame(int frame)
     }
     NumberWheelView &view = m_game.view();
     // Each animation is a pure function of the frame number; an element at rest stays still.
+    bool animating = false;
+    const auto animate = [&animating, frame](Element *element) {
+        element->setFrame(frame);
+        animating = true;
+    };
     for (Element *element : { view.pointer.data(), view.coins.data(), view.betButton.data(), view.clearButton.data(),
              view.rebetButton.data(), view.takeButton.data() })
         if (element && element->visualState() == look::Active)
-            element->setFrame(frame);
+            animate(element);
     for (Element *element : { view.stars.data(), view.blink.data() })
         if (element && element->isVisible())
-            element->setFrame(frame);
+            animate(element);
     if (view.centre && view.centre->frame() > 0)
-        view.centre->setFrame(frame);
+        animate(view.centre);
+    // Nothing moves: no frames until an element starts animating again.
+    if (!animating)
+        m_frames.cancel();
 }

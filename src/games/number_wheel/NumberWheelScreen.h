@@ -22,6 +22,7 @@ private:
     void buildButtons(QGraphicsItem *layer);
     void wireKeyboard(Element *owner);
     void animateFrame(int frame);
+    void resumeFrames();
 
     GameContext &m_context;
     NumberWheelGame &m_game;

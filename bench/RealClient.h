@@ -1,0 +1,11 @@
+#pragma once
+
+// Figures taken on the real client, started as the executable starts it.
+
+// Prints the time from process start to the splash and to the login screen, then exits.
+int measureStartup(int argc, char *argv[]);
+
+// Logs in as the demo player against the reference server, moves to `screen` (login,
+// lobby, wheel, table32, table33, live, spin), waits until it idles, and prints the share of
+// a core the client used over `seconds`.
+int measureIdle(int argc, char *argv[], const char *screen, int seconds);
