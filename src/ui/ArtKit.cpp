@@ -566,4 +566,16 @@ ElementPainter infoPanel(const QString &caption)
     };
 }
 
+ElementPainter lineText(const QColor &colour, int pixelSize)
+{
+    return [colour, pixelSize](QPainter &p, const Element &e) {
+        const QRectF r(QPointF(0, 0), e.size());
+        p.setFont(fittedFont(e.label(), pixelSize, r.width() - 4));
+        p.setPen(QColor(0, 0, 0, 150));
+        p.drawText(r.translated(1.5, 1.5), Qt::AlignCenter | Qt::TextSingleLine, e.label());
+        p.setPen(colour);
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, e.label());
+    };
+}
+
 } // namespace kit

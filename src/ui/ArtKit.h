@@ -83,5 +83,7 @@ ElementPainter countdown();
 ElementPainter historyBall(std::function<QColor(int)> colourOf);
 // A framed value box: the caption above, the label as the value.
 ElementPainter infoPanel(const QString &caption);
+// The label on one centred line with a shadow, its type shrunk as far as needed to fit.
+ElementPainter lineText(const QColor &colour, int pixelSize);
 
 } // namespace kit

@@ -432,7 +432,8 @@ TEST_F(NumberWheelTest, EnteringWithAWinAwaitingItsTakeShowsTheLastTicket)
     reply.insert(QStringLiteral("playdetails"), numbers({ 0, 0, 0, 0, 0, 0, 5, 10, 0, 0 }));
     enter(reply);
     EXPECT_EQ(spot(7)->label(), QStringLiteral("10"));
-    EXPECT_EQ(spot(6)->visualState(), 1) << "the winning spot is marked instead";
+    EXPECT_EQ(spot(6)->visualState(), 2) << "the winning stake stays on show under its marker";
+    EXPECT_EQ(spot(6)->label(), QStringLiteral("5"));
     EXPECT_TRUE(el(QStringLiteral("marker6"))->isVisible());
     EXPECT_EQ(el(QStringLiteral("take"))->visualState(), 2);
     EXPECT_EQ(text(QStringLiteral("win")), QStringLiteral("45"));

@@ -135,7 +135,7 @@ void paintTable(QPainter &p, const QRectF &r)
     plinth.setColorAt(1, QColor(0x12, 0x04, 0x24));
     p.setPen(QPen(Gold, 3));
     p.setBrush(plinth);
-    p.drawRoundedRect(QRectF(wc.x() - 210, r.bottom() - 34, 420, 48), 12, 12);
+    p.drawRoundedRect(QRectF(wc.x() - 210, r.bottom() - 36, 420, 32), 10, 10);
 
     // A dark disc with a ring of lamps framing the wheel.
     QRadialGradient plate(wc, 290);

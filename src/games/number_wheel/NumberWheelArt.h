@@ -15,7 +15,7 @@ namespace numberwheel::art {
 
 // Where the backdrop places its wheel pedestal and its board panel, in design units, so
 // a screen can lay its elements over them.
-inline constexpr QPointF TableWheelCentre { 330, 390 };
+inline constexpr QPointF TableWheelCentre { 330, 366 };
 inline constexpr QRectF TableBoardPanel { 644, 104, 628, 574 };
 // The console strip above the board panel, for the countdown and the next-draw time.
 inline constexpr QRectF TableTopConsole { 644, 8, 628, 90 };

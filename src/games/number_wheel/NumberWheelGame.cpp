@@ -161,7 +161,9 @@ void NumberWheelGame::resumeWaitingWin()
     writeMessage(QStringLiteral("Please Take the Winning Points.YOUR MINIMUM BET IS=5"));
     resumeTicket();
     if (isNumber(m_state.lastWin)) {
-        NumberWheelView::setLook(m_view.spots[m_state.lastWin], look::Rest);
+        // The winning spot keeps its stake on show under the marker.
+        if (m_board.spots()[m_state.lastWin].value <= 0)
+            NumberWheelView::setLook(m_view.spots[m_state.lastWin], look::Rest);
         m_view.showMarkers(m_state.lastWin);
         setWheelAngle(EndAngles[m_state.lastWin]);
     }

@@ -4,6 +4,7 @@
 #include "games/number_wheel/NumberWheelArt.h"
 #include "games/number_wheel/NumberWheelGame.h"
 #include "ui/Art.h"
+#include "ui/ArtKit.h"
 #include "ui/Stage.h"
 
 using numberwheel::ChipValues;
@@ -53,17 +54,22 @@ void NumberWheelScreen::resumeFrames()
 void NumberWheelScreen::buildWheel(QGraphicsItem *layer)
 {
     NumberWheelView &view = m_game.view();
-    view.glow = addElement(QStringLiteral("wheel.glow"), QRectF(70, 130, 520, 520), wheelArt::glow(), layer);
-    view.stars = addElement(QStringLiteral("wheel.stars"), QRectF(70, 130, 520, 520), wheelArt::stars(), layer);
-    view.wheel = addElement(QStringLiteral("wheel.wheel"), QRectF(100, 160, 460, 460), wheelArt::wheel(), layer);
+    // The wheel and everything on it stand on the backdrop's pedestal.
+    const QPointF c = wheelArt::TableWheelCentre;
+    const auto around
+        = [&c](qreal width, qreal height, qreal up) { return QRectF(c.x() - width / 2, c.y() - up, width, height); };
+    view.glow = addElement(QStringLiteral("wheel.glow"), around(520, 520, 260), wheelArt::glow(), layer);
+    view.stars = addElement(QStringLiteral("wheel.stars"), around(520, 520, 260), wheelArt::stars(), layer);
+    view.wheel = addElement(QStringLiteral("wheel.wheel"), around(460, 460, 230), wheelArt::wheel(), layer);
     view.wheel->setTransformOriginPoint(230, 230);
-    view.centre = addElement(QStringLiteral("wheel.centre"), QRectF(250, 310, 160, 160), wheelArt::centre(), layer);
-    view.pointer = addElement(QStringLiteral("wheel.pointer"), QRectF(295, 120, 70, 90), wheelArt::pointer(), layer);
-    view.coins = addElement(QStringLiteral("wheel.coins"), QRectF(30, 160, 600, 400), wheelArt::coins(), layer);
+    view.centre = addElement(QStringLiteral("wheel.centre"), around(160, 160, 80), wheelArt::centre(), layer);
+    view.pointer = addElement(QStringLiteral("wheel.pointer"), around(70, 90, 270), wheelArt::pointer(), layer);
+    view.coins = addElement(QStringLiteral("wheel.coins"), around(600, 400, 230), wheelArt::coins(), layer);
     view.coins->setZValue(5);
-    view.message = addElement(QStringLiteral("wheel.message"), QRectF(20, 636, 620, 40),
-        art::text(QColor(0xff, 0xe0, 0x7a), 20, Qt::AlignCenter, true), layer);
-    addElement(QStringLiteral("wheel.notice"), QRectF(0, 684, 660, 32), art::amusementNotice(), layer);
+    // Below the rim's lights, one line that shrinks to fit rather than wrapping.
+    view.message = addElement(
+        QStringLiteral("wheel.message"), QRectF(20, 653, 620, 30), kit::lineText(QColor(0xff, 0xe0, 0x7a), 20), layer);
+    addElement(QStringLiteral("wheel.notice"), QRectF(c.x() - 210, 686, 420, 28), art::amusementNotice(), layer);
 }
 
 void NumberWheelScreen::buildPanel(QGraphicsItem *layer)
