@@ -17,6 +17,11 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
+inline void PrintTo(const QRectF &rect, std::ostream *out)
+{
+    *out << rect.width() << "x" << rect.height() << " at (" << rect.x() << ", " << rect.y() << ")";
+}
+
 // The whole client on a virtual clock with scripted fakes, driven by element names.
 struct ClientHarness {
     static ClientSettings testSettings()
