@@ -13,6 +13,8 @@
 #include "ui/ScrollPane.h"
 #include "ui/Stage.h"
 
+#include <QPainter>
+
 namespace {
 
 constexpr int Normal = 1;
@@ -32,10 +34,28 @@ const LobbyIcon Icons[] = {
     { 6, gameid::TimedTable33 },
 };
 
+// The list names the games of the arcade; only the number wheel's row starts one. The other
+// titles are games not offered yet, the same as the coming-soon icons, and none of them is
+// a game an icon opens.
 const char *const GameTitles[LobbyScreen::GameListRows]
-    = { "Lucky Star Keno", "Golden Fruits", "Royal Roulette 32", "Royal Roulette 33", "Live Roulette", "Number Wheel",
-          "Spin Roulette", "Triple Wheel", "Diamond Dice", "Dragon Gold", "Pharaoh Treasure", "Ocean Pearls",
-          "Jungle Jackpot", "Space Spins", "Wild West Gold", "Magic Lamp", "Super Bingo 90" };
+    = { "Lucky Keno", "Fruit Party", "Diamond Dice", "Dragon Gold", "Triple Wheel", "Number Wheel", "Pharaoh Treasure",
+          "Ocean Pearls", "Jungle Jackpot", "Space Spins", "Wild West Gold", "Magic Lamp", "Super Bingo 90",
+          "Crystal Cards", "Lucky Sevens", "Golden Fruits", "Star Bingo 75" };
+
+// A row whose press does nothing: a muted title marked as coming soon, and the same look
+// under the pointer, so nothing invites a press.
+ElementPainter comingSoonRow()
+{
+    return [](QPainter &p, const Element &e) {
+        const QRectF r = QRectF(QPointF(0, 0), e.size()).adjusted(14, 1, -10, -1);
+        p.setFont(art::gameFont(15));
+        p.setPen(QColor(0xfd, 0xf6, 0xe3, 120));
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, e.label());
+        p.setFont(art::gameFont(10, true));
+        p.setPen(QColor(0xf5, 0xc8, 0x42, 140));
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("COMING SOON"));
+    };
+}
 
 } // namespace
 
@@ -133,7 +153,7 @@ void LobbyScreen::buildGameList(QGraphicsItem *layer)
     m_gameList->clearRows();
     for (int i = 0; i < GameListRows; ++i) {
         auto *row = addElement(QStringLiteral("lobby.gameRow%1").arg(i), QRectF(0, i * GameRowSpacing, 364, 24),
-            art::listRow(), m_gameList->container());
+            i == NumberWheelRow ? art::listRow() : comingSoonRow(), m_gameList->container());
         row->setLabel(QString::fromUtf8(GameTitles[i]));
         row->setVisualState(Normal);
         row->setArmed(true);

@@ -9,9 +9,31 @@
 #include "ui/Stage.h"
 #include "ui/TextField.h"
 
+#include <QPainter>
+
 namespace {
 
 const QString Error = QStringLiteral("Error!!!!");
+
+constexpr QSizeF PanelSize(480, 400);
+// Centred over the game icons, clear of the welcome box above and the lists on the right.
+constexpr QPointF PanelPlace(187, 190);
+
+// The panel's art reaches past its body: the banner rises above the top edge and the
+// shadow falls to the right and below. The item claims that area as its own, so a repaint
+// next to the panel never cuts the banner or the shadow off.
+class FramedPanel final : public Element
+{
+public:
+    using Element::Element;
+    QRectF boundingRect() const override { return Element::boundingRect().adjusted(0, -26, 8, 12); }
+};
+
+// The lobby darkened behind the panel; it takes every press and hover meant for the lobby.
+ElementPainter dimming()
+{
+    return [](QPainter &p, const Element &e) { p.fillRect(QRectF(QPointF(0, 0), e.size()), QColor(0, 0, 0, 150)); };
+}
 
 TextField *passwordField(const QString &name, const QString &caption, qreal y, QGraphicsItem *panel)
 {
@@ -35,12 +57,16 @@ void PasswordPanel::build(QGraphicsItem *layer)
     opener->setArmed(true);
     QObject::connect(opener, &Element::clicked, opener, [this] { open(); });
 
-    m_panel = new Element(QStringLiteral("password.panel"), QSizeF(480, 400), layer);
-    m_panel->setPos((DesignWidth - 480) / 2.0, 170);
-    m_panel->setZValue(10);
+    m_dimming
+        = addElement(QStringLiteral("password.dimming"), QRectF(0, 0, DesignWidth, DesignHeight), dimming(), layer);
+    m_dimming->setZValue(10);
+    m_dimming->setArmed(true);
+
+    m_panel = new FramedPanel(QStringLiteral("password.panel"), PanelSize, layer);
+    m_panel->setPos(PanelPlace);
+    m_panel->setZValue(11);
     m_panel->setLabel(QStringLiteral("CHANGE PASSWORD"));
     m_panel->setPainter(art::panel());
-    // The panel swallows the pointer so nothing behind it reacts.
     m_panel->setArmed(true);
 
     m_current = passwordField(QStringLiteral("password.current"), QStringLiteral("CURRENT PASSWORD"), 60, m_panel);
@@ -64,19 +90,25 @@ void PasswordPanel::build(QGraphicsItem *layer)
     closeButton->setArmed(true);
     QObject::connect(closeButton, &Element::clicked, closeButton, [this] { close(); });
 
-    m_panel->setVisible(false);
+    setShown(false);
+}
+
+void PasswordPanel::setShown(bool shown)
+{
+    m_dimming->setVisible(shown);
+    m_panel->setVisible(shown);
 }
 
 void PasswordPanel::open()
 {
-    m_panel->setVisible(true);
+    setShown(true);
     clearFields();
     m_message->setLabel({});
 }
 
 void PasswordPanel::close()
 {
-    m_panel->setVisible(false);
+    setShown(false);
     clearFields();
 }
 

@@ -19,6 +19,8 @@ public:
     void build(QGraphicsItem *layer);
 
 private:
+    // The panel and the dimming behind it show together.
+    void setShown(bool shown);
     void open();
     void close();
     void change();
@@ -29,6 +31,7 @@ private:
     AccountContext &m_context;
     // Bumped at every lobby entry: a reply from an earlier visit never touches this panel.
     int m_visit = 0;
+    QPointer<Element> m_dimming;
     QPointer<Element> m_panel;
     QPointer<TextField> m_current;
     QPointer<TextField> m_new;

@@ -38,13 +38,18 @@ StageView::StageView(QGraphicsScene *scene) : QGraphicsView(scene)
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setBackgroundBrush(Qt::black);
     setFocusPolicy(Qt::StrongFocus);
+    // The view shows the design rect and nothing else, whatever items stick out of it.
+    setSceneRect(0, 0, DesignWidth, DesignHeight);
     resize(DesignWidth, DesignHeight);
 }
 
 void StageView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
-    fitInView(sceneRect(), Qt::IgnoreAspectRatio);
+    // fitInView keeps a margin of a few pixels around the scene; the stage scales the
+    // design onto every pixel of the viewport instead.
+    const QSize size = viewport()->size();
+    setTransform(QTransform::fromScale(qreal(size.width()) / DesignWidth, qreal(size.height()) / DesignHeight));
 }
 
 void StageView::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,9 @@
 #include "ClientHarness.h"
 
 #include "net/AccountEndpoints.h"
+#include "net/GameEndpoints.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -137,6 +140,65 @@ TEST_F(AccountServicesTest, ClosingThePanelHidesItAndEmptiesTheFields)
     EXPECT_EQ(message(), QStringLiteral("Password Not Matching!")) << "emptied only when it opens again";
     openPanel();
     EXPECT_EQ(message(), QString());
+}
+
+// While the panel shows, the lobby behind it is dimmed and takes no press: every control
+// tried here would change something if the pointer reached it. The panel's own controls
+// still work, and closing it gives the lobby back.
+TEST_F(AccountServicesTest, WhileThePanelShowsTheLobbyBehindItTakesNoPress)
+{
+    listCredits();
+    EXPECT_FALSE(h.visible(QStringLiteral("password.dimming")));
+    openPanel();
+    EXPECT_TRUE(h.visible(QStringLiteral("password.dimming")));
+    const int listLoads = h.api.count(endpoint::CreditPending);
+    for (const char *behind :
+        { "lobby.icon10", "lobby.gameRow5", "credits.refresh", "credits.selectAll", "credits.row1", "lobby.close" }) {
+        h.pointerClick(h.centreOf(QString::fromLatin1(behind)));
+        ASSERT_EQ(h.screen(), ScreenId::LobbyScreen) << behind;
+        EXPECT_EQ(h.label(QStringLiteral("lobby.status")), QString()) << behind;
+    }
+    EXPECT_EQ(h.api.count(endpoint::StartGame), 0);
+    EXPECT_EQ(h.api.count(endpoint::CreditPending), listLoads);
+    EXPECT_EQ(h.element(QStringLiteral("credits.selectAll"))->visualState(), 1);
+    EXPECT_EQ(rows().at(1)->visualState(), 1);
+
+    h.pointerClick(h.centreOf(QStringLiteral("password.change")));
+    EXPECT_EQ(message(), QStringLiteral("All fields are required!"));
+    h.pointerClick(h.centreOf(QStringLiteral("password.close")));
+    EXPECT_FALSE(h.visible(QStringLiteral("password.panel")));
+    EXPECT_FALSE(h.visible(QStringLiteral("password.dimming")));
+    h.pointerClick(h.centreOf(QStringLiteral("lobby.icon10")));
+    EXPECT_EQ(h.label(QStringLiteral("lobby.status")), QStringLiteral("Coming Soon..."));
+}
+
+// Everything the panel paints, its banner and shadow included, lies inside the area it
+// claims, so no repaint next to it cuts a part off; and that area stays on the stage,
+// clear of the welcome box and of both lists.
+TEST_F(AccountServicesTest, ThePanelIsDrawnWhollyInsideItsAreaAndClearOfTheLists)
+{
+    openPanel();
+    Element *panel = h.element(QStringLiteral("password.panel"));
+    const QPoint origin(200, 200);
+    QImage painted(panel->size().toSize() + QSize(2 * origin.x(), 2 * origin.y()), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+        QPainter painter(&painted);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(origin);
+        panel->paint(&painter, nullptr, nullptr);
+    }
+    const QRect claimed = panel->boundingRect().toAlignedRect().translated(origin);
+    int outside = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            outside += !claimed.contains(x, y) && qAlpha(painted.pixel(x, y)) != 0;
+    EXPECT_EQ(outside, 0);
+
+    const QRectF drawn = panel->sceneBoundingRect() | panel->mapRectToScene(panel->childrenBoundingRect());
+    EXPECT_TRUE(QRectF(0, 0, DesignWidth, DesignHeight).contains(drawn));
+    for (const char *clear : { "lobby.welcomeBox", "lobby.gameListBox", "credits.box", "lobby.passwordOpen" })
+        EXPECT_FALSE(drawn.intersects(h.element(QString::fromLatin1(clear))->sceneBoundingRect())) << clear;
 }
 
 TEST_F(AccountServicesTest, ListedCreditsAreRowsThirtyUnitsApartWithOneSelection)

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 
 namespace {
 
@@ -204,6 +205,37 @@ TEST_F(LobbyTest, OnlyTheSixthRowStartsTheNumberWheel)
     row(5)->press();
     ASSERT_EQ(h.api.count(endpoint::StartGame), 2) << "every press sends its own request";
     EXPECT_EQ(h.api.last().fields.value(QStringLiteral("game_id")), QStringLiteral("23"));
+}
+
+// A row that starts nothing must not look like it would: it names no game the lobby opens
+// elsewhere, and the pointer over it (state 2, as for every row) does not light it up. The
+// sixth row names its game and does light up.
+TEST_F(LobbyTest, RowsThatStartNothingNeitherNameAnOfferedGameNorLightUp)
+{
+    const auto look = [](Element *element) {
+        QImage image(element->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        element->paint(&painter, nullptr, nullptr);
+        return image;
+    };
+    for (int i = 0; i < 17; ++i) {
+        const QString title = row(i)->label();
+        const QImage normal = look(row(i));
+        row(i)->hoverEnter();
+        ASSERT_EQ(row(i)->visualState(), 2) << i;
+        const QImage underPointer = look(row(i));
+        row(i)->hoverLeave();
+        if (i == 5) {
+            EXPECT_EQ(title, QStringLiteral("Number Wheel"));
+            EXPECT_NE(underPointer, normal) << "the playable row lights up";
+            continue;
+        }
+        EXPECT_FALSE(title.contains(QStringLiteral("Roulette")) || title.contains(QStringLiteral("Number Wheel")))
+            << i << " " << title.toStdString();
+        EXPECT_FALSE(title.isEmpty()) << i;
+        EXPECT_EQ(underPointer, normal) << i << " " << title.toStdString();
+    }
 }
 
 struct LaunchCase {

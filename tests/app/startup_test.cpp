@@ -75,4 +75,32 @@ TEST(Startup, SplashAndLoginPaintTheWholeWindow)
     EXPECT_NE(login, splash);
 }
 
+// Whatever the window's size, the design rect covers every pixel of it: its corners land on
+// the window's corners and no row or column at an edge is left to the view's black.
+TEST(Startup, TheStageFillsTheWindowExactly)
+{
+    ClientHarness h;
+    h.startToLogin();
+    StageView *view = h.stage.view();
+    view->show();
+    for (const QSize size : { QSize(1280, 720), QSize(1366, 768), QSize(1024, 600), QSize(1920, 1080) }) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        view->resize(size);
+        ASSERT_EQ(view->viewport()->size(), size) << "no frame and no scroll bars around the viewport";
+        EXPECT_EQ(
+            view->viewportTransform().mapRect(QRectF(0, 0, DesignWidth, DesignHeight)), QRectF(QPointF(0, 0), size));
+
+        const QImage shown = view->viewport()->grab().toImage();
+        ASSERT_EQ(shown.size(), size);
+        int blackAtEdges = 0;
+        for (int x = 0; x < size.width(); ++x)
+            for (const int y : { 0, size.height() - 1 })
+                blackAtEdges += shown.pixelColor(x, y) == QColor(Qt::black);
+        for (int y = 0; y < size.height(); ++y)
+            for (const int x : { 0, size.width() - 1 })
+                blackAtEdges += shown.pixelColor(x, y) == QColor(Qt::black);
+        EXPECT_EQ(blackAtEdges, 0);
+    }
+}
+
 } // namespace

@@ -10,11 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <ostream>
 
 inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QRectF &rect, std::ostream *out)
+{
+    *out << rect.width() << "x" << rect.height() << " at (" << rect.x() << ", " << rect.y() << ")";
 }
 
 // The whole client on a virtual clock with scripted fakes, driven by element names.
@@ -76,6 +84,28 @@ struct ClientHarness {
     bool visible(const QString &name) { return element(name)->isVisible(); }
     void click(const QString &name) { element(name)->click(); }
     ScreenId screen() const { return app->currentScreen(); }
+
+    // The real pointer path: an event on the view's viewport at a design point, hit-tested
+    // by the scene, so whatever lies on top at that point takes it.
+    void pointer(QEvent::Type type, const QPointF &designPoint)
+    {
+        QWidget *viewport = stage.view()->viewport();
+        const QPointF at = stage.view()->mapFromScene(designPoint);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    void pointerClick(const QPointF &designPoint)
+    {
+        pointer(QEvent::MouseButtonPress, designPoint);
+        pointer(QEvent::MouseButtonRelease, designPoint);
+    }
+    // The centre of an element's body on the stage.
+    QPointF centreOf(const QString &name)
+    {
+        Element *found = element(name);
+        return found ? found->mapToScene(QRectF(QPointF(0, 0), found->size()).center()) : QPointF();
+    }
 
     // The registered module of one type.
     template<typename Module> Module &module()
