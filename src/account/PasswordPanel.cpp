@@ -19,16 +19,6 @@ constexpr QSizeF PanelSize(480, 400);
 // Centred over the game icons, clear of the welcome box above and the lists on the right.
 constexpr QPointF PanelPlace(187, 190);
 
-// The panel's art reaches past its body: the banner rises above the top edge and the
-// shadow falls to the right and below. The item claims that area as its own, so a repaint
-// next to the panel never cuts the banner or the shadow off.
-class FramedPanel final : public Element
-{
-public:
-    using Element::Element;
-    QRectF boundingRect() const override { return Element::boundingRect().adjusted(0, -26, 8, 12); }
-};
-
 // The lobby darkened behind the panel; it takes every press and hover meant for the lobby.
 ElementPainter dimming()
 {
@@ -62,7 +52,7 @@ void PasswordPanel::build(QGraphicsItem *layer)
     m_dimming->setZValue(10);
     m_dimming->setArmed(true);
 
-    m_panel = new FramedPanel(QStringLiteral("password.panel"), PanelSize, layer);
+    m_panel = new Element(QStringLiteral("password.panel"), PanelSize, layer);
     m_panel->setPos(PanelPlace);
     m_panel->setZValue(11);
     m_panel->setLabel(QStringLiteral("CHANGE PASSWORD"));

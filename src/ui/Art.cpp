@@ -74,7 +74,8 @@ ElementPainter background(QColor top, QColor bottom)
         fill.setColorAt(0, top);
         fill.setColorAt(1, bottom);
         p.fillRect(r, fill);
-        // Sun-burst rays from the top centre.
+        // Sun-burst rays from the top centre, kept to the backdrop.
+        p.setClipRect(r);
         p.setPen(Qt::NoPen);
         const QPointF centre(r.width() / 2, r.height() * 0.38);
         for (int i = 0; i < 24; ++i) {
@@ -97,7 +98,7 @@ ElementPainter background(QColor top, QColor bottom)
 
 ElementPainter logo()
 {
-    return [](QPainter &p, const Element &e) {
+    return ElementPainter([](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         // A five-pointed star behind the name.
         QPainterPath star;
@@ -140,7 +141,9 @@ ElementPainter logo()
         p.setPen(Qt::NoPen);
         p.setBrush(textFill);
         p.drawPath(text);
-    };
+    })
+        // The star rises above the name and its glow falls below it.
+        .bleeding(QMarginsF(0, 26, 0, 10));
 }
 
 ElementPainter amusementNotice()
@@ -210,19 +213,21 @@ ElementPainter closeButton()
 
 ElementPainter text(QColor color, int pixelSize, Qt::Alignment alignment, bool bold)
 {
-    return [color, pixelSize, alignment, bold](QPainter &p, const Element &e) {
+    return ElementPainter([color, pixelSize, alignment, bold](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setFont(gameFont(pixelSize, bold));
         p.setPen(QColor(0, 0, 0, 140));
         p.drawText(r.translated(1.5, 1.5), int(alignment) | Qt::TextWordWrap, e.label());
         p.setPen(color);
         p.drawText(r, int(alignment) | Qt::TextWordWrap, e.label());
-    };
+    })
+        // The shadow falls right and below.
+        .bleeding(QMarginsF(0, 0, 2, 2));
 }
 
 ElementPainter fieldFrame(const QString &caption)
 {
-    return [caption](QPainter &p, const Element &e) {
+    return ElementPainter([caption](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(12, 6, 26, 215));
@@ -233,12 +238,14 @@ ElementPainter fieldFrame(const QString &caption)
             p.setPen(QColor(0xf5, 0xc8, 0x42, 200));
             p.drawText(r.adjusted(14, -22, 0, 0), Qt::AlignLeft | Qt::AlignTop, caption);
         }
-    };
+    })
+        // The caption sits above the frame.
+        .bleeding(QMarginsF(0, 20, 0, 0));
 }
 
 ElementPainter toggle()
 {
-    return [](QPainter &p, const Element &e) {
+    return ElementPainter([](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         const bool on = e.visualState() == 2;
         const QRectF box(r.left(), r.center().y() - 15, 30, 30);
@@ -256,12 +263,14 @@ ElementPainter toggle()
         p.setFont(gameFont(18, true));
         p.setPen(e.isHovered() ? QColor(Qt::white) : QColor(0xfd, 0xf6, 0xe3));
         p.drawText(r.adjusted(42, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, e.label());
-    };
+    })
+        // The shadow reaches past the left edge.
+        .bleeding(QMarginsF(2, 0, 0, 0));
 }
 
 ElementPainter panel()
 {
-    return [](QPainter &p, const Element &e) {
+    return ElementPainter([](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 110));
@@ -285,12 +294,14 @@ ElementPainter panel()
             p.setPen(Qt::white);
             p.drawText(banner, Qt::AlignCenter, e.label());
         }
-    };
+    })
+        // The banner rises above the top edge; the shadow falls right and below.
+        .bleeding(QMarginsF(0, 26, 8, 12));
 }
 
 ElementPainter hint()
 {
-    return [](QPainter &p, const Element &e) {
+    return ElementPainter([](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setPen(QPen(QColor(0xf5, 0xc8, 0x42, 160), 1.5, Qt::DashLine));
         p.setBrush(QColor(255, 255, 255, 18));
@@ -298,7 +309,9 @@ ElementPainter hint()
         p.setFont(gameFont(15));
         p.setPen(QColor(0xfd, 0xf6, 0xe3, 220));
         p.drawText(r.adjusted(16, 8, -16, -8), Qt::AlignCenter | Qt::TextWordWrap, e.label());
-    };
+    })
+        // The dashed frame is stroked on the edge.
+        .bleeding(QMarginsF(1, 1, 1, 1));
 }
 
 ElementPainter loadingBar(int frames)

@@ -63,13 +63,14 @@ void Element::setArmed(bool armed)
 
 void Element::setPainter(ElementPainter painter)
 {
+    prepareGeometryChange();
     m_painter = std::move(painter);
     update();
 }
 
 QRectF Element::boundingRect() const
 {
-    return QRectF(QPointF(0, 0), m_size);
+    return QRectF(QPointF(0, 0), m_size).marginsAdded(m_painter.bleed());
 }
 
 int Element::framePhase(int frame) const
@@ -106,9 +107,13 @@ void Element::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
         painter->restore();
         return;
     }
-    const QPixmap picture = cache->picture(lookKey(), m_size, ArtCache::displayScale(*painter),
-        [this](QPainter &p, const QRectF &) { m_painter(p, *this); });
-    painter->drawPixmap(boundingRect(), picture, QRectF(picture.rect()));
+    const QRectF area = boundingRect();
+    const QPixmap picture = cache->picture(
+        lookKey(), area.size(), ArtCache::displayScale(*painter), [this, &area](QPainter &p, const QRectF &) {
+            p.translate(-area.topLeft());
+            m_painter(p, *this);
+        });
+    painter->drawPixmap(area, picture, QRectF(picture.rect()));
 }
 
 void Element::press()

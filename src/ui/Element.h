@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsObject>
+#include <QMarginsF>
 #include <QString>
 
 #include <functional>
@@ -26,13 +27,23 @@ public:
     {
     }
 
+    // A painter that draws past the element's edges by these margins (a banner above it,
+    // a shadow beside it) claims that area too.
+    ElementPainter &&bleeding(const QMarginsF &bleed) &&
+    {
+        m_bleed = bleed;
+        return std::move(*this);
+    }
+
     void operator()(QPainter &painter, const Element &element) const { m_draw(painter, element); }
     explicit operator bool() const { return bool(m_draw); }
     int framePeriod() const { return m_framePeriod; }
+    const QMarginsF &bleed() const { return m_bleed; }
 
 private:
     Draw m_draw;
     int m_framePeriod = 1;
+    QMarginsF m_bleed;
 };
 
 // One named element of the stage: a passive drawn item with a visual state, a label and
