@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "demodata.h"
 #include "httpfront.h"
+#include "tlslistener.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -10,6 +11,39 @@
 Q_LOGGING_CATEGORY(lcServer, "arcade.server")
 
 namespace arcade::server {
+
+namespace {
+
+// Files kept free of connections: the database and its journals, certificates, packages.
+constexpr int ReservedFiles = 128;
+// The control port is for tests on this machine only.
+constexpr int ControlConnections = 64;
+
+ListenerLimits gameLimits(const ServerSettings &settings)
+{
+    ListenerLimits limits;
+    limits.maxHandshakes = settings.maxHandshakes;
+    limits.handshakeTimeoutMs = settings.handshakeTimeoutMs;
+    // Below the open-file limit whatever the setting says: past it accept() fails anyway, and
+    // the database would fail with it.
+    const int belowFileLimit = qMax(16, openFileLimit() - ReservedFiles - ControlConnections);
+    limits.maxConnections
+        = settings.maxConnections > 0 ? qMin(settings.maxConnections, belowFileLimit) : belowFileLimit;
+    limits.maxPerAddress = settings.maxConnectionsPerAddress;
+    return limits;
+}
+
+ListenerLimits controlLimits(const ServerSettings &settings)
+{
+    ListenerLimits limits;
+    limits.maxHandshakes = qMin(settings.maxHandshakes, ControlConnections);
+    limits.handshakeTimeoutMs = settings.handshakeTimeoutMs;
+    limits.maxConnections = ControlConnections;
+    limits.maxPerAddress = ControlConnections;
+    return limits;
+}
+
+} // namespace
 
 ArcadeServer::ArcadeServer(ServerOptions options, const Clock &clock, ResultSource &results, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_clock(clock), m_results(results), m_dataDir(m_options.dataDir)
@@ -62,11 +96,13 @@ bool ArcadeServer::start(QString *error)
     m_controlFront = new HttpFront(
         QStringLiteral("control"), [this](const HttpCall &call) { return m_controlRouter->route(call); }, this);
 
-    const auto gamePort = m_gameFront->listen(m_options.listenAddress, m_options.port, *tls, error);
+    const auto gamePort
+        = m_gameFront->listen(m_options.listenAddress, m_options.port, *tls, gameLimits(m_settings), error);
     if (!gamePort)
         return false;
     // The control interface never leaves loopback, whatever address the game port uses.
-    const auto controlPort = m_controlFront->listen(QHostAddress::LocalHost, m_options.controlPort, *tls, error);
+    const auto controlPort = m_controlFront->listen(
+        QHostAddress::LocalHost, m_options.controlPort, *tls, controlLimits(m_settings), error);
     if (!controlPort)
         return false;
     m_gamePort = *gamePort;

@@ -49,6 +49,7 @@ public:
     GameService &games() { return *m_games; }
     ControlService &control() { return *m_control; }
     ServerSettings &settings() { return m_settings; }
+    HttpFront &gameFront() { return *m_gameFront; }
 
 private:
     ServerOptions m_options;

@@ -1,10 +1,11 @@
 #include "httpfront.h"
 
+#include "tlslistener.h"
+
 #include <QHttpServer>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -19,7 +20,6 @@ namespace {
 
 // Headers plus the largest body; a connection buffering more than this for one request is cut off.
 constexpr qint64 MaxRequestBytes = MaxBodyBytes + 16 * 1024;
-constexpr int HandshakeTimeoutMs = 10000;
 // After a 413: how long, and how much more input, before the connection is closed anyway.
 constexpr int LingerMs = 2000;
 constexpr qint64 MaxDrainBytes = 16 * 1024 * 1024;
@@ -60,13 +60,12 @@ HttpFront::HttpFront(const QString &name, CallHandler handler, QObject *parent)
 
 HttpFront::~HttpFront() = default;
 
-std::optional<quint16> HttpFront::listen(
-    const QHostAddress &address, quint16 port, const QSslConfiguration &tls, QString *error)
+std::optional<quint16> HttpFront::listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
+    const ListenerLimits &limits, QString *error)
 {
-    auto *server = new QSslServer(this);
-    server->setSslConfiguration(tls);
-    server->setHandshakeTimeout(HandshakeTimeoutMs);
-    connect(server, &QSslServer::startedEncryptionHandshake, this, &HttpFront::watchConnection);
+    auto *server = new TlsListener(m_name, tls, limits, this);
+    // Before the HTTP server sees the socket: see watchConnection().
+    connect(server, &TlsListener::handshakeDone, this, &HttpFront::watchConnection);
     if (!server->listen(address, port)) {
         if (error)
             *error = server->errorString();
@@ -74,6 +73,7 @@ std::optional<quint16> HttpFront::listen(
         return std::nullopt;
     }
     m_http->bind(server);
+    m_listener = server;
     qCInfo(lcHttp) << m_name << "listening on" << address.toString() << server->serverPort();
     return server->serverPort();
 }

@@ -18,6 +18,9 @@ class QTcpSocket;
 
 namespace arcade::server {
 
+class TlsListener;
+struct ListenerLimits;
+
 // Largest request body any endpoint accepts.
 constexpr qsizetype MaxBodyBytes = 64 * 1024;
 
@@ -53,7 +56,7 @@ constexpr int MaxUnansweredConnections = 32;
 
 using CallHandler = std::function<HttpReply(const HttpCall &)>;
 
-// HTTPS front of one port: a QHttpServer on a QSslServer of our own, so that each connection's
+// HTTPS front of one port: a QHttpServer on the bounded TLS listener, so that each connection's
 // buffered bytes can be counted and an over-long request cut off with 413 before it is held whole.
 class HttpFront : public QObject
 {
@@ -62,8 +65,10 @@ public:
     HttpFront(const QString &name, CallHandler handler, QObject *parent = nullptr);
     ~HttpFront() override;
 
-    std::optional<quint16> listen(
-        const QHostAddress &address, quint16 port, const QSslConfiguration &tls, QString *error);
+    std::optional<quint16> listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
+        const ListenerLimits &limits, QString *error);
+    // The listener once listen() succeeded.
+    TlsListener *listener() const { return m_listener; }
 
 private:
     void watchConnection(QSslSocket *socket);
@@ -76,6 +81,7 @@ private:
     QString m_name;
     CallHandler m_handler;
     QHttpServer *m_http;
+    TlsListener *m_listener = nullptr;
     QPointer<QSslSocket> m_currentSocket;
     QList<QPointer<QTcpSocket>> m_unanswered;
 };

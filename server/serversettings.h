@@ -4,13 +4,21 @@
 
 namespace arcade::server {
 
-// Operator settings, read from DIR/server.ini. Every value has a default so a fresh data folder runs.
+// Operator settings, read from DIR/server.ini. Every value has a default so a fresh data folder runs;
+// the limits are settings so that tests can make them short and load runs can raise them.
 struct ServerSettings {
     QString gameVersion = QStringLiteral("1.65");
     QString welcomeMessage = QStringLiteral("Welcome! Points are For Amusement Only, No Cash Value.");
     QString updatedBuild = QStringLiteral("arcade-1.65");
     int pbkdf2Iterations = 120000;
     qint64 tokenLifetimeSeconds = 12 * 60 * 60;
+
+    // Each port's TLS front: handshakes in progress and how long one may take.
+    int maxHandshakes = 64;
+    int handshakeTimeoutMs = 5000;
+    // Connections of the game port in any state; 0 picks one well below the open-file limit.
+    int maxConnections = 0;
+    int maxConnectionsPerAddress = 32;
 
     static ServerSettings load(const QString &iniPath);
 };
