@@ -33,6 +33,11 @@ ListenerLimits gameLimits(const ServerSettings &settings)
     return limits;
 }
 
+HttpDeadlines deadlines(const ServerSettings &settings)
+{
+    return { settings.requestTimeoutMs, settings.idleTimeoutMs };
+}
+
 ListenerLimits controlLimits(const ServerSettings &settings)
 {
     ListenerLimits limits;
@@ -96,13 +101,13 @@ bool ArcadeServer::start(QString *error)
     m_controlFront = new HttpFront(
         QStringLiteral("control"), [this](const HttpCall &call) { return m_controlRouter->route(call); }, this);
 
-    const auto gamePort
-        = m_gameFront->listen(m_options.listenAddress, m_options.port, *tls, gameLimits(m_settings), error);
+    const auto gamePort = m_gameFront->listen(
+        m_options.listenAddress, m_options.port, *tls, gameLimits(m_settings), deadlines(m_settings), error);
     if (!gamePort)
         return false;
     // The control interface never leaves loopback, whatever address the game port uses.
     const auto controlPort = m_controlFront->listen(
-        QHostAddress::LocalHost, m_options.controlPort, *tls, controlLimits(m_settings), error);
+        QHostAddress::LocalHost, m_options.controlPort, *tls, controlLimits(m_settings), deadlines(m_settings), error);
     if (!controlPort)
         return false;
     m_gamePort = *gamePort;

@@ -28,6 +28,72 @@ const char *const BufferedProperty = "arcadeBufferedBytes";
 constexpr qint64 FillerChunkBytes = 64 * 1024;
 constexpr qint64 MaxQueuedFillerBytes = 256 * 1024;
 
+// The deadlines of one connection, a child of its socket. A request must arrive whole within
+// the request deadline, counted from the connection's start or from its first byte after an
+// answer; between requests the connection may sit idle for the idle deadline. While the server
+// itself works on an answer neither runs.
+class ConnectionClock : public QObject
+{
+public:
+    enum class Phase { Receiving, Answering, Idle };
+
+    ConnectionClock(QTcpSocket *socket, const QString &name, const HttpDeadlines &deadlines)
+        : QObject(socket), m_socket(socket), m_name(name), m_deadlines(deadlines)
+    {
+        setObjectName(QLatin1String(ObjectName));
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &ConnectionClock::expired);
+        m_timer.start(m_deadlines.requestMs);
+    }
+
+    static ConnectionClock *of(QTcpSocket *socket)
+    {
+        // Found by name: without its own meta-object, a type lookup would match any child.
+        QObject *child
+            = socket ? socket->findChild<QObject *>(QLatin1String(ObjectName), Qt::FindDirectChildrenOnly) : nullptr;
+        return static_cast<ConnectionClock *>(child);
+    }
+
+    void dataArrived()
+    {
+        if (m_phase != Phase::Idle)
+            return;
+        m_phase = Phase::Receiving;
+        m_timer.start(m_deadlines.requestMs);
+    }
+    void answering()
+    {
+        m_phase = Phase::Answering;
+        m_timer.stop();
+    }
+    void answered()
+    {
+        m_phase = Phase::Idle;
+        m_timer.start(m_deadlines.idleMs);
+    }
+
+private:
+    static constexpr auto ObjectName = "arcadeConnectionClock";
+
+    void expired()
+    {
+        if (m_phase == Phase::Receiving) {
+            qCInfo(lcHttp) << m_name << "request not complete within" << m_deadlines.requestMs
+                           << "ms; closing the connection";
+            m_socket->abort();
+        } else if (m_phase == Phase::Idle) {
+            qCDebug(lcHttp) << m_name << "connection idle for" << m_deadlines.idleMs << "ms; closing it";
+            m_socket->disconnectFromHost();
+        }
+    }
+
+    QTcpSocket *m_socket;
+    QString m_name;
+    HttpDeadlines m_deadlines;
+    Phase m_phase = Phase::Receiving;
+    QTimer m_timer;
+};
+
 } // namespace
 
 QByteArray HttpCall::header(const QByteArray &name) const
@@ -61,8 +127,9 @@ HttpFront::HttpFront(const QString &name, CallHandler handler, QObject *parent)
 HttpFront::~HttpFront() = default;
 
 std::optional<quint16> HttpFront::listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
-    const ListenerLimits &limits, QString *error)
+    const ListenerLimits &limits, const HttpDeadlines &deadlines, QString *error)
 {
+    m_deadlines = deadlines;
     auto *server = new TlsListener(m_name, tls, limits, this);
     // Before the HTTP server sees the socket: see watchConnection().
     connect(server, &TlsListener::handshakeDone, this, &HttpFront::watchConnection);
@@ -83,12 +150,15 @@ void HttpFront::watchConnection(QSslSocket *socket)
     // Connected before the HTTP server sees the socket, so this runs ahead of its parser on every
     // read and sees exactly the bytes that arrived since the parser last read.
     socket->setProperty(BufferedProperty, qint64(0));
+    new ConnectionClock(socket, m_name, m_deadlines);
     connect(socket, &QSslSocket::readyRead, this, [this, socket] { onSocketData(socket); });
 }
 
 void HttpFront::onSocketData(QSslSocket *socket)
 {
     m_currentSocket = socket;
+    if (ConnectionClock *clock = ConnectionClock::of(socket))
+        clock->dataArrived();
     const qint64 buffered = socket->property(BufferedProperty).toLongLong() + socket->bytesAvailable();
     socket->setProperty(BufferedProperty, buffered);
     if (buffered <= MaxRequestBytes)
@@ -99,6 +169,8 @@ void HttpFront::onSocketData(QSslSocket *socket)
 
 void HttpFront::refuseOversized(QSslSocket *socket)
 {
+    if (ConnectionClock *clock = ConnectionClock::of(socket))
+        clock->answering(); // the linger below ends it
     // Take the socket away from the HTTP parser and drop what it buffered. The connection stays
     // open a little while, discarding input, so that the client, likely still sending, gets to
     // read the 413 instead of a reset.
@@ -130,6 +202,9 @@ void HttpFront::onRequest(const QHttpServerRequest &request, QHttpServerResponde
     call.body = request.body();
     call.peer = request.remoteAddress();
 
+    ConnectionClock *clock = ConnectionClock::of(responder.socket());
+    if (clock)
+        clock->answering();
     const HttpReply reply = m_handler(call);
     // The query holds the API token, so only the path is logged.
     qCDebug(lcHttp) << m_name << call.path << reply.status;
@@ -137,11 +212,12 @@ void HttpFront::onRequest(const QHttpServerRequest &request, QHttpServerResponde
         holdUnanswered(responder.socket());
         return;
     }
-    if (reply.fillerBytes > 0) {
+    if (reply.fillerBytes > 0)
         writeWithFiller(responder, reply);
-        return;
-    }
-    responder.write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    else
+        responder.write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    if (clock)
+        clock->answered();
 }
 
 void HttpFront::holdUnanswered(QTcpSocket *socket)

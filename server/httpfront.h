@@ -56,6 +56,12 @@ constexpr int MaxUnansweredConnections = 32;
 
 using CallHandler = std::function<HttpReply(const HttpCall &)>;
 
+// How long a connection may take to send a request, and sit idle between requests.
+struct HttpDeadlines {
+    int requestMs = 10000;
+    int idleMs = 30000;
+};
+
 // HTTPS front of one port: a QHttpServer on the bounded TLS listener, so that each connection's
 // buffered bytes can be counted and an over-long request cut off with 413 before it is held whole.
 class HttpFront : public QObject
@@ -66,7 +72,7 @@ public:
     ~HttpFront() override;
 
     std::optional<quint16> listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
-        const ListenerLimits &limits, QString *error);
+        const ListenerLimits &limits, const HttpDeadlines &deadlines, QString *error);
     // The listener once listen() succeeded.
     TlsListener *listener() const { return m_listener; }
 
@@ -82,6 +88,7 @@ private:
     CallHandler m_handler;
     QHttpServer *m_http;
     TlsListener *m_listener = nullptr;
+    HttpDeadlines m_deadlines;
     QPointer<QSslSocket> m_currentSocket;
     QList<QPointer<QTcpSocket>> m_unanswered;
 };

@@ -19,6 +19,10 @@ struct ServerSettings {
     // Connections of the game port in any state; 0 picks one well below the open-file limit.
     int maxConnections = 0;
     int maxConnectionsPerAddress = 32;
+    // A request must arrive whole within this (a client sending a byte a second is cut off);
+    // a kept-alive connection may sit idle between requests for the other.
+    int requestTimeoutMs = 10000;
+    int idleTimeoutMs = 30000;
 
     static ServerSettings load(const QString &iniPath);
 };

@@ -134,6 +134,127 @@ TEST_F(FrontTest, SilentConnectionsHoldAPlayerNoLongerThanOneHandshakeDeadline)
     EXPECT_EQ(connectedCount(silent), 0) << "every silent connection was dropped at its deadline";
 }
 
+std::unique_ptr<QSslSocket> encryptedClient(ServerHarness &h, const QHostAddress &from = {})
+{
+    auto socket = std::make_unique<QSslSocket>();
+    socket->setSslConfiguration(h.clientTls());
+    if (!from.isNull())
+        socket->bind(from);
+    socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), h.server().gamePort());
+    pumpUntil([&] { return socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState; }, 5000);
+    return socket;
+}
+
+QByteArray updateTimeRequest(const QString &token)
+{
+    return "POST /game/updatetime?api_token=" + token.toLatin1()
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+          "Content-Length: 10\r\n\r\ngame_id=23";
+}
+
+// Reads one whole reply off the socket; empty when none came within 'ms'.
+QByteArray readReply(QSslSocket &socket, int ms = 5000)
+{
+    QByteArray received;
+    pumpUntil(
+        [&] {
+            received += socket.readAll();
+            const qsizetype end = received.indexOf("\r\n\r\n");
+            if (end < 0)
+                return false;
+            const qsizetype length = received.indexOf("Content-Length: ");
+            return length >= 0 && received.size() >= end + 4 + received.mid(length + 16).split('\r').first().toInt();
+        },
+        ms);
+    return received;
+}
+
+// Probe: a client sending a byte at a time held its connection as long as it liked.
+TEST_F(FrontTest, RequestArrivingTooSlowlyIsCutOffAtTheRequestDeadline)
+{
+    start("request_timeout_ms=1000\n");
+    const QString token = h.loginToken();
+    auto slow = encryptedClient(h);
+    ASSERT_TRUE(slow->isEncrypted());
+    QElapsedTimer since;
+    since.start();
+    const QByteArray request = updateTimeRequest(token);
+    qsizetype sent = 0;
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        if (sent < request.size() && slow->state() == QAbstractSocket::ConnectedState)
+            slow->write(request.mid(sent++, 1));
+    });
+    drip.start(100); // ten bytes a second: the request would take 8 s
+    pumpUntil([&] { return slow->state() == QAbstractSocket::UnconnectedState; }, 4000);
+    EXPECT_EQ(slow->state(), QAbstractSocket::UnconnectedState) << "still open after " << since.elapsed() << " ms";
+    EXPECT_LT(since.elapsed(), 2500);
+    EXPECT_LT(sent, request.size());
+    EXPECT_FALSE(slow->readAll().contains("HTTP/1.1")) << "never answered";
+
+    // A request sent at once is answered, on a connection of its own.
+    auto quick = encryptedClient(h);
+    quick->write(request);
+    EXPECT_TRUE(readReply(*quick).contains("\"seconds\""));
+}
+
+// Probe: a kept-alive connection stayed open as long as the client did not close it.
+TEST_F(FrontTest, KeptAliveConnectionIsClosedAtTheIdleDeadline)
+{
+    start("idle_timeout_ms=600\n");
+    const QString token = h.loginToken();
+
+    // Requests closer together than the deadline keep the connection.
+    auto busy = encryptedClient(h);
+    for (int i = 0; i < 5; ++i) {
+        busy->write(updateTimeRequest(token));
+        ASSERT_TRUE(readReply(*busy).contains("\"seconds\"")) << i;
+        pumpUntil([] { return false; }, 300);
+    }
+    EXPECT_EQ(busy->state(), QAbstractSocket::ConnectedState);
+
+    // Then it sits idle.
+    QElapsedTimer idle;
+    idle.start();
+    pumpUntil([&] { return busy->state() == QAbstractSocket::UnconnectedState; }, 4000);
+    EXPECT_EQ(busy->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_GE(idle.elapsed(), 250);
+    EXPECT_LT(idle.elapsed(), 2000);
+}
+
+// Probe: one address could hold every connection the server had.
+TEST_F(FrontTest, OneAddressHoldsNoMoreThanItsConnections)
+{
+    start("max_connections_per_address=4\nhandshake_timeout_ms=5000\n");
+    Sockets crowd = openConnections(h.server().gamePort(), 10, QHostAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(pumpUntil([&] { return connectedCount(crowd) == 4; }, 5000));
+    EXPECT_EQ(h.server().gameFront().listener()->refusedConnections(), 6);
+    QElapsedTimer served;
+    served.start();
+    EXPECT_FALSE(h.loginToken().isEmpty()) << "a player from another address is served";
+    EXPECT_LT(served.elapsed(), 2000);
+}
+
+TEST_F(FrontTest, ConnectionLimitStaysBelowTheOpenFileLimit)
+{
+    start();
+    const ListenerLimits &defaults = h.server().gameFront().listener()->limits();
+    EXPECT_LT(defaults.maxConnections, openFileLimit());
+    EXPECT_EQ(defaults.maxHandshakes, 64);
+    EXPECT_EQ(defaults.handshakeTimeoutMs, 5000);
+    EXPECT_EQ(defaults.maxPerAddress, 32);
+    h.stop();
+
+    ServerHarness limited;
+    QString error;
+    ASSERT_TRUE(limited.start("max_connections=3\nmax_handshakes=2\n", &error)) << error.toStdString();
+    EXPECT_EQ(limited.server().gameFront().listener()->limits().maxConnections, 3);
+    EXPECT_EQ(limited.server().gameFront().listener()->limits().maxHandshakes, 2);
+    ServerHarness huge;
+    ASSERT_TRUE(huge.start("max_connections=1000000000\n", &error)) << error.toStdString();
+    EXPECT_LT(huge.server().gameFront().listener()->limits().maxConnections, openFileLimit());
+}
+
 // The listener on its own, as any TLS protocol would use it.
 class ListenerTest : public ::testing::Test
 {
