@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "demodata.h"
 #include "httpfront.h"
+#include "logredaction.h"
 #include "tlslistener.h"
 
 #include <QDir>
@@ -70,6 +71,7 @@ bool ArcadeServer::start(QString *error)
     if (!secret)
         return false;
     m_controlSecret = *secret;
+    addRedactedSecret(m_controlSecret);
 
     m_settings = ServerSettings::load(m_dataDir.settingsPath());
     if (m_options.pbkdf2Iterations)

@@ -1,5 +1,6 @@
 #include "arcadeserver.h"
 #include "clock.h"
+#include "logredaction.h"
 #include "resultsource.h"
 #include "signalwatch.h"
 
@@ -12,6 +13,8 @@ using namespace arcade::server;
 
 int main(int argc, char *argv[])
 {
+    // First of all: no line of any category may carry a token, the control secret or a password.
+    installRedactingMessageHandler();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("arcade-server"));
 
