@@ -24,6 +24,29 @@ constexpr int AcceptingPendingLimit = INT_MAX / 2;
 
 } // namespace
 
+bool isForwardSecretSuite(const QSslCipher &cipher)
+{
+    if (cipher.protocol() == QSsl::TlsV1_3)
+        return true;
+    if (cipher.protocol() != QSsl::TlsV1_2)
+        return false;
+    const QString name = cipher.name();
+    return name.startsWith(QLatin1String("ECDHE-"))
+        && (name.contains(QLatin1String("-GCM-")) || name.contains(QLatin1String("CHACHA20-POLY1305")));
+}
+
+QSslConfiguration forwardSecretTls(QSslConfiguration tls)
+{
+    QList<QSslCipher> allowed;
+    for (const QSslCipher &cipher : QSslConfiguration::supportedCiphers()) {
+        if (isForwardSecretSuite(cipher))
+            allowed.append(cipher);
+    }
+    tls.setCiphers(allowed);
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    return tls;
+}
+
 int openFileLimit()
 {
     rlimit limit {};
@@ -34,7 +57,7 @@ int openFileLimit()
 
 TlsListener::TlsListener(
     const QString &name, const QSslConfiguration &tls, const ListenerLimits &limits, QObject *parent)
-    : QTcpServer(parent), m_name(name), m_tls(tls), m_limits(limits)
+    : QTcpServer(parent), m_name(name), m_tls(forwardSecretTls(tls)), m_limits(limits)
 {
     m_limits.maxHandshakes = qMax(1, m_limits.maxHandshakes);
     m_limits.maxConnections = qMax(1, m_limits.maxConnections);
@@ -46,10 +69,14 @@ TlsListener::TlsListener(
 
 TlsListener::~TlsListener()
 {
-    // The sockets still here go with the QObject base; their bookkeeping goes first.
+    // The sockets still here go with the bases (~QTcpServer deletes those not taken yet): their
+    // signals must not reach this half-destroyed listener.
     for (auto it = m_sockets.cbegin(); it != m_sockets.cend(); ++it)
         disconnect(it.key(), nullptr, this, nullptr);
+    for (QObject *child : children())
+        disconnect(child, nullptr, this, nullptr);
     m_sockets.clear();
+    close();
 }
 
 void TlsListener::incomingConnection(qintptr descriptor)

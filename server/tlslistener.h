@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QHostAddress>
+#include <QSslCipher>
 #include <QSslConfiguration>
 #include <QTcpServer>
 
@@ -22,6 +23,12 @@ struct ListenerLimits {
     int maxPerAddress = 32;
 };
 
+// The TLS suites every listener offers: TLS 1.3, and on TLS 1.2 only ECDHE key exchange with
+// AES-GCM or ChaCha20-Poly1305 (forward secret, authenticated encryption); no static RSA, no CBC,
+// nothing older than TLS 1.2.
+bool isForwardSecretSuite(const QSslCipher &cipher);
+QSslConfiguration forwardSecretTls(QSslConfiguration tls);
+
 // The one TLS front end of every port: accepts TCP connections, runs their handshakes within
 // the limits above and hands out only sockets whose handshake is done.
 //
@@ -30,6 +37,7 @@ struct ListenerLimits {
 // QHttpServer to it; a raw TLS protocol reads the socket itself. handshakeDone() comes first,
 // for a consumer that must see the socket before anyone else connects to it. Every socket
 // counts against the limits until it is disconnected or destroyed, whoever owns it by then.
+// Whatever configuration it is given, it offers only forwardSecretTls() suites.
 class TlsListener : public QTcpServer
 {
     Q_OBJECT

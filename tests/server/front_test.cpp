@@ -410,6 +410,38 @@ TEST_F(ListenerTest, AcceptResumesAfterRunningOutOfFiles)
     EXPECT_TRUE(pumpUntil([&] { return peer->isEncrypted(); }, 3000)) << "accepting resumed";
 }
 
+// Probe: TLS 1.2 accepted six suites without forward secrecy (static RSA) and CBC-SHA1 suites.
+TEST_F(ListenerTest, OnlyForwardSecretAeadSuitesAreAccepted)
+{
+    auto listener = listen({});
+    const auto handshake = [&](QSsl::SslProtocol protocol, const QString &suite) {
+        auto socket = std::make_unique<QSslSocket>();
+        QSslConfiguration tls = m_client;
+        tls.setProtocol(protocol);
+        if (!suite.isEmpty()) {
+            const QSslCipher cipher(suite);
+            EXPECT_FALSE(cipher.isNull()) << "the client knows " << suite.toStdString();
+            tls.setCiphers({ cipher });
+        }
+        socket->setSslConfiguration(tls);
+        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), listener->serverPort());
+        pumpUntil([&] { return socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState; }, 5000);
+        return socket->isEncrypted() ? socket->sessionCipher().name() : QString();
+    };
+
+    for (const char *refused : { "AES128-GCM-SHA256", "AES256-GCM-SHA384", "AES128-SHA256", "AES256-SHA256",
+             "AES128-SHA", "AES256-SHA", "ECDHE-RSA-AES128-SHA", "ECDHE-RSA-AES256-SHA", "ECDHE-RSA-AES128-SHA256" })
+        EXPECT_EQ(handshake(QSsl::TlsV1_2, QString::fromLatin1(refused)), QString()) << refused;
+    for (const char *accepted :
+        { "ECDHE-RSA-AES128-GCM-SHA256", "ECDHE-RSA-AES256-GCM-SHA384", "ECDHE-RSA-CHACHA20-POLY1305" })
+        EXPECT_EQ(handshake(QSsl::TlsV1_2, QString::fromLatin1(accepted)), QString::fromLatin1(accepted));
+    EXPECT_TRUE(handshake(QSsl::TlsV1_3, {}).startsWith(QLatin1String("TLS_"))) << "TLS 1.3";
+
+    for (const QSslCipher &offered : forwardSecretTls(m_server).ciphers())
+        EXPECT_TRUE(isForwardSecretSuite(offered)) << offered.name().toStdString();
+    EXPECT_FALSE(forwardSecretTls(m_server).ciphers().isEmpty());
+}
+
 } // namespace
 
 } // namespace arcade::server::test
