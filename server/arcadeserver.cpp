@@ -64,6 +64,9 @@ bool ArcadeServer::start(QString *error)
         *error = QStringLiteral("data folder %1 does not exist").arg(m_dataDir.path());
         return false;
     }
+    // Password hashes, balances and the ledger are nobody else's business.
+    if (!m_dataDir.restrictToOwner(error))
+        return false;
     const auto tls = m_dataDir.loadTls(error);
     if (!tls)
         return false;
@@ -80,10 +83,15 @@ bool ArcadeServer::start(QString *error)
         return false;
 
     QString dbError;
+    if (!m_dataDir.createOwnerOnly(m_dataDir.databasePath(), error))
+        return false;
     if (!m_store.open(m_dataDir.databasePath(), &dbError)) {
         *error = QStringLiteral("cannot open the database: %1").arg(dbError);
         return false;
     }
+    // The journals SQLite just made, had an older server left any with wider permissions.
+    if (!m_dataDir.restrictToOwner(error))
+        return false;
     m_hasher = std::make_unique<PasswordHasher>(m_settings.pbkdf2Iterations);
     if (!seedDemoData(m_store, *m_hasher, m_clock.nowMs())) {
         *error = QStringLiteral("cannot create the demo accounts");

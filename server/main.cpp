@@ -9,12 +9,16 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 using namespace arcade::server;
 
 int main(int argc, char *argv[])
 {
     // First of all: no line of any category may carry a token, the control secret or a password.
     installRedactingMessageHandler();
+    // Whatever the server creates is its own only; the data folder is made so at start as well.
+    umask(077);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("arcade-server"));
 
