@@ -17,9 +17,11 @@ namespace arcade::server {
 
 namespace {
 
+// A number of points the store can hold: from 0 to the maximum amount.
 std::optional<double> amountOf(const QJsonValue &value)
 {
-    if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() < 0)
+    if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() < 0
+        || !isStorableAmount(toCents(value.toDouble())))
         return std::nullopt;
     return value.toDouble();
 }
@@ -80,7 +82,8 @@ QJsonObject ControlService::createAccount(const QJsonObject &request)
     const QString password = request.value(QStringLiteral("password")).toString();
     const auto balance = amountOf(request.value(QStringLiteral("balance")));
     if (username.isEmpty() || password.isEmpty() || !balance)
-        return error(QStringLiteral("username, password and a balance of at least 0 are required"));
+        return error(
+            QStringLiteral("username, password and a balance from 0 to %1 are required").arg(MaxAmountCents / 100));
     const auto created = m_store.createAccount(username, m_hasher.hash(password), toCents(*balance),
         request.value(QStringLiteral("agent")).toString(), request.value(QStringLiteral("stock")).toString(),
         m_clock.nowMs());
@@ -96,7 +99,7 @@ QJsonObject ControlService::addPendingCredit(const QJsonObject &request)
     if (!account)
         return error(QStringLiteral("no such account"));
     if (!amount)
-        return error(QStringLiteral("amount must be a number above 0"));
+        return error(QStringLiteral("amount must be a number above 0 and at most %1").arg(MaxAmountCents / 100));
     const auto added = m_store.addPendingCredit(account->id, request.value(QStringLiteral("from")).toString(),
         toCents(*amount), request.value(QStringLiteral("type")).toString(), m_clock.nowMs());
     if (!added)
