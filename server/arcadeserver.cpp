@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "demodata.h"
+#include "hashpool.h"
 #include "httpfront.h"
 #include "logredaction.h"
 #include "tlslistener.h"
@@ -98,8 +99,9 @@ bool ArcadeServer::start(QString *error)
         return false;
     }
 
-    m_games = std::make_unique<GameService>(m_store, m_clock, m_results, m_settings, *m_hasher);
-    m_control = std::make_unique<ControlService>(m_store, m_clock, m_settings, *m_hasher);
+    m_hashPool = std::make_unique<HashPool>(m_settings.passwordHashThreads, m_settings.passwordHashJobs);
+    m_games = std::make_unique<GameService>(m_store, m_clock, m_results, m_settings, *m_hasher, m_hashPool.get());
+    m_control = std::make_unique<ControlService>(m_store, m_clock, m_settings, *m_hasher, m_hashPool.get());
     m_games->draws().addControlActions(*m_control);
     m_games->faults().addControlActions(*m_control);
     m_numberWheel = std::make_unique<NumberWheelService>(*m_games, m_store, m_clock);
@@ -107,9 +109,11 @@ bool ArcadeServer::start(QString *error)
     m_controlRouter = std::make_unique<ControlRouter>(*m_control, m_controlSecret);
 
     m_gameFront = new HttpFront(
-        QStringLiteral("game"), [this](const HttpCall &call) { return m_gameRouter->route(call); }, this);
+        QStringLiteral("game"),
+        [this](const HttpCall &call, const Respond &respond) { m_gameRouter->route(call, respond); }, this);
     m_controlFront = new HttpFront(
-        QStringLiteral("control"), [this](const HttpCall &call) { return m_controlRouter->route(call); }, this);
+        QStringLiteral("control"),
+        [this](const HttpCall &call, const Respond &respond) { m_controlRouter->route(call, respond); }, this);
 
     const auto gamePort = m_gameFront->listen(
         m_options.listenAddress, m_options.port, *tls, gameLimits(m_settings), deadlines(m_settings), error);

@@ -156,7 +156,6 @@ void HttpFront::watchConnection(QSslSocket *socket)
 
 void HttpFront::onSocketData(QSslSocket *socket)
 {
-    m_currentSocket = socket;
     if (ConnectionClock *clock = ConnectionClock::of(socket))
         clock->dataArrived();
     const qint64 buffered = socket->property(BufferedProperty).toLongLong() + socket->bytesAvailable();
@@ -191,8 +190,8 @@ void HttpFront::refuseOversized(QSslSocket *socket)
 
 void HttpFront::onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder)
 {
-    if (m_currentSocket)
-        m_currentSocket->setProperty(BufferedProperty, qint64(0));
+    QTcpSocket *socket = responder.socket();
+    socket->setProperty(BufferedProperty, qint64(0));
 
     HttpCall call;
     call.method = request.method();
@@ -202,21 +201,67 @@ void HttpFront::onRequest(const QHttpServerRequest &request, QHttpServerResponde
     call.body = request.body();
     call.peer = request.remoteAddress();
 
-    ConnectionClock *clock = ConnectionClock::of(responder.socket());
-    if (clock)
+    if (ConnectionClock *clock = ConnectionClock::of(socket))
         clock->answering();
-    const HttpReply reply = m_handler(call);
-    // The query holds the API token, so only the path is logged.
-    qCDebug(lcHttp) << m_name << call.path << reply.status;
+    // The reply may come after this returns (a login waits for its password hash), so it is
+    // written by hand rather than through the responder, which must not outlive this call; by
+    // then the connection may be gone.
+    m_handler(call,
+        [front = QPointer<HttpFront>(this), socket = QPointer<QTcpSocket>(socket), path = call.path](
+            const HttpReply &reply) {
+            // The query holds the API token, so only the path is logged.
+            if (!front || !socket || socket->state() != QAbstractSocket::ConnectedState) {
+                qCDebug(lcHttp) << "reply to" << path << "dropped: the connection is gone";
+                return;
+            }
+            qCDebug(lcHttp) << front->m_name << path << reply.status;
+            front->send(socket, reply);
+        });
+}
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+QByteArray head(const HttpReply &reply, qint64 contentLength)
+{
+    return "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\nContent-Type: "
+        + reply.contentType + "\r\nContent-Length: " + QByteArray::number(contentLength) + "\r\n\r\n";
+}
+
+} // namespace
+
+void HttpFront::send(QTcpSocket *socket, const HttpReply &reply)
+{
     if (reply.unanswered) {
-        holdUnanswered(responder.socket());
+        holdUnanswered(socket);
         return;
     }
     if (reply.fillerBytes > 0)
-        writeWithFiller(responder, reply);
+        writeWithFiller(socket, reply);
     else
-        responder.write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    if (clock)
+        socket->write(head(reply, reply.body.size()) + reply.body);
+    if (ConnectionClock *clock = ConnectionClock::of(socket))
         clock->answered();
 }
 
@@ -234,15 +279,10 @@ void HttpFront::holdUnanswered(QTcpSocket *socket)
     QTimer::singleShot(HoldUnansweredMs, socket, [socket] { socket->disconnectFromHost(); });
 }
 
-void HttpFront::writeWithFiller(QHttpServerResponder &responder, const HttpReply &reply)
+void HttpFront::writeWithFiller(QTcpSocket *socket, const HttpReply &reply)
 {
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
-    responder.writeHeader(
-        QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size() + reply.fillerBytes));
-    responder.writeBody(reply.body);
+    socket->write(head(reply, reply.body.size() + reply.fillerBytes) + reply.body);
 
-    QTcpSocket *socket = responder.socket();
     struct Filler {
         qint64 left = 0;
         QMetaObject::Connection drained;

@@ -54,7 +54,10 @@ struct HttpReply {
 constexpr int HoldUnansweredMs = 60000;
 constexpr int MaxUnansweredConnections = 32;
 
-using CallHandler = std::function<HttpReply(const HttpCall &)>;
+// Sends the reply to a call; called exactly once, at once or later (after a password hash). A
+// reply for a connection that has gone meanwhile is dropped.
+using Respond = std::function<void(const HttpReply &)>;
+using CallHandler = std::function<void(const HttpCall &, const Respond &)>;
 
 // How long a connection may take to send a request, and sit idle between requests.
 struct HttpDeadlines {
@@ -81,15 +84,15 @@ private:
     void onSocketData(QSslSocket *socket);
     void refuseOversized(QSslSocket *socket);
     void onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void send(QTcpSocket *socket, const HttpReply &reply);
     void holdUnanswered(QTcpSocket *socket);
-    static void writeWithFiller(QHttpServerResponder &responder, const HttpReply &reply);
+    static void writeWithFiller(QTcpSocket *socket, const HttpReply &reply);
 
     QString m_name;
     CallHandler m_handler;
     QHttpServer *m_http;
     TlsListener *m_listener = nullptr;
     HttpDeadlines m_deadlines;
-    QPointer<QSslSocket> m_currentSocket;
     QList<QPointer<QTcpSocket>> m_unanswered;
 };
 

@@ -13,12 +13,6 @@ constexpr int SaltBytes = 16;
 constexpr int KeyBytes = 32;
 constexpr auto Scheme = "pbkdf2-sha256";
 
-QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
-{
-    return QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, KeyBytes);
-}
-
 QByteArray randomBytes(int count)
 {
     QByteArray bytes(count, Qt::Uninitialized);
@@ -28,6 +22,13 @@ QByteArray randomBytes(int count)
 }
 
 } // namespace
+
+QByteArray PasswordHasher::derive(const QString &password, const QByteArray &salt, int iterations) const
+{
+    ++m_derivations;
+    return QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, KeyBytes);
+}
 
 PasswordHasher::PasswordHasher(int iterations)
     : m_iterations(qMax(1, iterations)), m_dummyHash(hash(QString::fromLatin1(randomHex(16))))

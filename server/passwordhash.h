@@ -3,10 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 namespace arcade::server {
 
 // Salted PBKDF2-SHA256 hashes, stored as "pbkdf2-sha256$<iterations>$<salt hex>$<key hex>" so that
-// the iteration count can be raised later without invalidating existing accounts.
+// the iteration count can be raised later without invalidating existing accounts. Safe to use
+// from several threads at once: nothing changes after construction but the count of derivations.
 class PasswordHasher
 {
 public:
@@ -19,8 +22,13 @@ public:
     void verifyDummy(const QString &password) const;
 
     int iterations() const { return m_iterations; }
+    // Keys derived so far (each hash and each check of a well-formed stored value).
+    qint64 derivations() const { return m_derivations.load(); }
 
 private:
+    QByteArray derive(const QString &password, const QByteArray &salt, int iterations) const;
+
+    mutable std::atomic<qint64> m_derivations { 0 };
     int m_iterations;
     QString m_dummyHash;
 };

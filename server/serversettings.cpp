@@ -37,6 +37,12 @@ ServerSettings ServerSettings::load(const QString &iniPath)
     s.maxConnectionsPerAddress = bounded(ini, "max_connections_per_address", s.maxConnectionsPerAddress, 1, Large);
     s.requestTimeoutMs = bounded(ini, "request_timeout_ms", s.requestTimeoutMs, 1, 3'600'000);
     s.idleTimeoutMs = bounded(ini, "idle_timeout_ms", s.idleTimeoutMs, 1, 3'600'000);
+    s.passwordHashThreads = bounded(ini, "password_hash_threads", s.passwordHashThreads, 0, 1024);
+    s.passwordHashJobs = bounded(ini, "password_hash_jobs", s.passwordHashJobs, 1, Large);
+    s.loginFailuresPerAccount = bounded(ini, "login_failures_per_account", s.loginFailuresPerAccount, 1, Large);
+    s.loginFailuresPerAddress = bounded(ini, "login_failures_per_address", s.loginFailuresPerAddress, 1, Large);
+    s.loginFailureWindowSeconds = bounded(ini, "login_failure_window_seconds", s.loginFailureWindowSeconds, 1, 86400);
+    s.loginMaxLockoutSeconds = bounded(ini, "login_max_lockout_seconds", s.loginMaxLockoutSeconds, 1, 7 * 86400);
     return s;
 }
 

@@ -24,6 +24,17 @@ struct ServerSettings {
     int requestTimeoutMs = 10000;
     int idleTimeoutMs = 30000;
 
+    // Password hashing runs on this many worker threads (0: one fewer than the cores), with at
+    // most this many logins and password changes waiting or running; past that, "Server busy".
+    int passwordHashThreads = 0;
+    int passwordHashJobs = 256;
+    // Failed logins per account name and per address within the window, then a lockout of one
+    // window that doubles with each further lockout up to the longest.
+    int loginFailuresPerAccount = 5;
+    int loginFailuresPerAddress = 20;
+    int loginFailureWindowSeconds = 60;
+    int loginMaxLockoutSeconds = 3600;
+
     static ServerSettings load(const QString &iniPath);
 };
 
