@@ -44,8 +44,11 @@ ControlService::ControlService(
         { "expire-token", &ControlService::expireToken },
         { "create-ticket", &ControlService::createTicket },
     };
-    for (const auto &[name, member] : actions)
-        addAction(QString::fromLatin1(name), [this, member](const QJsonObject &r) { return (this->*member)(r); });
+    for (const auto &action : actions) {
+        const auto member = action.second; // a copy: clang 14 cannot capture a structured binding
+        addAction(
+            QString::fromLatin1(action.first), [this, member](const QJsonObject &r) { return (this->*member)(r); });
+    }
 }
 
 void ControlService::addAction(const QString &name, Action action)

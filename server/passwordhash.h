@@ -4,12 +4,24 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 namespace arcade::server {
 
 // Salted PBKDF2-SHA256 hashes, stored as "pbkdf2-sha256$<iterations>$<salt hex>$<key hex>" so that
 // the iteration count can be raised later without invalidating existing accounts. Safe to use
 // from several threads at once: nothing changes after construction but the count of derivations.
+// A stored hash taken apart; nothing when the text is not one this server could have written.
+struct StoredHash {
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray key;
+};
+// Iteration counts above this are refused as malformed: checking one would hold a worker for
+// minutes.
+constexpr int MaxIterations = 10'000'000;
+std::optional<StoredHash> parseStoredHash(const QString &encoded);
+
 class PasswordHasher
 {
 public:

@@ -1,5 +1,7 @@
 #include "serversettings.h"
 
+#include "passwordhash.h"
+
 #include <QSettings>
 
 namespace arcade::server {
@@ -27,7 +29,7 @@ ServerSettings ServerSettings::load(const QString &iniPath)
     s.updatedBuild = ini.value(QStringLiteral("updated_build"), s.updatedBuild).toString();
 
     constexpr int Large = 1 << 30;
-    s.pbkdf2Iterations = bounded(ini, "pbkdf2_iterations", s.pbkdf2Iterations, 1, 100'000'000);
+    s.pbkdf2Iterations = bounded(ini, "pbkdf2_iterations", s.pbkdf2Iterations, 1, MaxIterations);
     s.tokenLifetimeSeconds
         = bounded<qint64>(ini, "token_lifetime_seconds", s.tokenLifetimeSeconds, 1, 10LL * 365 * 86400);
 
