@@ -32,6 +32,7 @@ ListenerLimits gameLimits(const ServerSettings &settings)
     limits.maxConnections
         = settings.maxConnections > 0 ? qMin(settings.maxConnections, belowFileLimit) : belowFileLimit;
     limits.maxPerAddress = settings.maxConnectionsPerAddress;
+    limits.listenBacklog = settings.listenBacklog;
     return limits;
 }
 

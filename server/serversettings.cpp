@@ -37,6 +37,7 @@ ServerSettings ServerSettings::load(const QString &iniPath)
     s.handshakeTimeoutMs = bounded(ini, "handshake_timeout_ms", s.handshakeTimeoutMs, 1, 3'600'000);
     s.maxConnections = bounded(ini, "max_connections", s.maxConnections, 0, Large);
     s.maxConnectionsPerAddress = bounded(ini, "max_connections_per_address", s.maxConnectionsPerAddress, 1, Large);
+    s.listenBacklog = bounded(ini, "listen_backlog", s.listenBacklog, 1, 65535);
     s.requestTimeoutMs = bounded(ini, "request_timeout_ms", s.requestTimeoutMs, 1, 3'600'000);
     s.idleTimeoutMs = bounded(ini, "idle_timeout_ms", s.idleTimeoutMs, 1, 3'600'000);
     s.passwordHashThreads = bounded(ini, "password_hash_threads", s.passwordHashThreads, 0, 1024);

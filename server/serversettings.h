@@ -19,6 +19,7 @@ struct ServerSettings {
     // Connections of the game port in any state; 0 picks one well below the open-file limit.
     int maxConnections = 0;
     int maxConnectionsPerAddress = 32;
+    int listenBacklog = 128;
     // A request must arrive whole within this (a client sending a byte a second is cut off);
     // a kept-alive connection may sit idle between requests for the other.
     int requestTimeoutMs = 10000;

@@ -64,6 +64,7 @@ TlsListener::TlsListener(
     m_limits.maxPerAddress = qMax(1, m_limits.maxPerAddress);
     m_limits.handshakeTimeoutMs = qMax(1, m_limits.handshakeTimeoutMs);
     setMaxPendingConnections(AcceptingPendingLimit);
+    setListenBacklogSize(qMax(1, m_limits.listenBacklog));
     connect(this, &QTcpServer::acceptError, this, &TlsListener::onAcceptError);
 }
 

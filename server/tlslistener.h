@@ -21,6 +21,8 @@ struct ListenerLimits {
     int maxConnections = 1024;
     // Connections from one remote address; above it a new one is closed at once.
     int maxPerAddress = 32;
+    // Connections the kernel holds for us while we do not accept (capped by net.core.somaxconn).
+    int listenBacklog = 128;
 };
 
 // The TLS suites every listener offers: TLS 1.3, and on TLS 1.2 only ECDHE key exchange with
