@@ -205,6 +205,9 @@ bool Store::createSchema()
         " taken_ms INTEGER,"
         " created_ms INTEGER NOT NULL,"
         " UNIQUE (user_id, game_id, cycle))",
+        // Every game request settles the draw that closed last and looks for unsettled cycles:
+        // without this each of them read every ticket ever sold.
+        "CREATE INDEX IF NOT EXISTS tickets_cycle ON tickets(game_id, cycle)",
     };
     for (const char *sql : statements) {
         if (!exec(QString::fromLatin1(sql)))
