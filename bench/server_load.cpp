@@ -44,7 +44,8 @@
 
 namespace {
 
-constexpr int RequestTimeoutMs = 30000;
+// Long enough for a login that waits behind every other player's password hash.
+constexpr int RequestTimeoutMs = 120000;
 constexpr int Draws = 3;
 constexpr int WinningSpot = 4;
 constexpr double Stake = 10;
@@ -542,17 +543,16 @@ private:
         QElapsedTimer timer;
         timer.start();
         runSteps({ { "gamelogin",
-                     [](const Player &p) {
-                         return QStringLiteral("username=%1&password=load-pw-%2&store_id=1&dev=2")
-                             .arg(p.name, p.name.mid(6))
-                             .toUtf8();
-                     },
-                     [](Player &p, const QJsonObject &reply) {
-                         p.token = reply.value(QStringLiteral("api_token")).toString();
-                         return p.token.isEmpty() ? QStringLiteral("no token") : QString();
-                     },
-                     true } },
-            0);
+            [](const Player &p) {
+                return QStringLiteral("username=%1&password=load-pw-%2&store_id=1&dev=2")
+                    .arg(p.name, p.name.mid(6))
+                    .toUtf8();
+            },
+            [](Player &p, const QJsonObject &reply) {
+                p.token = reply.value(QStringLiteral("api_token")).toString();
+                return p.token.isEmpty() ? QStringLiteral("no token") : QString();
+            },
+            true } });
         std::printf("logins done in %.1f s\n", timer.elapsed() / 1000.0);
         std::fflush(stdout);
     }
