@@ -178,9 +178,11 @@ void TlsListener::onAcceptError(QAbstractSocket::SocketError error)
 {
     // QTcpServer stopped accepting; the connection it could not take stays in the backlog.
     // Logged once per spell of failures, not every retry.
+    // printf-style, not streamed: out of descriptors, a sanitizer's check of a stream call
+    // cannot open the pipe it needs and reports a false error.
     if (m_failingSince == m_acceptFailures)
-        qCWarning(lcTls) << m_name << "cannot accept connections:" << error << errorString() << "- trying again every"
-                         << AcceptRetryMs << "ms";
+        qCWarning(lcTls, "%s cannot accept connections: error %d, %s - trying again every %d ms", qPrintable(m_name),
+            int(error), qPrintable(errorString()), AcceptRetryMs);
     ++m_acceptFailures;
     if (m_acceptRetryPending)
         return;
