@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for SECONDS_PER_TARGET
-# (default 10) on a copy of its seed corpus in build/fuzz. The targets run side by side,
+# Builds the libFuzzer targets (clang, ASan + UBSan), the client's and the server's, and runs each
+# for SECONDS_PER_TARGET (default 10) on a copy of its seed corpus in build/fuzz. FUZZ_RUNS=n runs
+# each for n inputs instead. The targets run side by side,
 # up to FUZZ_PARALLEL at a time (default: the number of cores). Exits non-zero on any
 # crash, hang or sanitizer report and prints the input that reproduces it.
 set -eu
@@ -21,6 +22,7 @@ dictionary_for() {
     fuzz_login | fuzz_password_change | fuzz_credit_pending | fuzz_receive_credit) echo fuzz/dict/account.dict ;;
     fuzz_form_fields) echo fuzz/dict/numbers.dict ;;
     fuzz_feed_framing) echo fuzz/dict/feed.dict ;;
+    fuzz_server_*) echo fuzz/dict/server.dict ;;
     *) echo fuzz/dict/game.dict ;;
     esac
 }
@@ -32,7 +34,8 @@ run_target() {
     mkdir -p "$work/corpus"
     cp fuzz/corpus/"$target"/* "$work/corpus/"
     # The seeds stay untouched: libFuzzer only ever writes into the copy.
-    "$bin/$target" "$work/corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=5 \
+    if [ -n "${FUZZ_RUNS:-}" ]; then budget="-runs=$FUZZ_RUNS"; else budget="-max_total_time=$seconds"; fi
+    "$bin/$target" "$work/corpus" "$budget" -max_len=65536 -rss_limit_mb=2048 -timeout=5 \
         -print_final_stats=1 -dict="$(dictionary_for "$target")" -artifact_prefix="$work/" \
         >"$work/log" 2>&1 && status=0 || status=$?
     echo "$status" >"$work/status"
@@ -43,7 +46,7 @@ for target in $targets; do
     [ -x "$bin/$target" ] || { echo "missing fuzz target $bin/$target" >&2; exit 1; }
 done
 
-echo "fuzzing $(echo "$targets" | wc -w) targets for ${seconds}s each, $parallel at a time"
+echo "fuzzing $(echo "$targets" | wc -w) targets for ${FUZZ_RUNS:+$FUZZ_RUNS inputs}${FUZZ_RUNS:-${seconds}s} each, $parallel at a time"
 running=0
 for target in $targets; do
     run_target "$target" &

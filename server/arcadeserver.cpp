@@ -2,7 +2,10 @@
 
 #include "clock.h"
 #include "demodata.h"
+#include "hashpool.h"
 #include "httpfront.h"
+#include "logredaction.h"
+#include "tlslistener.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -10,6 +13,45 @@
 Q_LOGGING_CATEGORY(lcServer, "arcade.server")
 
 namespace arcade::server {
+
+namespace {
+
+// Files kept free of connections: the database and its journals, certificates, packages.
+constexpr int ReservedFiles = 128;
+// The control port is for tests on this machine only.
+constexpr int ControlConnections = 64;
+
+ListenerLimits gameLimits(const ServerSettings &settings)
+{
+    ListenerLimits limits;
+    limits.maxHandshakes = settings.maxHandshakes;
+    limits.handshakeTimeoutMs = settings.handshakeTimeoutMs;
+    // Below the open-file limit whatever the setting says: past it accept() fails anyway, and
+    // the database would fail with it.
+    const int belowFileLimit = qMax(16, openFileLimit() - ReservedFiles - ControlConnections);
+    limits.maxConnections
+        = settings.maxConnections > 0 ? qMin(settings.maxConnections, belowFileLimit) : belowFileLimit;
+    limits.maxPerAddress = settings.maxConnectionsPerAddress;
+    limits.listenBacklog = settings.listenBacklog;
+    return limits;
+}
+
+HttpDeadlines deadlines(const ServerSettings &settings)
+{
+    return { settings.requestTimeoutMs, settings.idleTimeoutMs };
+}
+
+ListenerLimits controlLimits(const ServerSettings &settings)
+{
+    ListenerLimits limits;
+    limits.maxHandshakes = qMin(settings.maxHandshakes, ControlConnections);
+    limits.handshakeTimeoutMs = settings.handshakeTimeoutMs;
+    limits.maxConnections = ControlConnections;
+    limits.maxPerAddress = ControlConnections;
+    return limits;
+}
+
+} // namespace
 
 ArcadeServer::ArcadeServer(ServerOptions options, const Clock &clock, ResultSource &results, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_clock(clock), m_results(results), m_dataDir(m_options.dataDir)
@@ -24,6 +66,9 @@ bool ArcadeServer::start(QString *error)
         *error = QStringLiteral("data folder %1 does not exist").arg(m_dataDir.path());
         return false;
     }
+    // Password hashes, balances and the ledger are nobody else's business.
+    if (!m_dataDir.restrictToOwner(error))
+        return false;
     const auto tls = m_dataDir.loadTls(error);
     if (!tls)
         return false;
@@ -31,6 +76,7 @@ bool ArcadeServer::start(QString *error)
     if (!secret)
         return false;
     m_controlSecret = *secret;
+    addRedactedSecret(m_controlSecret);
 
     m_settings = ServerSettings::load(m_dataDir.settingsPath());
     if (m_options.pbkdf2Iterations)
@@ -39,18 +85,24 @@ bool ArcadeServer::start(QString *error)
         return false;
 
     QString dbError;
+    if (!m_dataDir.createOwnerOnly(m_dataDir.databasePath(), error))
+        return false;
     if (!m_store.open(m_dataDir.databasePath(), &dbError)) {
         *error = QStringLiteral("cannot open the database: %1").arg(dbError);
         return false;
     }
+    // The journals SQLite just made, had an older server left any with wider permissions.
+    if (!m_dataDir.restrictToOwner(error))
+        return false;
     m_hasher = std::make_unique<PasswordHasher>(m_settings.pbkdf2Iterations);
     if (!seedDemoData(m_store, *m_hasher, m_clock.nowMs())) {
         *error = QStringLiteral("cannot create the demo accounts");
         return false;
     }
 
-    m_games = std::make_unique<GameService>(m_store, m_clock, m_results, m_settings, *m_hasher);
-    m_control = std::make_unique<ControlService>(m_store, m_clock, m_settings, *m_hasher);
+    m_hashPool = std::make_unique<HashPool>(m_settings.passwordHashThreads, m_settings.passwordHashJobs);
+    m_games = std::make_unique<GameService>(m_store, m_clock, m_results, m_settings, *m_hasher, m_hashPool.get());
+    m_control = std::make_unique<ControlService>(m_store, m_clock, m_settings, *m_hasher, m_hashPool.get());
     m_games->draws().addControlActions(*m_control);
     m_games->faults().addControlActions(*m_control);
     m_numberWheel = std::make_unique<NumberWheelService>(*m_games, m_store, m_clock);
@@ -58,15 +110,19 @@ bool ArcadeServer::start(QString *error)
     m_controlRouter = std::make_unique<ControlRouter>(*m_control, m_controlSecret);
 
     m_gameFront = new HttpFront(
-        QStringLiteral("game"), [this](const HttpCall &call) { return m_gameRouter->route(call); }, this);
+        QStringLiteral("game"),
+        [this](const HttpCall &call, const Respond &respond) { m_gameRouter->route(call, respond); }, this);
     m_controlFront = new HttpFront(
-        QStringLiteral("control"), [this](const HttpCall &call) { return m_controlRouter->route(call); }, this);
+        QStringLiteral("control"),
+        [this](const HttpCall &call, const Respond &respond) { m_controlRouter->route(call, respond); }, this);
 
-    const auto gamePort = m_gameFront->listen(m_options.listenAddress, m_options.port, *tls, error);
+    const auto gamePort = m_gameFront->listen(
+        m_options.listenAddress, m_options.port, *tls, gameLimits(m_settings), deadlines(m_settings), error);
     if (!gamePort)
         return false;
     // The control interface never leaves loopback, whatever address the game port uses.
-    const auto controlPort = m_controlFront->listen(QHostAddress::LocalHost, m_options.controlPort, *tls, error);
+    const auto controlPort = m_controlFront->listen(
+        QHostAddress::LocalHost, m_options.controlPort, *tls, controlLimits(m_settings), deadlines(m_settings), error);
     if (!controlPort)
         return false;
     m_gamePort = *gamePort;

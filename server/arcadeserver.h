@@ -18,6 +18,7 @@
 namespace arcade::server {
 
 class Clock;
+class HashPool;
 class HttpFront;
 class ResultSource;
 
@@ -49,6 +50,8 @@ public:
     GameService &games() { return *m_games; }
     ControlService &control() { return *m_control; }
     ServerSettings &settings() { return m_settings; }
+    HashPool &hashPool() { return *m_hashPool; }
+    HttpFront &gameFront() { return *m_gameFront; }
 
 private:
     ServerOptions m_options;
@@ -64,6 +67,9 @@ private:
     std::unique_ptr<NumberWheelService> m_numberWheel;
     std::unique_ptr<GameRouter> m_gameRouter;
     std::unique_ptr<ControlRouter> m_controlRouter;
+    // After the services it reports to: destroyed first, it waits for the hashes running and drops
+    // their results, so none reaches a service that is gone.
+    std::unique_ptr<HashPool> m_hashPool;
     HttpFront *m_gameFront = nullptr;
     HttpFront *m_controlFront = nullptr;
     quint16 m_gamePort = 0;

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "gamecatalog.h"
+#include "hashpool.h"
 #include "passwordhash.h"
 #include "serversettings.h"
 #include "store.h"
@@ -17,17 +18,20 @@ namespace arcade::server {
 
 namespace {
 
+// A number of points the store can hold: from 0 to the maximum amount.
 std::optional<double> amountOf(const QJsonValue &value)
 {
-    if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() < 0)
+    if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() < 0
+        || !isStorableAmount(toCents(value.toDouble())))
         return std::nullopt;
     return value.toDouble();
 }
 
 } // namespace
 
-ControlService::ControlService(Store &store, const Clock &clock, ServerSettings &settings, const PasswordHasher &hasher)
-    : m_store(store), m_clock(clock), m_settings(settings), m_hasher(hasher)
+ControlService::ControlService(
+    Store &store, const Clock &clock, ServerSettings &settings, const PasswordHasher &hasher, HashPool *hashPool)
+    : m_store(store), m_clock(clock), m_settings(settings), m_hasher(hasher), m_hashPool(hashPool)
 {
     const std::pair<const char *, QJsonObject (ControlService::*)(const QJsonObject &)> actions[] = {
         { "create-account", &ControlService::createAccount },
@@ -40,8 +44,11 @@ ControlService::ControlService(Store &store, const Clock &clock, ServerSettings 
         { "expire-token", &ControlService::expireToken },
         { "create-ticket", &ControlService::createTicket },
     };
-    for (const auto &[name, member] : actions)
-        addAction(QString::fromLatin1(name), [this, member](const QJsonObject &r) { return (this->*member)(r); });
+    for (const auto &action : actions) {
+        const auto member = action.second; // a copy: clang 14 cannot capture a structured binding
+        addAction(
+            QString::fromLatin1(action.first), [this, member](const QJsonObject &r) { return (this->*member)(r); });
+    }
 }
 
 void ControlService::addAction(const QString &name, Action action)
@@ -74,16 +81,52 @@ QJsonObject ControlService::error(const QString &why)
     return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), why } };
 }
 
-QJsonObject ControlService::createAccount(const QJsonObject &request)
+void ControlService::runAsync(
+    const QString &name, const QJsonObject &request, std::function<void(std::optional<QJsonObject>)> done)
+{
+    if (name != QLatin1String("create-account") || !m_hashPool) {
+        done(run(name, request));
+        return;
+    }
+    qCInfo(lcControl) << "control action" << name;
+    if (const auto refused = accountRefusal(request)) {
+        done(*refused);
+        return;
+    }
+    const PasswordHasher *hasher = &m_hasher;
+    const QString password = request.value(QStringLiteral("password")).toString();
+    const bool queued = m_hashPool->run([this, hasher, password, request, done]() -> HashPool::Finish {
+        const QString hash = hasher->hash(password); // on a worker: the hasher and the copies only
+        return [this, request, hash, done] { done(storeAccount(request, hash)); };
+    });
+    if (!queued)
+        done(error(QStringLiteral("server busy")));
+}
+
+std::optional<QJsonObject> ControlService::accountRefusal(const QJsonObject &request) const
 {
     const QString username = request.value(QStringLiteral("username")).toString();
     const QString password = request.value(QStringLiteral("password")).toString();
     const auto balance = amountOf(request.value(QStringLiteral("balance")));
     if (username.isEmpty() || password.isEmpty() || !balance)
-        return error(QStringLiteral("username, password and a balance of at least 0 are required"));
-    const auto created = m_store.createAccount(username, m_hasher.hash(password), toCents(*balance),
-        request.value(QStringLiteral("agent")).toString(), request.value(QStringLiteral("stock")).toString(),
-        m_clock.nowMs());
+        return error(
+            QStringLiteral("username, password and a balance from 0 to %1 are required").arg(MaxAmountCents / 100));
+    return std::nullopt;
+}
+
+QJsonObject ControlService::createAccount(const QJsonObject &request)
+{
+    if (const auto refused = accountRefusal(request))
+        return *refused;
+    return storeAccount(request, m_hasher.hash(request.value(QStringLiteral("password")).toString()));
+}
+
+QJsonObject ControlService::storeAccount(const QJsonObject &request, const QString &passwordHash)
+{
+    const auto balance = amountOf(request.value(QStringLiteral("balance")));
+    const auto created = m_store.createAccount(request.value(QStringLiteral("username")).toString(), passwordHash,
+        toCents(balance.value_or(0)), request.value(QStringLiteral("agent")).toString(),
+        request.value(QStringLiteral("stock")).toString(), m_clock.nowMs());
     if (!created)
         return error(created.error);
     return ok({ { QStringLiteral("userid"), *created.value } });
@@ -96,7 +139,7 @@ QJsonObject ControlService::addPendingCredit(const QJsonObject &request)
     if (!account)
         return error(QStringLiteral("no such account"));
     if (!amount)
-        return error(QStringLiteral("amount must be a number above 0"));
+        return error(QStringLiteral("amount must be a number above 0 and at most %1").arg(MaxAmountCents / 100));
     const auto added = m_store.addPendingCredit(account->id, request.value(QStringLiteral("from")).toString(),
         toCents(*amount), request.value(QStringLiteral("type")).toString(), m_clock.nowMs());
     if (!added)

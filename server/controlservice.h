@@ -10,6 +10,7 @@
 namespace arcade::server {
 
 class Clock;
+class HashPool;
 class PasswordHasher;
 class Store;
 struct ServerSettings;
@@ -21,18 +22,26 @@ class ControlService
 public:
     using Action = std::function<QJsonObject(const QJsonObject &)>;
 
-    ControlService(Store &store, const Clock &clock, ServerSettings &settings, const PasswordHasher &hasher);
+    ControlService(Store &store, const Clock &clock, ServerSettings &settings, const PasswordHasher &hasher,
+        HashPool *hashPool = nullptr);
 
     void addAction(const QString &name, Action action);
     bool hasAction(const QString &name) const;
     // nullopt when no such action exists.
     std::optional<QJsonObject> run(const QString &name, const QJsonObject &request) const;
+    // As run(), but an action that hashes a password (create-account) hashes on the pool and
+    // answers when done; 'done' runs exactly once, nullopt for no such action.
+    void runAsync(
+        const QString &name, const QJsonObject &request, std::function<void(std::optional<QJsonObject>)> done);
 
     static QJsonObject ok(QJsonObject fields = {});
     static QJsonObject error(const QString &why);
 
 private:
     QJsonObject createAccount(const QJsonObject &request);
+    // Why an account cannot be made from this request, or nothing.
+    std::optional<QJsonObject> accountRefusal(const QJsonObject &request) const;
+    QJsonObject storeAccount(const QJsonObject &request, const QString &passwordHash);
     QJsonObject addPendingCredit(const QJsonObject &request);
     QJsonObject balance(const QJsonObject &request);
     QJsonObject setVersion(const QJsonObject &request);
@@ -46,6 +55,7 @@ private:
     const Clock &m_clock;
     ServerSettings &m_settings;
     const PasswordHasher &m_hasher;
+    HashPool *m_hashPool;
     QHash<QString, Action> m_actions;
 };
 

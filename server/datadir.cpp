@@ -3,8 +3,10 @@
 #include "passwordhash.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -16,6 +18,22 @@ namespace {
 
 constexpr int SecretBytes = 32;
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions OwnerOnlyFolder = OwnerOnly | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions Others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Sets 'wanted' unless the permissions are exactly that already; false when that fails.
+bool restrict(const QString &path, QFileDevice::Permissions wanted)
+{
+    QFile file(path);
+    // QFile reports the owner bits twice (as owner and as user); only the owner's count.
+    const QFileDevice::Permissions now = file.permissions() & (OwnerOnlyFolder | Others);
+    if (now == wanted)
+        return true;
+    if ((now & Others) != 0)
+        qCInfo(lcData) << "restricting" << QDir::toNativeSeparators(path) << "to its owner";
+    return file.setPermissions(wanted);
+}
 
 QByteArray readFile(const QString &path, qint64 limit)
 {
@@ -46,6 +64,37 @@ QString DataDir::gamebuildPath() const
     return QDir(m_path).filePath(QStringLiteral("gamebuild"));
 }
 
+bool DataDir::restrictToOwner(QString *error) const
+{
+    bool ok = restrict(m_path, OwnerOnlyFolder);
+    QDirIterator entries(
+        m_path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QFileInfo info = entries.fileInfo();
+        if (info.isSymLink())
+            continue; // the target is not ours to change
+        ok = restrict(path, info.isDir() ? OwnerOnlyFolder : OwnerOnly) && ok;
+    }
+    if (!ok && error)
+        *error = QStringLiteral("cannot make %1 and the files in it owner-only").arg(m_path);
+    return ok;
+}
+
+bool DataDir::createOwnerOnly(const QString &path, QString *error) const
+{
+    QFile file(path);
+    if (file.exists())
+        return restrict(path, OwnerOnly);
+    // Created 0600 from the start, so no one else can open it before it holds anything; SQLite
+    // gives its -wal, -shm and -journal files the permissions of the database file.
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly))
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot create %1").arg(path);
+    return false;
+}
+
 std::optional<QSslConfiguration> DataDir::loadTls(QString *error) const
 {
     const QString certPath = QDir(m_path).filePath(QStringLiteral("tls/server.crt"));
@@ -73,29 +122,21 @@ std::optional<QSslConfiguration> DataDir::loadTls(QString *error) const
 std::optional<QByteArray> DataDir::loadOrCreateControlSecret(QString *error) const
 {
     const QString path = QDir(m_path).filePath(QStringLiteral("control.secret"));
-    QFile file(path);
-    if (file.exists()) {
-        constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-        if ((file.permissions() & others) != 0) {
-            qCWarning(lcData) << "control.secret was readable by others; restricting it to its owner";
-            file.setPermissions(OwnerOnly);
-        }
+    if (QFile::exists(path)) {
+        restrict(path, OwnerOnly);
         const QByteArray secret = readFile(path, 4096).trimmed();
-        if (secret.isEmpty()) {
-            *error = QStringLiteral("%1 is empty").arg(path);
-            return std::nullopt;
-        }
-        return secret;
+        if (!secret.isEmpty())
+            return secret;
+        // Left by a crash of a server from before the secret was written atomically: no one
+        // can hold a secret that was never written, so a new one replaces it.
+        qCWarning(lcData) << "control.secret is empty; writing a new one";
     }
-    // Created owner-only, so no other user can open it before the secret is in it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly)) {
-        *error = QStringLiteral("cannot create %1").arg(path);
-        return std::nullopt;
-    }
+    // Written whole or not at all: QSaveFile writes a temporary file and renames it into place,
+    // so a crash leaves either no file or a complete one. Owner-only before the secret is in it.
+    QSaveFile file(path);
     const QByteArray secret = randomHex(SecretBytes);
-    if (file.write(secret + '\n') != secret.size() + 1 || !file.flush()) {
-        file.remove();
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(OwnerOnly)
+        || file.write(secret + '\n') != secret.size() + 1 || !file.commit()) {
         *error = QStringLiteral("cannot write %1").arg(path);
         return std::nullopt;
     }
@@ -107,12 +148,12 @@ bool DataDir::ensureGamebuild(const QString &placeholderName, QString *error) co
     QDir dir(gamebuildPath());
     if (dir.exists())
         return true;
-    if (!QDir().mkpath(dir.path())) {
+    if (!QDir().mkdir(dir.path(), OwnerOnlyFolder)) {
         *error = QStringLiteral("cannot create %1").arg(dir.path());
         return false;
     }
     QFile placeholder(dir.filePath(placeholderName + QStringLiteral(".apk")));
-    if (!placeholder.open(QIODevice::WriteOnly)) {
+    if (!placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly)) {
         *error = QStringLiteral("cannot create %1").arg(placeholder.fileName());
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "gamecatalog.h"
+#include "hashpool.h"
 #include "passwordhash.h"
 #include "resultsource.h"
 
@@ -18,12 +19,21 @@ namespace arcade::server {
 namespace {
 
 const QString InvalidLogin = QStringLiteral("Invalid User Name or Password");
+const QString TooManyAttempts = QStringLiteral("Too many failed attempts, try again later");
+const QString ServerBusy = QStringLiteral("Server busy, try again");
 
 constexpr int MaxNameLength = 64;
 constexpr int MaxPasswordLength = 256;
 constexpr int TicketFlagHeld = 1;
 
 const QString LoginPath = QStringLiteral("/game/gamelogin");
+const QString PasswordChangePath = QStringLiteral("/game/passwordchange");
+
+ThrottleLimits throttleLimits(const ServerSettings &settings)
+{
+    return { settings.loginFailuresPerAccount, settings.loginFailuresPerAddress, settings.loginFailureWindowSeconds,
+        settings.loginMaxLockoutSeconds };
+}
 
 QJsonObject refusal(const QString &text)
 {
@@ -54,12 +64,16 @@ FormFields parseForm(const QByteArray &body)
     return fields;
 }
 
-GameService::GameService(
-    Store &store, const Clock &clock, ResultSource &results, ServerSettings &settings, const PasswordHasher &hasher)
-    : m_store(store), m_clock(clock), m_settings(settings), m_hasher(hasher), m_draws(store, results)
+GameService::GameService(Store &store, const Clock &clock, ResultSource &results, ServerSettings &settings,
+    const PasswordHasher &hasher, HashPool *hashPool)
+    : m_store(store),
+      m_clock(clock),
+      m_settings(settings),
+      m_hasher(hasher),
+      m_hashPool(hashPool),
+      m_throttle(throttleLimits(settings)),
+      m_draws(store, results)
 {
-    addEndpoint(QStringLiteral("/game/passwordchange"),
-        [this](const Account &a, const FormFields &f) { return changePassword(a, f); });
     addEndpoint(QStringLiteral("/game/creditpending"),
         [this](const Account &a, const FormFields &) { return listPendingCredits(a); });
     addEndpoint(QStringLiteral("/game/addpendingcredit"),
@@ -82,7 +96,8 @@ void GameService::addGameEndpoint(const QString &path, const QString &gameId, Ga
 
 bool GameService::handles(const QString &path) const
 {
-    return path == LoginPath || m_endpoints.contains(path) || m_gameEndpoints.contains(path);
+    return path == LoginPath || path == PasswordChangePath || m_endpoints.contains(path)
+        || m_gameEndpoints.contains(path);
 }
 
 QJsonObject GameService::expiredReply()
@@ -101,23 +116,74 @@ QByteArray GameService::tokenHash(const QString &token)
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
 }
 
-GameReply GameService::answer(const QString &path, const QString &apiToken, const FormFields &fields)
+GameReply GameService::answer(
+    const QString &path, const QString &apiToken, const FormFields &fields, const QHostAddress &peer)
+{
+    Outcome outcome = route(path, apiToken, fields, peer);
+    if (const auto *reply = std::get_if<GameReply>(&outcome))
+        return *reply;
+    return std::get<Hashing>(outcome).work()();
+}
+
+void GameService::answerAsync(
+    const QString &path, const QString &apiToken, const FormFields &fields, const QHostAddress &peer, Done done)
+{
+    Outcome outcome = route(path, apiToken, fields, peer);
+    if (const auto *reply = std::get_if<GameReply>(&outcome)) {
+        done(*reply);
+        return;
+    }
+    auto work = std::move(std::get<Hashing>(outcome).work);
+    if (!m_hashPool) {
+        done(work()());
+        return;
+    }
+    const bool queued = m_hashPool->run([work, done]() -> HashPool::Finish {
+        auto finish = work();
+        return [finish, done] { done(finish()); };
+    });
+    if (!queued) {
+        // Every worker busy and the queue full: refused at once rather than answered late.
+        qCWarning(lcGame) << "password hashing queue full; request refused";
+        std::get<Hashing>(outcome).abandon();
+        done({ refusal(ServerBusy), std::nullopt });
+    }
+}
+
+GameService::Outcome GameService::route(
+    const QString &path, const QString &apiToken, const FormFields &fields, const QHostAddress &peer)
 {
     if (path == LoginPath)
-        return { login(fields), std::nullopt };
-    const auto endpoint = m_endpoints.constFind(path);
-    const auto gameEndpoint = m_gameEndpoints.constFind(path);
-    if (endpoint == m_endpoints.constEnd() && gameEndpoint == m_gameEndpoints.constEnd())
-        return { refusal(QStringLiteral("Unknown request")), std::nullopt };
+        return login(fields, peer);
+    const bool accountEndpoint = path == PasswordChangePath || m_endpoints.contains(path);
+    if (!accountEndpoint && !m_gameEndpoints.contains(path))
+        return GameReply { refusal(QStringLiteral("Unknown request")), std::nullopt };
     const auto account = m_store.accountByToken(tokenHash(apiToken), m_clock.nowMs());
     if (!account)
-        return { endpoint != m_endpoints.constEnd() ? expiredReply() : expiredGameReply(), std::nullopt };
+        return GameReply { accountEndpoint ? expiredReply() : expiredGameReply(), std::nullopt };
 
     // Faults come after the token check, so they never answer for someone who is not logged in;
     // most stand in for the endpoint, so the faulted request books nothing.
     const FaultMode fault = m_faults.take(path);
     if (!endpointRunsUnder(fault))
-        return { {}, std::nullopt, fault };
+        return GameReply { {}, std::nullopt, fault };
+    if (path == PasswordChangePath) {
+        Outcome outcome = changePassword(*account, fields, peer);
+        if (auto *reply = std::get_if<GameReply>(&outcome)) {
+            reply->fault = fault;
+            return outcome;
+        }
+        Hashing &hashing = std::get<Hashing>(outcome);
+        return Hashing { [work = std::move(hashing.work), fault] {
+                            auto finish = work();
+                            return std::function<GameReply()>([finish, fault] {
+                                GameReply reply = finish();
+                                reply.fault = fault;
+                                return reply;
+                            });
+                        },
+            std::move(hashing.abandon) };
+    }
     GameReply reply = runEndpoint(path, *account, fields);
     reply.fault = fault;
     return reply;
@@ -144,64 +210,116 @@ QJsonObject GameService::handle(const QString &path, const QString &apiToken, co
     return answer(path, apiToken, fields).json;
 }
 
-QJsonObject GameService::login(const FormFields &fields)
+GameService::Outcome GameService::login(const FormFields &fields, const QHostAddress &peer)
 {
     const QString username = fields.value(QStringLiteral("username"));
     const QString password = fields.value(QStringLiteral("password"));
     if (username.isEmpty() || username.size() > MaxNameLength || password.size() > MaxPasswordLength)
-        return refusal(InvalidLogin);
+        return GameReply { refusal(InvalidLogin), std::nullopt };
+    if (!m_throttle.begin(username, peer, m_clock.nowMs())) {
+        qCInfo(lcGame) << "login refused unchecked: too many failed attempts for the name or the address";
+        return GameReply { refusal(TooManyAttempts), std::nullopt };
+    }
 
     // One text for an unknown name and a wrong password, and the same hashing cost for
     // both: a refusal never tells which user names exist.
     const auto account = m_store.accountByName(username);
-    if (!account) {
-        m_hasher.verifyDummy(password);
+    const std::optional<qint64> id = account ? std::optional<qint64>(account->id) : std::nullopt;
+    const QString stored = account ? account->passwordHash : QString();
+    const PasswordHasher *hasher = &m_hasher;
+    return Hashing { [this, hasher, username, password, stored, id, peer] {
+                        // On a worker: the hasher and these copies only.
+                        bool right = false;
+                        if (id)
+                            right = hasher->verify(password, stored);
+                        else
+                            hasher->verifyDummy(password);
+                        return std::function<GameReply()>(
+                            [this, username, peer, id, right] { return finishLogin(username, peer, id, right); });
+                    },
+        [this, username, peer] { m_throttle.cancel(username, peer); } };
+}
+
+GameReply GameService::finishLogin(
+    const QString &username, const QHostAddress &peer, std::optional<qint64> accountId, bool passwordRight)
+{
+    m_throttle.end(username, peer, m_clock.nowMs(), passwordRight);
+    if (!accountId) {
         qCInfo(lcGame) << "login refused: unknown user";
-        return refusal(InvalidLogin);
+        return { refusal(InvalidLogin), std::nullopt };
     }
-    if (!m_hasher.verify(password, account->passwordHash)) {
-        qCInfo(lcGame) << "login refused: wrong password for user" << account->id;
-        return refusal(InvalidLogin);
+    if (!passwordRight) {
+        qCInfo(lcGame) << "login refused: wrong password for user" << *accountId;
+        return { refusal(InvalidLogin), std::nullopt };
     }
+    // Read again: the balance may have changed while the password was checked.
+    const auto account = m_store.accountById(*accountId);
+    if (!account)
+        return { refusal(InvalidLogin), std::nullopt };
 
     // A later login replaces the earlier token, so one account holds one session.
     const QString token = QString::fromLatin1(randomHex(32));
     const qint64 expires = m_clock.nowMs() + m_settings.tokenLifetimeSeconds * 1000;
     if (!m_store.setToken(account->id, tokenHash(token), expires))
-        return refusal(QStringLiteral("Server busy, try again"));
+        return { refusal(ServerBusy), std::nullopt };
     qCInfo(lcGame) << "login of user" << account->id;
 
-    return QJsonObject {
-        { QStringLiteral("status"), true },
-        { QStringLiteral("message"), QStringLiteral("Login successful") },
-        { QStringLiteral("gameversion"), m_settings.gameVersion },
-        { QStringLiteral("userid"), account->id },
-        { QStringLiteral("usercredit"), toPoints(account->balance) },
-        { QStringLiteral("api_token"), token },
-        { QStringLiteral("useragent"), account->agent },
-        { QStringLiteral("userstocke"), account->stock },
-        { QStringLiteral("welcome_message"), m_settings.welcomeMessage },
-        { QStringLiteral("updatedBuild_name_apk"), m_settings.updatedBuild },
-        { QStringLiteral("username"), account->username },
-        { QStringLiteral("blockedgames"), QJsonArray::fromStringList(m_store.blockedGames()) },
-    };
+    return { QJsonObject {
+                 { QStringLiteral("status"), true },
+                 { QStringLiteral("message"), QStringLiteral("Login successful") },
+                 { QStringLiteral("gameversion"), m_settings.gameVersion },
+                 { QStringLiteral("userid"), account->id },
+                 { QStringLiteral("usercredit"), toPoints(account->balance) },
+                 { QStringLiteral("api_token"), token },
+                 { QStringLiteral("useragent"), account->agent },
+                 { QStringLiteral("userstocke"), account->stock },
+                 { QStringLiteral("welcome_message"), m_settings.welcomeMessage },
+                 { QStringLiteral("updatedBuild_name_apk"), m_settings.updatedBuild },
+                 { QStringLiteral("username"), account->username },
+                 { QStringLiteral("blockedgames"), QJsonArray::fromStringList(m_store.blockedGames()) },
+             },
+        std::nullopt };
 }
 
-QJsonObject GameService::changePassword(const Account &account, const FormFields &fields)
+GameService::Outcome GameService::changePassword(
+    const Account &account, const FormFields &fields, const QHostAddress &peer)
 {
     const QString newPassword = fields.value(QStringLiteral("password"));
     const QString oldPassword = fields.value(QStringLiteral("oldpassword"));
-    if (oldPassword.size() > MaxPasswordLength || !m_hasher.verify(oldPassword, account.passwordHash))
-        return refusal(QStringLiteral("Old Password Is Incorrect"));
-    if (newPassword.isEmpty())
-        return refusal(QStringLiteral("New Password Must Not Be Empty"));
-    if (newPassword.size() > MaxPasswordLength)
-        return refusal(QStringLiteral("New Password Is Too Long"));
-    if (!m_store.setPasswordHash(account.id, m_hasher.hash(newPassword)))
-        return refusal(QStringLiteral("Server busy, try again"));
-    qCInfo(lcGame) << "password changed for user" << account.id;
-    return QJsonObject { { QStringLiteral("status"), true },
-        { QStringLiteral("msg"), QStringLiteral("Password changed") } };
+    const auto incorrect = [] {
+        return GameReply { refusal(QStringLiteral("Old Password Is Incorrect")), std::nullopt };
+    };
+    if (oldPassword.size() > MaxPasswordLength)
+        return incorrect();
+    // Guessing the old password here counts like guessing it at login.
+    if (!m_throttle.begin(account.username, peer, m_clock.nowMs()))
+        return GameReply { refusal(TooManyAttempts), std::nullopt };
+    const bool newAcceptable = !newPassword.isEmpty() && newPassword.size() <= MaxPasswordLength;
+    const PasswordHasher *hasher = &m_hasher;
+    return Hashing {
+        [this, hasher, id = account.id, name = account.username, stored = account.passwordHash, peer, oldPassword,
+            newPassword, newAcceptable] {
+            // On a worker: the hasher and these copies only.
+            const bool right = hasher->verify(oldPassword, stored);
+            const QString newHash = right && newAcceptable ? hasher->hash(newPassword) : QString();
+            return std::function<GameReply()>([this, id, name, peer, right, newHash, newPassword] {
+                m_throttle.end(name, peer, m_clock.nowMs(), right);
+                if (!right)
+                    return GameReply { refusal(QStringLiteral("Old Password Is Incorrect")), std::nullopt };
+                if (newPassword.isEmpty())
+                    return GameReply { refusal(QStringLiteral("New Password Must Not Be Empty")), std::nullopt };
+                if (newHash.isEmpty())
+                    return GameReply { refusal(QStringLiteral("New Password Is Too Long")), std::nullopt };
+                if (!m_store.setPasswordHash(id, newHash))
+                    return GameReply { refusal(ServerBusy), std::nullopt };
+                qCInfo(lcGame) << "password changed for user" << id;
+                return GameReply { QJsonObject { { QStringLiteral("status"), true },
+                                       { QStringLiteral("msg"), QStringLiteral("Password changed") } },
+                    std::nullopt };
+            });
+        },
+        [this, name = account.username, peer] { m_throttle.cancel(name, peer); }
+    };
 }
 
 QJsonObject GameService::listPendingCredits(const Account &account)

@@ -2,19 +2,23 @@
 
 #include "drawdesk.h"
 #include "faultdesk.h"
+#include "loginthrottle.h"
 #include "serversettings.h"
 #include "store.h"
 
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace arcade::server {
 
 class Clock;
+class HashPool;
 class PasswordHasher;
 class ResultSource;
 struct CyclePosition;
@@ -35,17 +39,26 @@ struct GameReply {
 
 // The game protocol's endpoints, without any HTTP: a path, the token from the query and the form
 // fields in, one JSON object out. Every endpoint but login runs for the token's account only.
+//
+// Login and password change hash a password, which takes a quarter of a second on purpose: with a
+// hash pool, answerAsync() runs that on a worker and answers when it is done, so that nobody else
+// waits for it. Without one, and in answer(), the hash runs inline.
 class GameService
 {
 public:
     using Handler = std::function<QJsonObject(const Account &, const FormFields &)>;
     using GameHandler = std::function<GameReply(const Account &, const FormFields &)>;
+    using Done = std::function<void(const GameReply &)>;
 
     GameService(Store &store, const Clock &clock, ResultSource &results, ServerSettings &settings,
-        const PasswordHasher &hasher);
+        const PasswordHasher &hasher, HashPool *hashPool = nullptr);
 
     bool handles(const QString &path) const;
-    GameReply answer(const QString &path, const QString &apiToken, const FormFields &fields);
+    // 'done' runs exactly once: at once, or after the password hash when one is needed.
+    void answerAsync(
+        const QString &path, const QString &apiToken, const FormFields &fields, const QHostAddress &peer, Done done);
+    GameReply answer(
+        const QString &path, const QString &apiToken, const FormFields &fields, const QHostAddress &peer = {});
     // The JSON part of answer(); empty for a raw body.
     QJsonObject handle(const QString &path, const QString &apiToken, const FormFields &fields);
 
@@ -62,9 +75,23 @@ public:
     static QJsonObject expiredGameReply();
     static QByteArray tokenHash(const QString &token);
 
+    LoginThrottle &loginThrottle() { return m_throttle; }
+
 private:
-    QJsonObject login(const FormFields &fields);
-    QJsonObject changePassword(const Account &account, const FormFields &fields);
+    // What needs a password hash: 'work' hashes (on a worker, touching only its own copies) and
+    // returns what then builds the reply on this thread.
+    struct Hashing {
+        std::function<std::function<GameReply()>()> work;
+        // When the work cannot run at all (the pool is full).
+        std::function<void()> abandon;
+    };
+    using Outcome = std::variant<GameReply, Hashing>;
+
+    Outcome route(const QString &path, const QString &apiToken, const FormFields &fields, const QHostAddress &peer);
+    Outcome login(const FormFields &fields, const QHostAddress &peer);
+    GameReply finishLogin(
+        const QString &username, const QHostAddress &peer, std::optional<qint64> accountId, bool passwordRight);
+    Outcome changePassword(const Account &account, const FormFields &fields, const QHostAddress &peer);
     QJsonObject listPendingCredits(const Account &account);
     QJsonObject acceptPendingCredits(const Account &account, const FormFields &fields);
     QJsonObject startGame(const Account &account, const FormFields &fields);
@@ -76,6 +103,8 @@ private:
     const Clock &m_clock;
     ServerSettings &m_settings;
     const PasswordHasher &m_hasher;
+    HashPool *m_hashPool;
+    LoginThrottle m_throttle;
     DrawDesk m_draws;
     FaultDesk m_faults;
     QHash<QString, Handler> m_endpoints;

@@ -18,6 +18,9 @@ class QTcpSocket;
 
 namespace arcade::server {
 
+class TlsListener;
+struct ListenerLimits;
+
 // Largest request body any endpoint accepts.
 constexpr qsizetype MaxBodyBytes = 64 * 1024;
 
@@ -51,9 +54,18 @@ struct HttpReply {
 constexpr int HoldUnansweredMs = 60000;
 constexpr int MaxUnansweredConnections = 32;
 
-using CallHandler = std::function<HttpReply(const HttpCall &)>;
+// Sends the reply to a call; called exactly once, at once or later (after a password hash). A
+// reply for a connection that has gone meanwhile is dropped.
+using Respond = std::function<void(const HttpReply &)>;
+using CallHandler = std::function<void(const HttpCall &, const Respond &)>;
 
-// HTTPS front of one port: a QHttpServer on a QSslServer of our own, so that each connection's
+// How long a connection may take to send a request, and sit idle between requests.
+struct HttpDeadlines {
+    int requestMs = 10000;
+    int idleMs = 30000;
+};
+
+// HTTPS front of one port: a QHttpServer on the bounded TLS listener, so that each connection's
 // buffered bytes can be counted and an over-long request cut off with 413 before it is held whole.
 class HttpFront : public QObject
 {
@@ -62,21 +74,25 @@ public:
     HttpFront(const QString &name, CallHandler handler, QObject *parent = nullptr);
     ~HttpFront() override;
 
-    std::optional<quint16> listen(
-        const QHostAddress &address, quint16 port, const QSslConfiguration &tls, QString *error);
+    std::optional<quint16> listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
+        const ListenerLimits &limits, const HttpDeadlines &deadlines, QString *error);
+    // The listener once listen() succeeded.
+    TlsListener *listener() const { return m_listener; }
 
 private:
     void watchConnection(QSslSocket *socket);
     void onSocketData(QSslSocket *socket);
     void refuseOversized(QSslSocket *socket);
     void onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void send(QTcpSocket *socket, const HttpReply &reply);
     void holdUnanswered(QTcpSocket *socket);
-    static void writeWithFiller(QHttpServerResponder &responder, const HttpReply &reply);
+    static void writeWithFiller(QTcpSocket *socket, const HttpReply &reply);
 
     QString m_name;
     CallHandler m_handler;
     QHttpServer *m_http;
-    QPointer<QSslSocket> m_currentSocket;
+    TlsListener *m_listener = nullptr;
+    HttpDeadlines m_deadlines;
     QList<QPointer<QTcpSocket>> m_unanswered;
 };
 

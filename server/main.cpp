@@ -1,18 +1,36 @@
 #include "arcadeserver.h"
 #include "clock.h"
+#include "logredaction.h"
 #include "resultsource.h"
 #include "signalwatch.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace arcade::server;
 
 int main(int argc, char *argv[])
 {
+    // First of all: no line of any category may carry a token, the control secret or a password.
+    installRedactingMessageHandler();
+    // Whatever the server creates is its own only; the data folder is made so at start as well.
+    umask(077);
+    // Each connection takes a file descriptor: the soft limit goes up to the hard one, and the
+    // connection limit stays below whatever that gives (see README, "Limits").
+    rlimit files {};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     QCoreApplication app(argc, argv);
+    // No debug lines unless asked for: QT_LOGGING_RULES still decides over this.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QCoreApplication::setApplicationName(QStringLiteral("arcade-server"));
 
     QCommandLineParser parser;

@@ -33,7 +33,8 @@ QJsonObject statusWait()
     return QJsonObject { { QStringLiteral("status"), QStringLiteral("wait") } };
 }
 
-// The board as sent: a JSON array of exactly ten plain numbers. Anything else is no board.
+} // namespace
+
 std::optional<QList<double>> readStakes(const QString &text)
 {
     QJsonParseError error;
@@ -52,6 +53,8 @@ std::optional<QList<double>> readStakes(const QString &text)
     return stakes;
 }
 
+namespace {
+
 // Balances are kept in hundredths; a stake finer than that could not be booked exactly.
 bool isWholeCents(double points)
 {
@@ -59,6 +62,36 @@ bool isWholeCents(double points)
 }
 
 } // namespace
+
+std::variant<StakeBoard, QString> readTicket(const QString &betValues, const QString &totalBet)
+{
+    const auto board = readStakes(betValues);
+    if (!board)
+        return QStringLiteral("Invalid bet_values");
+    switch (wheel::checkTicket(*board)) {
+    case wheel::TicketFault::None:
+        break;
+    case wheel::TicketFault::WrongSpotCount:
+    case wheel::TicketFault::BadStake:
+        return QStringLiteral("Invalid bet_values");
+    case wheel::TicketFault::OverSpotLimit:
+        return QStringLiteral("Spot limit is %1").arg(wheel::SpotLimit);
+    case wheel::TicketFault::BelowMinimum:
+        return QStringLiteral("Minimum bet is %1").arg(wheel::MinimumTicket);
+    }
+    StakeBoard ticket;
+    for (double stake : *board) {
+        if (!isWholeCents(stake))
+            return QStringLiteral("Invalid bet_values");
+        ticket.total += toCents(stake);
+        ticket.stakes.append(stake);
+    }
+    bool ok = false;
+    const double claimedTotal = totalBet.toDouble(&ok);
+    if (!ok || !std::isfinite(claimedTotal) || toCents(claimedTotal) != ticket.total)
+        return QStringLiteral("Total bet mismatch");
+    return ticket;
+}
 
 NumberWheelService::NumberWheelService(GameService &games, Store &store, const Clock &clock)
     : m_draws(games.draws()), m_store(store), m_clock(clock)
@@ -127,32 +160,15 @@ std::optional<QString> NumberWheelService::refusalFor(
     if (m_store.isGameBlocked(GameId))
         return QStringLiteral("Game blocked");
 
-    const auto board = readStakes(fields.value(QStringLiteral("bet_values")));
-    if (!board)
-        return QStringLiteral("Invalid bet_values");
-    switch (wheel::checkTicket(*board)) {
-    case wheel::TicketFault::None:
-        break;
-    case wheel::TicketFault::WrongSpotCount:
-    case wheel::TicketFault::BadStake:
-        return QStringLiteral("Invalid bet_values");
-    case wheel::TicketFault::OverSpotLimit:
-        return QStringLiteral("Spot limit is %1").arg(wheel::SpotLimit);
-    case wheel::TicketFault::BelowMinimum:
-        return QStringLiteral("Minimum bet is %1").arg(wheel::MinimumTicket);
-    }
-    Cents sum = 0;
-    for (double stake : *board) {
-        if (!isWholeCents(stake))
-            return QStringLiteral("Invalid bet_values");
-        sum += toCents(stake);
+    const auto ticket
+        = readTicket(fields.value(QStringLiteral("bet_values")), fields.value(QStringLiteral("total_bet")));
+    if (const auto *why = std::get_if<QString>(&ticket))
+        return *why;
+    const StakeBoard &board = std::get<StakeBoard>(ticket);
+    for (double stake : board.stakes)
         stakes->append(stake);
-    }
-    bool ok = false;
-    const double claimedTotal = fields.value(QStringLiteral("total_bet")).toDouble(&ok);
-    if (!ok || !std::isfinite(claimedTotal) || toCents(claimedTotal) != sum)
-        return QStringLiteral("Total bet mismatch");
-    *total = sum;
+    *total = board.total;
+    const Cents sum = board.total;
 
     // A second of grace: the client's countdown runs up to a second behind the server's
     // (elapsed seconds are rounded down), and its last ticket leaves at 11 seconds left.

@@ -2,11 +2,27 @@
 
 #include "gameservice.h"
 
+#include <QList>
+
+#include <optional>
+#include <variant>
+
 namespace arcade::server {
 
 class Clock;
 class DrawDesk;
 struct CyclePosition;
+
+// The board as sent: a JSON array of exactly ten plain numbers. Anything else is no board.
+std::optional<QList<double>> readStakes(const QString &text);
+
+// A ticket's stakes as the game port reads them: 'bet_values' a board the wheel's rules accept,
+// every stake in whole cents, and 'total_bet' their sum; either that or why not.
+struct StakeBoard {
+    QList<double> stakes;
+    Cents total = 0;
+};
+std::variant<StakeBoard, QString> readTicket(const QString &betValues, const QString &totalBet);
 
 // Game 23, the number wheel, on the wall clock: tickets, the draw that just closed, and the take.
 //

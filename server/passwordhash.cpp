@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace arcade::server {
@@ -12,12 +13,6 @@ namespace {
 constexpr int SaltBytes = 16;
 constexpr int KeyBytes = 32;
 constexpr auto Scheme = "pbkdf2-sha256";
-
-QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
-{
-    return QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, KeyBytes);
-}
 
 QByteArray randomBytes(int count)
 {
@@ -29,8 +24,15 @@ QByteArray randomBytes(int count)
 
 } // namespace
 
+QByteArray PasswordHasher::derive(const QString &password, const QByteArray &salt, int iterations) const
+{
+    ++m_derivations;
+    return QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, KeyBytes);
+}
+
 PasswordHasher::PasswordHasher(int iterations)
-    : m_iterations(qMax(1, iterations)), m_dummyHash(hash(QString::fromLatin1(randomHex(16))))
+    : m_iterations(qBound(1, iterations, MaxIterations)), m_dummyHash(hash(QString::fromLatin1(randomHex(16))))
 {
 }
 
@@ -44,20 +46,33 @@ QString PasswordHasher::hash(const QString &password) const
         .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(key.toHex()));
 }
 
-bool PasswordHasher::verify(const QString &password, const QString &encoded) const
+std::optional<StoredHash> parseStoredHash(const QString &encoded)
 {
     const QStringList parts = encoded.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts[0] != QLatin1String(Scheme))
-        return false;
+        return std::nullopt;
     bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
+    StoredHash stored;
+    stored.iterations = parts[1].toInt(&ok);
+    if (!ok || stored.iterations < 1 || stored.iterations > MaxIterations)
+        return std::nullopt;
+    // Hex only: fromHex() would skip anything else and read a different value.
+    static const QRegularExpression hex(QStringLiteral("^(?:[0-9a-f][0-9a-f])+$"));
+    if (!hex.match(parts[2]).hasMatch() || !hex.match(parts[3]).hasMatch())
+        return std::nullopt;
+    stored.salt = QByteArray::fromHex(parts[2].toLatin1());
+    stored.key = QByteArray::fromHex(parts[3].toLatin1());
+    if (stored.salt.isEmpty() || stored.key.size() != KeyBytes)
+        return std::nullopt;
+    return stored;
+}
+
+bool PasswordHasher::verify(const QString &password, const QString &encoded) const
+{
+    const auto stored = parseStoredHash(encoded);
+    if (!stored)
         return false;
-    const QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
-    const QByteArray expected = QByteArray::fromHex(parts[3].toLatin1());
-    if (salt.isEmpty() || expected.size() != KeyBytes)
-        return false;
-    return constantTimeEquals(derive(password, salt, iterations), expected);
+    return constantTimeEquals(derive(password, stored->salt, stored->iterations), stored->key);
 }
 
 void PasswordHasher::verifyDummy(const QString &password) const

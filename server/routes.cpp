@@ -34,21 +34,25 @@ GameRouter::GameRouter(GameService &games, const QString &gamebuildDir) : m_game
 {
 }
 
-HttpReply GameRouter::route(const HttpCall &call) const
+void GameRouter::route(const HttpCall &call, const Respond &respond) const
 {
     if (call.path.startsWith(BuildPrefix)) {
-        if (call.method != Method::Get)
-            return HttpReply::error(405);
-        return servePackage(call.path.mid(BuildPrefix.size()));
+        respond(call.method != Method::Get ? HttpReply::error(405) : servePackage(call.path.mid(BuildPrefix.size())));
+        return;
     }
     if (!m_games.handles(call.path))
-        return HttpReply::error(404);
+        return respond(HttpReply::error(404));
     if (call.method != Method::Post)
-        return HttpReply::error(405);
+        return respond(HttpReply::error(405));
     if (call.body.size() > MaxBodyBytes)
-        return HttpReply::error(413);
+        return respond(HttpReply::error(413));
     const QString token = call.query.queryItemValue(QStringLiteral("api_token"), QUrl::FullyDecoded);
-    const GameReply reply = m_games.answer(call.path, token, parseForm(call.body));
+    m_games.answerAsync(call.path, token, parseForm(call.body), call.peer,
+        [respond](const GameReply &reply) { respond(wireReply(reply)); });
+}
+
+HttpReply GameRouter::wireReply(const GameReply &reply)
+{
     if (reply.fault != FaultMode::None)
         return faultReply(reply);
     if (reply.rawBody)
@@ -109,24 +113,30 @@ ControlRouter::ControlRouter(ControlService &control, const QByteArray &secret) 
 {
 }
 
-HttpReply ControlRouter::route(const HttpCall &call) const
+void ControlRouter::route(const HttpCall &call, const Respond &respond) const
 {
+    const auto refuse
+        = [&](const QString &why, int status) { respond(HttpReply::json(ControlService::error(why), status)); };
     if (!call.peer.isLoopback())
-        return HttpReply::json(ControlService::error(QStringLiteral("forbidden")), 403);
+        return refuse(QStringLiteral("forbidden"), 403);
     if (m_secret.isEmpty() || !constantTimeEquals(call.header("X-Control-Secret"), m_secret))
-        return HttpReply::json(ControlService::error(QStringLiteral("forbidden")), 403);
+        return refuse(QStringLiteral("forbidden"), 403);
     if (!call.path.startsWith(ControlPrefix) || !m_control.hasAction(call.path.mid(ControlPrefix.size())))
-        return HttpReply::json(ControlService::error(QStringLiteral("no such action")), 404);
+        return refuse(QStringLiteral("no such action"), 404);
     if (call.method != Method::Post)
-        return HttpReply::json(ControlService::error(QStringLiteral("POST only")), 405);
+        return refuse(QStringLiteral("POST only"), 405);
     if (call.body.size() > MaxBodyBytes)
-        return HttpReply::json(ControlService::error(QStringLiteral("body too large")), 413);
+        return refuse(QStringLiteral("body too large"), 413);
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(call.body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return HttpReply::json(ControlService::error(QStringLiteral("body must be a JSON object")), 400);
-    return HttpReply::json(*m_control.run(call.path.mid(ControlPrefix.size()), document.object()));
+        return refuse(QStringLiteral("body must be a JSON object"), 400);
+    m_control.runAsync(
+        call.path.mid(ControlPrefix.size()), document.object(), [respond](const std::optional<QJsonObject> &answer) {
+            respond(answer ? HttpReply::json(*answer)
+                           : HttpReply::json(ControlService::error(QStringLiteral("no such action")), 404));
+        });
 }
 
 } // namespace arcade::server

@@ -22,11 +22,13 @@ class GameRouter
 {
 public:
     GameRouter(GameService &games, const QString &gamebuildDir);
-    HttpReply route(const HttpCall &call) const;
+    // 'respond' runs once, at once or when a password hash is done.
+    void route(const HttpCall &call, const Respond &respond) const;
 
 private:
     HttpReply servePackage(const QString &fileName) const;
     static HttpReply faultReply(const GameReply &reply);
+    static HttpReply wireReply(const GameReply &reply);
 
     GameService &m_games;
     QString m_gamebuildDir;
@@ -37,7 +39,7 @@ class ControlRouter
 {
 public:
     ControlRouter(ControlService &control, const QByteArray &secret);
-    HttpReply route(const HttpCall &call) const;
+    void route(const HttpCall &call, const Respond &respond) const;
 
 private:
     ControlService &m_control;

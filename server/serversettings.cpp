@@ -1,8 +1,24 @@
 #include "serversettings.h"
 
+#include "passwordhash.h"
+
 #include <QSettings>
 
 namespace arcade::server {
+
+namespace {
+
+// A whole number within [lowest, highest], or 'fallback' when absent or out of range.
+template<typename T> T bounded(const QSettings &ini, const char *key, T fallback, T lowest, T highest)
+{
+    bool ok = false;
+    const qint64 value = ini.value(QLatin1String(key)).toLongLong(&ok);
+    if (!ok || value < qint64(lowest) || value > qint64(highest))
+        return fallback;
+    return T(value);
+}
+
+} // namespace
 
 ServerSettings ServerSettings::load(const QString &iniPath)
 {
@@ -12,13 +28,24 @@ ServerSettings ServerSettings::load(const QString &iniPath)
     s.welcomeMessage = ini.value(QStringLiteral("welcome_message"), s.welcomeMessage).toString();
     s.updatedBuild = ini.value(QStringLiteral("updated_build"), s.updatedBuild).toString();
 
-    bool ok = false;
-    const int iterations = ini.value(QStringLiteral("pbkdf2_iterations")).toInt(&ok);
-    if (ok && iterations > 0)
-        s.pbkdf2Iterations = iterations;
-    const qint64 lifetime = ini.value(QStringLiteral("token_lifetime_seconds")).toLongLong(&ok);
-    if (ok && lifetime > 0)
-        s.tokenLifetimeSeconds = lifetime;
+    constexpr int Large = 1 << 30;
+    s.pbkdf2Iterations = bounded(ini, "pbkdf2_iterations", s.pbkdf2Iterations, 1, MaxIterations);
+    s.tokenLifetimeSeconds
+        = bounded<qint64>(ini, "token_lifetime_seconds", s.tokenLifetimeSeconds, 1, 10LL * 365 * 86400);
+
+    s.maxHandshakes = bounded(ini, "max_handshakes", s.maxHandshakes, 1, Large);
+    s.handshakeTimeoutMs = bounded(ini, "handshake_timeout_ms", s.handshakeTimeoutMs, 1, 3'600'000);
+    s.maxConnections = bounded(ini, "max_connections", s.maxConnections, 0, Large);
+    s.maxConnectionsPerAddress = bounded(ini, "max_connections_per_address", s.maxConnectionsPerAddress, 1, Large);
+    s.listenBacklog = bounded(ini, "listen_backlog", s.listenBacklog, 1, 65535);
+    s.requestTimeoutMs = bounded(ini, "request_timeout_ms", s.requestTimeoutMs, 1, 3'600'000);
+    s.idleTimeoutMs = bounded(ini, "idle_timeout_ms", s.idleTimeoutMs, 1, 3'600'000);
+    s.passwordHashThreads = bounded(ini, "password_hash_threads", s.passwordHashThreads, 0, 1024);
+    s.passwordHashJobs = bounded(ini, "password_hash_jobs", s.passwordHashJobs, 1, Large);
+    s.loginFailuresPerAccount = bounded(ini, "login_failures_per_account", s.loginFailuresPerAccount, 1, Large);
+    s.loginFailuresPerAddress = bounded(ini, "login_failures_per_address", s.loginFailuresPerAddress, 1, Large);
+    s.loginFailureWindowSeconds = bounded(ini, "login_failure_window_seconds", s.loginFailureWindowSeconds, 1, 86400);
+    s.loginMaxLockoutSeconds = bounded(ini, "login_max_lockout_seconds", s.loginMaxLockoutSeconds, 1, 7 * 86400);
     return s;
 }
 

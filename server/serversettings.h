@@ -4,13 +4,37 @@
 
 namespace arcade::server {
 
-// Operator settings, read from DIR/server.ini. Every value has a default so a fresh data folder runs.
+// Operator settings, read from DIR/server.ini. Every value has a default so a fresh data folder runs;
+// the limits are settings so that tests can make them short and load runs can raise them.
 struct ServerSettings {
     QString gameVersion = QStringLiteral("1.65");
     QString welcomeMessage = QStringLiteral("Welcome! Points are For Amusement Only, No Cash Value.");
     QString updatedBuild = QStringLiteral("arcade-1.65");
     int pbkdf2Iterations = 120000;
     qint64 tokenLifetimeSeconds = 12 * 60 * 60;
+
+    // Each port's TLS front: handshakes in progress and how long one may take.
+    int maxHandshakes = 64;
+    int handshakeTimeoutMs = 5000;
+    // Connections of the game port in any state; 0 picks one well below the open-file limit.
+    int maxConnections = 0;
+    int maxConnectionsPerAddress = 32;
+    int listenBacklog = 128;
+    // A request must arrive whole within this (a client sending a byte a second is cut off);
+    // a kept-alive connection may sit idle between requests for the other.
+    int requestTimeoutMs = 10000;
+    int idleTimeoutMs = 30000;
+
+    // Password hashing runs on this many worker threads (0: one fewer than the cores), with at
+    // most this many logins and password changes waiting or running; past that, "Server busy".
+    int passwordHashThreads = 0;
+    int passwordHashJobs = 256;
+    // Failed logins per account name and per address within the window, then a lockout of one
+    // window that doubles with each further lockout up to the longest.
+    int loginFailuresPerAccount = 5;
+    int loginFailuresPerAddress = 20;
+    int loginFailureWindowSeconds = 60;
+    int loginMaxLockoutSeconds = 3600;
 
     static ServerSettings load(const QString &iniPath);
 };

@@ -15,6 +15,13 @@ namespace arcade::server {
 
 Cents toCents(double points)
 {
+    constexpr double Limit = double(MaxAmountCents) / 100.0;
+    if (std::isnan(points))
+        return MaxAmountCents + 1;
+    if (points > Limit)
+        return MaxAmountCents + 1;
+    if (points < -Limit)
+        return -(MaxAmountCents + 1);
     return static_cast<Cents>(std::llround(points * 100.0));
 }
 
@@ -198,6 +205,9 @@ bool Store::createSchema()
         " taken_ms INTEGER,"
         " created_ms INTEGER NOT NULL,"
         " UNIQUE (user_id, game_id, cycle))",
+        // Every game request settles the draw that closed last and looks for unsettled cycles:
+        // without this each of them read every ticket ever sold.
+        "CREATE INDEX IF NOT EXISTS tickets_cycle ON tickets(game_id, cycle)",
     };
     for (const char *sql : statements) {
         if (!exec(QString::fromLatin1(sql)))
@@ -216,11 +226,23 @@ bool Store::hasAccounts()
 StoreResult<Cents> Store::bookDelta(
     qint64 userId, Cents delta, const QString &cause, const QString &reference, qint64 nowMs)
 {
+    // Both ends are checked before SQLite adds anything: past 2^63 it would turn the sum into a
+    // real number, and past the maximum a balance could no longer be shown exactly.
+    if (delta < -MaxAmountCents || delta > MaxAmountCents)
+        return StoreResult<Cents>::fail(QStringLiteral("amount out of range"));
+    const auto before = balanceOf(userId);
+    if (!before)
+        return StoreResult<Cents>::fail(QStringLiteral("database error"));
+    if (*before + delta > MaxAmountCents)
+        return StoreResult<Cents>::fail(QStringLiteral("balance limit reached"));
     QSqlQuery update(m_db);
-    update.prepare(QStringLiteral("UPDATE accounts SET balance_cents = balance_cents + :delta "
-                                  "WHERE id = :id AND balance_cents + :delta2 >= 0"));
+    update.prepare(
+        QStringLiteral("UPDATE accounts SET balance_cents = balance_cents + :delta "
+                       "WHERE id = :id AND balance_cents + :delta2 >= 0 AND balance_cents + :delta3 <= :max"));
     update.bindValue(QStringLiteral(":delta"), delta);
     update.bindValue(QStringLiteral(":delta2"), delta);
+    update.bindValue(QStringLiteral(":delta3"), delta);
+    update.bindValue(QStringLiteral(":max"), MaxAmountCents);
     update.bindValue(QStringLiteral(":id"), userId);
     if (!run(update))
         return StoreResult<Cents>::fail(QStringLiteral("database error"));
@@ -259,8 +281,8 @@ std::optional<Cents> Store::balanceOf(qint64 userId)
 StoreResult<qint64> Store::createAccount(const QString &username, const QString &passwordHash, Cents openingBalance,
     const QString &agent, const QString &stock, qint64 nowMs)
 {
-    if (openingBalance < 0)
-        return StoreResult<qint64>::fail(QStringLiteral("negative balance"));
+    if (!isStorableAmount(openingBalance))
+        return StoreResult<qint64>::fail(QStringLiteral("balance out of range"));
     Transaction tx(*this);
     if (!tx.isOpen())
         return StoreResult<qint64>::fail(QStringLiteral("database busy"));
@@ -362,6 +384,8 @@ StoreResult<qint64> Store::addPendingCredit(
 {
     if (amount <= 0)
         return StoreResult<qint64>::fail(QStringLiteral("amount must be above 0"));
+    if (!isStorableAmount(amount))
+        return StoreResult<qint64>::fail(QStringLiteral("amount out of range"));
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT INTO pending_credits (user_id, sender, amount_cents, kind, created_ms) "
                              "VALUES (:user, :from, :amount, :kind, :now)"));
@@ -430,8 +454,9 @@ StoreResult<Cents> Store::acceptPendingCredits(qint64 userId, std::optional<qint
             return StoreResult<Cents>::fail(QStringLiteral("database error"));
         if (take.numRowsAffected() != 1)
             continue;
-        if (!bookDelta(userId, amount, QStringLiteral("pending_credit"), QString::number(id), nowMs))
-            return StoreResult<Cents>::fail(QStringLiteral("database error"));
+        const auto booked = bookDelta(userId, amount, QStringLiteral("pending_credit"), QString::number(id), nowMs);
+        if (!booked)
+            return StoreResult<Cents>::fail(booked.error);
     }
 
     const auto after = balanceOf(userId);
@@ -522,8 +547,10 @@ QList<Draw> Store::recentDraws(const QString &gameId, qint64 beforeCycle, int li
 StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qint64 cycle, const QJsonArray &betValues,
     Cents totalBet, std::optional<Cents> win, qint64 nowMs)
 {
-    if (totalBet < 0)
-        return StoreResult<qint64>::fail(QStringLiteral("negative stake"));
+    if (!isStorableAmount(totalBet))
+        return StoreResult<qint64>::fail(QStringLiteral("stake out of range"));
+    if (win && !isStorableAmount(*win))
+        return StoreResult<qint64>::fail(QStringLiteral("win out of range"));
     Transaction tx(*this);
     if (!tx.isOpen())
         return StoreResult<qint64>::fail(QStringLiteral("database busy"));
@@ -649,6 +676,10 @@ StoreResult<SettledDraw> Store::settleDraw(
         const auto win = winOf(ticket, *draw);
         if (!win)
             continue;
+        if (!isStorableAmount(*win)) {
+            qCWarning(lcStore) << "win of ticket" << ticket.id << "out of range; left unsettled";
+            continue;
+        }
         QSqlQuery settle(m_db);
         settle.prepare(QStringLiteral("UPDATE tickets SET win_cents = :win WHERE id = :id AND win_cents IS NULL"));
         settle.bindValue(QStringLiteral(":win"), *win);
@@ -710,7 +741,7 @@ StoreResult<TakenWins> Store::takeWins(qint64 userId, const QString &gameId, qin
             continue;
         const auto booked = bookDelta(userId, win, QStringLiteral("win"), QStringLiteral("ticket %1").arg(id), nowMs);
         if (!booked)
-            return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+            return StoreResult<TakenWins>::fail(booked.error);
         ++taken.tickets;
         taken.total += win;
     }

@@ -13,6 +13,20 @@ namespace arcade::server {
 
 // Amounts are held as whole hundredths of a point so that balances and ledger sums stay exact.
 using Cents = qint64;
+
+// The largest amount the store takes or holds anywhere: an opening balance, a credit, a stake,
+// a win, and every balance after a booking (ten billion points). Far above any real balance and
+// small enough that a balance plus any amount, and a ledger sum over millions of rows, stay exact
+// in a qint64 and in the double of a JSON number (below 2^53). Whatever enters the store, from
+// the game port, the control port or an operator's command, is checked against it.
+constexpr Cents MaxAmountCents = 1'000'000'000'000;
+constexpr bool isStorableAmount(Cents cents)
+{
+    return cents >= 0 && cents <= MaxAmountCents;
+}
+
+// Points to cents, rounded to the nearest cent. A number that is not finite or beyond the maximum
+// amount comes out just beyond it (MaxAmountCents + 1, or its negative), which the store refuses.
 Cents toCents(double points);
 double toPoints(Cents cents);
 

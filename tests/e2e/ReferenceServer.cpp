@@ -47,6 +47,11 @@ bool ReferenceServer::start()
     return launch(0, 0);
 }
 
+void ReferenceServer::logEverything()
+{
+    m_logEverything = true;
+}
+
 bool ReferenceServer::restart()
 {
     stop();
@@ -72,7 +77,18 @@ bool ReferenceServer::launch(quint16 port, quint16 controlPort)
     m_process.setProgram(QStringLiteral(ARCADE_SERVER_BINARY));
     m_process.setArguments({ QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"),
         QString::number(port), QStringLiteral("--control-port"), QString::number(controlPort) });
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (m_logEverything) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        // Drained as it comes: a full pipe would stop the server.
+        QObject::connect(
+            &m_process, &QProcess::readyReadStandardError, &m_process,
+            [this] { m_log += m_process.readAllStandardError(); }, Qt::UniqueConnection);
+    } else {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
     // A test that dies takes its server with it.
     m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
@@ -104,6 +120,8 @@ void ReferenceServer::stop()
     if (!m_process.waitForFinished(5000))
         m_process.kill();
     m_process.waitForFinished(2000);
+    if (m_logEverything)
+        m_log += m_process.readAllStandardError();
 }
 
 QUrl ReferenceServer::baseUrl() const

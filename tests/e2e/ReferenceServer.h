@@ -16,6 +16,11 @@ public:
     ~ReferenceServer();
 
     bool start();
+    // From the next start on: every category at debug level (QT_LOGGING_RULES=*.debug=true),
+    // the server's log kept in log() instead of passed on.
+    void logEverything();
+    QByteArray log() const { return m_log; }
+    QString controlSecret() const { return m_secret; }
     void stop();
     // Starts again after stop() on the same data folder and the same two ports.
     bool restart();
@@ -41,6 +46,8 @@ private:
     quint16 m_port = 0;
     quint16 m_controlPort = 0;
     QString m_secret;
+    bool m_logEverything = false;
+    QByteArray m_log;
 };
 
 // Runs the event loop until `done` holds or `ms` passed.

@@ -8,7 +8,17 @@
 
 namespace {
 
-using SecretsEndToEnd = EndToEndTest;
+// A server of its own for this suite, logging every category at debug level.
+class SecretsEndToEnd : public EndToEndTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new ReferenceServer;
+        server->logEverything();
+        ASSERT_TRUE(server->start()) << "the reference server did not start";
+    }
+};
 
 QStringList captured;
 
@@ -18,8 +28,9 @@ void capture(QtMsgType, const QMessageLogContext &, const QString &line)
 }
 
 // Login with remember-me, both account services and a game with a ticket and a take, all
-// with every debug line on: no password and no token reaches the log, and the password
-// is in no file the client wrote.
+// with every debug line on in the client and in the server: no password and no token reaches
+// either log, nor the control secret the server's, and the password is in no file the client
+// wrote.
 TEST_F(SecretsEndToEnd, WholeFlowLeavesNoSecretInTheLogOrOnDisk)
 {
     const QString newPassword = QStringLiteral("Fresh-Pa55-word");
@@ -80,6 +91,15 @@ TEST_F(SecretsEndToEnd, WholeFlowLeavesNoSecretInTheLogOrOnDisk)
     const QString log = captured.join(QLatin1Char('\n'));
     for (const QString &secret : { password, newPassword, token })
         EXPECT_FALSE(log.contains(secret)) << "a secret in the log";
+
+    server->stop();
+    const QString serverLog = QString::fromUtf8(server->log());
+    EXPECT_TRUE(serverLog.contains(QStringLiteral("qt.httpserver"))) << "the server logged at debug level";
+    EXPECT_TRUE(serverLog.contains(QStringLiteral("/game/startgame"))) << "the server logged the flow";
+    for (const QString &secret : { password, newPassword, token, server->controlSecret() }) {
+        ASSERT_FALSE(secret.isEmpty());
+        EXPECT_FALSE(serverLog.contains(secret)) << "a secret in the server's log";
+    }
 
     QDirIterator files(stores.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     int read = 0;

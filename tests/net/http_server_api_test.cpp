@@ -4,7 +4,15 @@
 #include "net/AccountEndpoints.h"
 #include "net/HttpServerApi.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -95,6 +103,49 @@ TEST_F(HttpServerApiTest, UntrustedCertificateIsASecurityFailure)
     config.baseAddress = impostor.baseUrl();
     EXPECT_EQ(post(QStringLiteral("/game/startgame")).kind, ApiOutcome::Kind::SecurityFailure);
     EXPECT_TRUE(impostor.requests().isEmpty()) << "nothing was sent to the impostor";
+}
+
+// A server certificate of the trusted authority, for the right names, whose time is up.
+bool makeExpiredCertificate(const QString &dir)
+{
+    const QString ca = TlsTestServer::trustedDir() + QStringLiteral("/tls/ca");
+    const QString tls = dir + QStringLiteral("/tls");
+    QFile ext(dir + QStringLiteral("/ext.cnf"));
+    if (!QDir().mkpath(tls) || !ext.open(QIODevice::WriteOnly))
+        return false;
+    ext.write("basicConstraints=critical,CA:FALSE\nextendedKeyUsage=serverAuth\n"
+              "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+    ext.close();
+    const auto openssl = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral("openssl"), arguments);
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    };
+    // -days -1: valid from now until a day ago.
+    return openssl(
+               { QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), tls + QStringLiteral("/server.key"), QStringLiteral("-out"),
+                   dir + QStringLiteral("/server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost") })
+        && openssl({ QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+            dir + QStringLiteral("/server.csr"), QStringLiteral("-CA"), ca + QStringLiteral(".crt"),
+            QStringLiteral("-CAkey"), ca + QStringLiteral(".key"), QStringLiteral("-set_serial"), QStringLiteral("7"),
+            QStringLiteral("-days"), QStringLiteral("-1"), QStringLiteral("-sha256"), QStringLiteral("-extfile"),
+            ext.fileName(), QStringLiteral("-out"), tls + QStringLiteral("/server.crt") });
+}
+
+TEST_F(HttpServerApiTest, ExpiredCertificateIsASecurityFailure)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(makeExpiredCertificate(dir.path()));
+    const auto certificate = QSslCertificate::fromPath(dir.filePath(QStringLiteral("tls/server.crt")));
+    ASSERT_EQ(certificate.size(), 1);
+    ASSERT_LT(certificate.first().expiryDate(), QDateTime::currentDateTimeUtc()) << "the certificate has expired";
+    TlsTestServer expired;
+    ASSERT_TRUE(expired.start(dir.path()));
+    config.baseAddress = expired.baseUrl();
+    EXPECT_EQ(post(QStringLiteral("/game/startgame")).kind, ApiOutcome::Kind::SecurityFailure);
+    EXPECT_TRUE(expired.requests().isEmpty()) << "nothing was sent over the expired certificate";
 }
 
 TEST_F(HttpServerApiTest, WrongHostNameIsASecurityFailure)

@@ -46,9 +46,21 @@ TEST(PasswordHasher, MalformedStoredValuesNeverMatch)
         QStringLiteral("pbkdf2-sha256$10$$%1").arg(parts[3]),
         QStringLiteral("pbkdf2-sha256$10$%1$%2").arg(parts[2], parts[3].left(10)),
         good + QStringLiteral("$extra"),
+        // A count no check should ever run: a worker would be held for minutes.
+        QStringLiteral("pbkdf2-sha256$2000000000$%1$%2").arg(parts[2], parts[3]),
+        // Not hex: fromHex() would skip the stray characters and read another value.
+        QStringLiteral("pbkdf2-sha256$10$%1zz$%2").arg(parts[2], parts[3]),
+        QStringLiteral("pbkdf2-sha256$10$%1$%2").arg(parts[2], parts[3].toUpper() + QStringLiteral(" ")),
     };
-    for (const QString &encoded : cases)
+    for (const QString &encoded : cases) {
         EXPECT_FALSE(hasher.verify(QStringLiteral("pw"), encoded)) << encoded.toStdString();
+        EXPECT_FALSE(parseStoredHash(encoded)) << encoded.toStdString();
+    }
+    const auto parsed = parseStoredHash(good);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->iterations, TestIterations);
+    EXPECT_EQ(parsed->salt.size(), 16);
+    EXPECT_EQ(parsed->key.size(), 32);
 }
 
 TEST(ConstantTimeEquals, ComparesWholeContents)

@@ -1,0 +1,706 @@
+// A load figure for the reference server, a command and not a test: N simulated players on
+// loopback TLS, each logging in once and then playing the number wheel's cycle (startgame,
+// updatetime, playbet, drawbet, claimallbet) for three draws on a clock moved through the control
+// port. Prints the requests served, the errors, the latency of the game requests and, apart, of
+// the logins (the password hash is slow on purpose and runs at the configured cost), the peak
+// resident memory of the server and of this command, and the ledger check of every player.
+//
+//   arcade-server-load [--players N] [--spread SECONDS] [--threads N] [--server PATH] [--pbkdf2 ITERATIONS]
+//
+// The players of a phase do not all start in the same millisecond: each starts at a random moment
+// within --spread seconds (default 10; the wheel's betting window is 45), as players opening the
+// game and betting at their own pace do. --spread 0 sends them all at once.
+//
+// Each player holds one kept-alive connection, so the server and this command each need N file
+// descriptors and some: see README, "Limits".
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSemaphore>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Long enough for a login that waits behind every other player's password hash.
+constexpr int RequestTimeoutMs = 120000;
+constexpr int Draws = 3;
+constexpr int WinningSpot = 4;
+constexpr double Stake = 10;
+constexpr double OpeningBalance = 1000;
+
+struct Reply {
+    bool ok = false; // an HTTP 200 with a body arrived
+    int status = 0;
+    QByteArray body;
+    double ms = 0;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+// One kept-alive HTTPS connection speaking just enough HTTP/1.1: one request at a time, replies
+// with a Content-Length. Connects again when the server closed it meanwhile.
+class Connection : public QObject
+{
+public:
+    Connection(quint16 port, const QSslConfiguration &tls) : m_port(port)
+    {
+        m_socket.setSslConfiguration(tls);
+        connect(&m_socket, &QSslSocket::encrypted, this, [this] { m_socket.write(m_request); });
+        connect(&m_socket, &QSslSocket::readyRead, this, &Connection::read);
+        connect(&m_socket, &QAbstractSocket::disconnected, this, [this] { finish(false); });
+        connect(&m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+            if (m_socket.error() != QAbstractSocket::RemoteHostClosedError)
+                finish(false);
+        });
+        m_timeout.setSingleShot(true);
+        connect(&m_timeout, &QTimer::timeout, this, [this] {
+            m_socket.abort();
+            finish(false);
+        });
+    }
+
+    void post(const QByteArray &pathAndQuery, const QByteArray &body, const QByteArray &extraHeaders,
+        const QByteArray &contentType, std::function<void(const Reply &)> done)
+    {
+        m_done = std::move(done);
+        m_buffer.clear();
+        m_request = "POST " + pathAndQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType
+            + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+        m_timer.start();
+        m_timeout.start(RequestTimeoutMs);
+        send();
+    }
+
+private:
+    void send()
+    {
+        m_received = false;
+        m_reused = m_socket.state() == QAbstractSocket::ConnectedState && m_socket.isEncrypted();
+        if (m_reused) {
+            m_socket.write(m_request);
+        } else {
+            m_socket.abort();
+            m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
+        }
+    }
+
+    void read()
+    {
+        m_received = true;
+        m_buffer += m_socket.readAll();
+        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = m_buffer.left(end);
+        const qsizetype at = head.toLower().indexOf("content-length:");
+        const qsizetype length = at < 0 ? 0 : head.mid(at + 15).split('\r').first().trimmed().toLongLong();
+        if (m_buffer.size() < end + 4 + length)
+            return;
+        m_status = head.mid(9, 3).toInt();
+        m_body = m_buffer.mid(end + 4, length);
+        finish(true);
+    }
+
+    void finish(bool received)
+    {
+        if (!m_done)
+            return;
+        // The server closed a kept-alive connection as the request went out (its idle deadline):
+        // nothing of it was read, so it goes again on a new connection, as HTTP clients do.
+        if (!received && m_reused && !m_received) {
+            m_reused = false;
+            QMetaObject::invokeMethod(
+                this, [this] { send(); }, Qt::QueuedConnection);
+            return;
+        }
+        if (!received)
+            m_status = 0;
+        m_timeout.stop();
+        Reply reply { received && m_status == 200, m_status, m_body, m_timer.nsecsElapsed() / 1e6 };
+        auto done = std::move(m_done);
+        m_done = nullptr;
+        done(reply);
+    }
+
+    quint16 m_port;
+    QSslSocket m_socket;
+    QByteArray m_request;
+    QByteArray m_buffer;
+    QByteArray m_body;
+    int m_status = 0;
+    bool m_reused = false;
+    bool m_received = false;
+    QElapsedTimer m_timer;
+    QTimer m_timeout;
+    std::function<void(const Reply &)> m_done;
+};
+
+struct Player {
+    QString name;
+    QString token;
+    std::unique_ptr<Connection> connection;
+};
+
+struct Figures {
+    int served = 0;
+    int errors = 0;
+    std::vector<double> game;
+    std::vector<double> logins;
+    std::map<QByteArray, std::vector<double>> byPath;
+    QStringList firstErrors;
+
+    void error(const QString &what)
+    {
+        ++errors;
+        if (firstErrors.size() < 5)
+            firstErrors.append(what);
+    }
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+void pump(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+long peakRssKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// User and system CPU seconds of a process so far.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+void raiseFileLimit()
+{
+    rlimit files {};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+// Players side by side, each doing its steps one after the other. A share of the players lives on
+// each client thread, so that the load command's own event loops keep up with the server's.
+using Step = std::function<QByteArray(const Player &)>;
+struct Request {
+    QByteArray path;
+    Step body;
+    std::function<QString(Player &, const QJsonObject &)> check; // empty when the reply is right
+    bool login = false;
+};
+
+class ClientThread : public QObject
+{
+public:
+    ClientThread(quint16 port, const QSslConfiguration &tls) : m_port(port), m_tls(tls)
+    {
+        m_thread.start();
+        moveToThread(&m_thread);
+    }
+    ~ClientThread() override
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { m_players.clear(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    void addPlayer(const QString &name)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, name] {
+                Player player;
+                player.name = name;
+                player.connection = std::make_unique<Connection>(m_port, m_tls);
+                m_players.push_back(std::move(player));
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+    // Starts the steps for every player of this thread, each player at a random moment within
+    // 'spreadMs'; 'done' (on this thread) when the last player is through.
+    void start(const QList<Request> &steps, int spreadMs, std::function<void()> done)
+    {
+        QMetaObject::invokeMethod(this, [this, steps, spreadMs, done] { run(steps, spreadMs, done); });
+    }
+
+    Figures &figures() { return m_figures; }
+    const std::vector<Player> &players() const { return m_players; }
+
+private:
+    void run(const QList<Request> &steps, int spreadMs, const std::function<void()> &done)
+    {
+        m_steps = steps;
+        m_done = done;
+        m_busy = int(m_players.size());
+        if (m_busy == 0) {
+            m_done();
+            return;
+        }
+        for (Player &player : m_players) {
+            const int delay = spreadMs > 0 ? int(QRandomGenerator::global()->bounded(spreadMs)) : 0;
+            QTimer::singleShot(delay, this, [this, &player] { step(player, 0); });
+        }
+    }
+
+    void step(Player &player, int index)
+    {
+        if (index >= m_steps.size()) {
+            if (--m_busy == 0)
+                m_done();
+            return;
+        }
+        const Request &request = m_steps[index];
+        const QByteArray path
+            = "/game/" + request.path + (request.login ? QByteArray("?0.5") : "?api_token=" + player.token.toLatin1());
+        player.connection->post(path, request.body(player), {}, "application/x-www-form-urlencoded",
+            [this, &player, index](const Reply &reply) {
+                const Request &sent = m_steps[index];
+                (sent.login ? m_figures.logins : m_figures.game).push_back(reply.ms);
+                m_figures.byPath[sent.path].push_back(reply.ms);
+                if (!reply.ok) {
+                    m_figures.error(QStringLiteral("%1 of %2: HTTP %3")
+                                        .arg(QString::fromLatin1(sent.path), player.name)
+                                        .arg(reply.status));
+                } else {
+                    ++m_figures.served;
+                    const QString wrong = sent.check(player, reply.json());
+                    if (!wrong.isEmpty())
+                        m_figures.error(QStringLiteral("%1 of %2: %3 (%4)")
+                                            .arg(QString::fromLatin1(sent.path), player.name, wrong,
+                                                QString::fromUtf8(reply.body.left(160))));
+                }
+                step(player, index + 1);
+            });
+    }
+
+    quint16 m_port;
+    QSslConfiguration m_tls;
+    QThread m_thread;
+    std::vector<Player> m_players;
+    QList<Request> m_steps;
+    std::function<void()> m_done;
+    int m_busy = 0;
+    Figures m_figures;
+};
+
+class Load
+{
+public:
+    Load(int players, QString server, int pbkdf2, int threads, int spreadMs)
+        : m_playerCount(players),
+          m_server(std::move(server)),
+          m_pbkdf2(pbkdf2),
+          m_threadCount(qBound(1, threads, players)),
+          m_spreadMs(spreadMs)
+    {
+    }
+
+    int run()
+    {
+        if (!startServer())
+            return 1;
+        std::printf("server up: %d players on %d client threads, each phase spread over %.1f s, pbkdf2 %s\n",
+            m_playerCount, m_threadCount, m_spreadMs / 1000.0,
+            m_pbkdf2 > 0 ? qPrintable(QString::number(m_pbkdf2)) : "at its default");
+        std::fflush(stdout);
+
+        QElapsedTimer total;
+        total.start();
+        if (!createAccounts())
+            return finish(1);
+        logIn();
+        for (int draw = 0; draw < Draws; ++draw) {
+            if (!playDraw(draw))
+                return finish(1);
+        }
+        const int ledgerFaults = checkLedgers();
+        for (auto &thread : m_threads) {
+            const Figures &f = thread->figures();
+            m_figures.served += f.served;
+            m_figures.errors += f.errors;
+            m_figures.game.insert(m_figures.game.end(), f.game.begin(), f.game.end());
+            m_figures.logins.insert(m_figures.logins.end(), f.logins.begin(), f.logins.end());
+            for (const auto &[path, values] : f.byPath)
+                m_figures.byPath[path].insert(m_figures.byPath[path].end(), values.begin(), values.end());
+            for (const QString &e : f.firstErrors) {
+                if (m_figures.firstErrors.size() < 5)
+                    m_figures.firstErrors.append(e);
+            }
+        }
+        const long serverRss = peakRssKiB(m_process.processId());
+        const double serverCpu = cpuSeconds(m_process.processId());
+        const double ownCpu = cpuSeconds(QCoreApplication::applicationPid());
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+
+        std::printf("players %d, draws %d, %.1f s\n", m_playerCount, Draws, total.elapsed() / 1000.0);
+        std::printf("requests served %d, errors %d\n", m_figures.served, m_figures.errors);
+        for (const QString &error : m_figures.firstErrors)
+            std::printf("  error: %s\n", qPrintable(error));
+        std::printf("game requests: %zu, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", m_figures.game.size(),
+            percentile(m_figures.game, 0.5), percentile(m_figures.game, 0.99), percentile(m_figures.game, 1.0));
+        for (const auto &[path, values] : m_figures.byPath)
+            std::printf("  %-12s p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", path.constData(), percentile(values, 0.5),
+                percentile(values, 0.99), percentile(values, 1.0));
+        std::printf("logins: %zu, p50 %.1f ms, p99 %.1f ms, max %.1f ms (connection and handshake included)\n",
+            m_figures.logins.size(), percentile(m_figures.logins, 0.5), percentile(m_figures.logins, 0.99),
+            percentile(m_figures.logins, 1.0));
+        std::printf("peak resident memory: server %.1f MiB, load command %.1f MiB\n", serverRss / 1024.0,
+            usage.ru_maxrss / 1024.0);
+        std::printf("cpu: server %.1f s, load command %.1f s\n", serverCpu, ownCpu);
+        std::printf("ledger check: %s (%d of %d players off)\n", ledgerFaults == 0 ? "clean" : "FAILED", ledgerFaults,
+            m_playerCount);
+        const bool holds = m_figures.errors == 0 && ledgerFaults == 0;
+        std::printf("%s: p99 %.1f ms %s 100 ms\n", holds ? "held" : "did not hold", percentile(m_figures.game, 0.99),
+            percentile(m_figures.game, 0.99) <= 100 ? "<=" : ">");
+        return finish(holds ? 0 : 2);
+    }
+
+private:
+    int finish(int code)
+    {
+        m_threads.clear();
+        m_control.clear();
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+        if (qEnvironmentVariableIsSet("LOAD_SHOW_LOG")) {
+            QFile log(QDir(m_data.path()).filePath(QStringLiteral("server.log")));
+            if (log.open(QIODevice::ReadOnly))
+                std::fprintf(stderr, "%s", log.readAll().constData());
+        }
+        return code;
+    }
+
+    bool startServer()
+    {
+        const QString dir = m_data.path();
+        QProcess certs;
+        certs.start(QStringLiteral("/bin/sh"), { QStringLiteral(ARCADE_MAKE_CERTS_SCRIPT), dir });
+        if (!certs.waitForFinished(60000) || certs.exitCode() != 0) {
+            std::fprintf(stderr, "cannot make certificates\n");
+            return false;
+        }
+        QFile ini(QDir(dir).filePath(QStringLiteral("server.ini")));
+        if (!ini.open(QIODevice::WriteOnly))
+            return false;
+        // The load comes from one address: its caps rise with the players; logins all arrive at
+        // once, so as many may wait for a hash.
+        QByteArray settings = "[General]\nmax_connections_per_address=" + QByteArray::number(m_playerCount + 200)
+            + "\npassword_hash_jobs=" + QByteArray::number(m_playerCount + 200)
+            + "\nlisten_backlog=4096\nlogin_failures_per_address=1000000\n";
+        if (m_pbkdf2 > 0)
+            settings += "pbkdf2_iterations=" + QByteArray::number(m_pbkdf2) + '\n';
+        ini.write(settings);
+        ini.close();
+
+        m_process.setProgram(m_server);
+        m_process.setArguments({ QStringLiteral("--data-dir"), dir, QStringLiteral("--port"), QStringLiteral("0"),
+            QStringLiteral("--control-port"), QStringLiteral("0") });
+        m_process.setStandardErrorFile(QDir(dir).filePath(QStringLiteral("server.log")));
+        m_process.start();
+        if (!m_process.waitForStarted(10000)) {
+            std::fprintf(stderr, "cannot start %s\n", qPrintable(m_server));
+            return false;
+        }
+        QByteArray ready;
+        while (!ready.contains('\n') && m_process.waitForReadyRead(60000))
+            ready += m_process.readAllStandardOutput();
+        const QList<QByteArray> words = ready.trimmed().split(' ');
+        if (words.size() != 3 || words[0] != "READY") {
+            std::fprintf(stderr, "the server did not start: %s\n", ready.constData());
+            return false;
+        }
+        m_port = words[1].mid(5).toUShort();
+        m_controlPort = words[2].mid(8).toUShort();
+        QFile secret(QDir(dir).filePath(QStringLiteral("control.secret")));
+        if (!secret.open(QIODevice::ReadOnly))
+            return false;
+        m_secret = secret.readAll().trimmed();
+        m_tls = QSslConfiguration::defaultConfiguration();
+        m_tls.setCaCertificates(QSslCertificate::fromPath(QDir(dir).filePath(QStringLiteral("tls/ca.crt"))));
+        for (int i = 0; i < 16; ++i)
+            m_control.push_back(std::make_unique<Connection>(m_controlPort, m_tls));
+        return true;
+    }
+
+    // Control requests, several at a time; false when one failed.
+    bool control(const QList<std::pair<QByteArray, QJsonObject>> &calls)
+    {
+        int next = 0;
+        int running = 0;
+        bool ok = true;
+        std::function<void(Connection *)> feed = [&](Connection *connection) {
+            if (next >= calls.size())
+                return;
+            const auto &[action, body] = calls[next++];
+            ++running;
+            connection->post("/control/" + action, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                "X-Control-Secret: " + m_secret + "\r\n", "application/json",
+                [&, connection, action](const Reply &reply) {
+                    --running;
+                    if (!reply.ok || !reply.json().value(QStringLiteral("ok")).toBool()) {
+                        ok = false;
+                        std::fprintf(stderr, "control %s failed: %d %s\n", action.constData(), reply.status,
+                            reply.body.left(200).constData());
+                    }
+                    feed(connection);
+                });
+        };
+        for (auto &connection : m_control)
+            feed(connection.get());
+        pump([&] { return running == 0 && next >= calls.size(); });
+        return ok;
+    }
+
+    bool createAccounts()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QList<std::pair<QByteArray, QJsonObject>> calls;
+        for (int i = 0; i < m_threadCount; ++i)
+            m_threads.push_back(std::make_unique<ClientThread>(m_port, m_tls));
+        for (int i = 0; i < m_playerCount; ++i) {
+            const QString name = QStringLiteral("QXload%1").arg(i);
+            m_names.append(name);
+            m_threads[i % m_threadCount]->addPlayer(name);
+            calls.append({ "create-account",
+                { { QStringLiteral("username"), name },
+                    { QStringLiteral("password"), QStringLiteral("load-pw-%1").arg(i) },
+                    { QStringLiteral("balance"), OpeningBalance } } });
+        }
+        const bool ok = control(calls);
+        std::printf("accounts created in %.1f s\n", timer.elapsed() / 1000.0);
+        return ok;
+    }
+
+    // Every player through the steps, each starting at a random moment within the spread.
+    void runSteps(const QList<Request> &steps, int spreadMs = -1)
+    {
+        QSemaphore finished;
+        for (auto &thread : m_threads)
+            thread->start(steps, spreadMs < 0 ? m_spreadMs : spreadMs, [&finished] { finished.release(); });
+        while (!finished.tryAcquire(int(m_threads.size()), 20))
+            QCoreApplication::processEvents();
+    }
+
+    static QString statusTrue(const QJsonObject &reply)
+    {
+        return reply.value(QStringLiteral("status")).toBool() ? QString() : QStringLiteral("status not true");
+    }
+
+    void logIn()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        runSteps({ { "gamelogin",
+            [](const Player &p) {
+                return QStringLiteral("username=%1&password=load-pw-%2&store_id=1&dev=2")
+                    .arg(p.name, p.name.mid(6))
+                    .toUtf8();
+            },
+            [](Player &p, const QJsonObject &reply) {
+                p.token = reply.value(QStringLiteral("api_token")).toString();
+                return p.token.isEmpty() ? QStringLiteral("no token") : QString();
+            },
+            true } });
+        std::printf("logins done in %.1f s\n", timer.elapsed() / 1000.0);
+        std::fflush(stdout);
+    }
+
+    bool playDraw(int draw)
+    {
+        const QJsonObject wheel { { QStringLiteral("game_id"), QStringLiteral("23") } };
+        auto with = [&](QJsonObject o, const char *key, const QJsonValue &value) {
+            o.insert(QLatin1String(key), value);
+            return o;
+        };
+        // Betting open: 55 seconds left in the cycle.
+        if (!control({ { "set-cycle-offset", with(wheel, "seconds", 5) } }))
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        runSteps({
+            { "startgame", [](const Player &) { return QByteArray("uid=1&game_id=23"); },
+                [](Player &, const QJsonObject &r) { return statusTrue(r); } },
+            { "updatetime", [](const Player &) { return QByteArray("game_id=23"); },
+                [](Player &, const QJsonObject &r) {
+                    return r.contains(QStringLiteral("seconds")) ? QString() : QStringLiteral("no seconds");
+                } },
+        });
+        // The game opened on the draw that closed before (settling it), so the forced result and
+        // bonus go into the draw of this cycle's tickets.
+        if (!control({ { "force-next-result", with(wheel, "number", WinningSpot) },
+                { "force-next-bonus", with(wheel, "bonus", 1) } }))
+            return false;
+        QJsonArray bets;
+        for (int spot = 0; spot < 10; ++spot)
+            bets.append(spot == WinningSpot ? Stake : 0);
+        const QByteArray betValues
+            = QUrl::toPercentEncoding(QString::fromUtf8(QJsonDocument(bets).toJson(QJsonDocument::Compact)));
+        const double balanceBefore = OpeningBalance + draw * (9 * Stake - Stake);
+        runSteps({
+            { "playbet",
+                [betValues, balanceBefore](const Player &) {
+                    return "uid=1&game_id=23&dev=2&print_stat=1&bet_values=" + betValues
+                        + "&current_balance=" + QByteArray::number(balanceBefore - Stake)
+                        + "&total_bet=" + QByteArray::number(Stake) + "&house=false";
+                },
+                [](Player &, const QJsonObject &r) { return statusTrue(r); } },
+        });
+        const double betSeconds = timer.elapsed() / 1000.0;
+
+        // The cycle ends: the next one starts, and its first second holds the draw just closed.
+        if (!control({ { "set-cycle-offset", with(wheel, "seconds", 1) } }))
+            return false;
+        timer.restart();
+        runSteps({
+            { "drawbet", [](const Player &) { return QByteArray("uid=1&game_id=23&dev=2"); },
+                [](Player &, const QJsonObject &r) {
+                    if (r.value(QStringLiteral("win_number")).toInt(-1) != WinningSpot)
+                        return QStringLiteral("not the forced result");
+                    return r.value(QStringLiteral("win_amount")).toDouble() == 9 * Stake ? QString()
+                                                                                         : QStringLiteral("wrong win");
+                } },
+            { "claimallbet", [](const Player &) { return QByteArray("uid=1&game_id=23&dev=2"); },
+                [](Player &, const QJsonObject &r) { return statusTrue(r); } },
+        });
+        std::printf(
+            "draw %d: bets in %.1f s, draw and take in %.1f s\n", draw + 1, betSeconds, timer.elapsed() / 1000.0);
+        std::fflush(stdout);
+        return true;
+    }
+
+    // Every stake and every win booked once: each balance is what three won tickets make of the
+    // opening balance, and the ledger sums to it.
+    int checkLedgers()
+    {
+        const double expected = OpeningBalance + Draws * (9 * Stake - Stake);
+        int faults = 0;
+        int next = 0;
+        int running = 0;
+        std::function<void(Connection *)> feed = [&](Connection *connection) {
+            if (next >= m_names.size())
+                return;
+            const QString name = m_names[next++];
+            ++running;
+            connection->post("/control/balance",
+                QJsonDocument(QJsonObject { { QStringLiteral("username"), name } }).toJson(QJsonDocument::Compact),
+                "X-Control-Secret: " + m_secret + "\r\n", "application/json",
+                [&, connection, name](const Reply &reply) {
+                    --running;
+                    const QJsonObject answer = reply.json();
+                    const double balance = answer.value(QStringLiteral("balance")).toDouble(-1);
+                    if (!reply.ok || balance != expected
+                        || answer.value(QStringLiteral("ledger_sum")).toDouble(-2) != balance) {
+                        ++faults;
+                        if (faults <= 5)
+                            std::printf("  ledger of %s: %s\n", qPrintable(name), reply.body.constData());
+                    }
+                    feed(connection);
+                });
+        };
+        for (auto &connection : m_control)
+            feed(connection.get());
+        pump([&] { return running == 0 && next >= m_names.size(); });
+        return faults;
+    }
+
+    int m_playerCount;
+    QString m_server;
+    int m_pbkdf2;
+    QTemporaryDir m_data;
+    QProcess m_process;
+    quint16 m_port = 0;
+    quint16 m_controlPort = 0;
+    QByteArray m_secret;
+    QSslConfiguration m_tls;
+    std::vector<std::unique_ptr<ClientThread>> m_threads;
+    QStringList m_names;
+    std::vector<std::unique_ptr<Connection>> m_control;
+    Figures m_figures;
+    int m_threadCount;
+    int m_spreadMs;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    raiseFileLimit();
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Load figure of the reference server"));
+    parser.addHelpOption();
+    const QCommandLineOption players(
+        QStringLiteral("players"), QStringLiteral("Simulated players."), QStringLiteral("N"), QStringLiteral("200"));
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("The server executable."),
+        QStringLiteral("PATH"), QStringLiteral(ARCADE_SERVER_EXECUTABLE));
+    const QCommandLineOption pbkdf2(QStringLiteral("pbkdf2"),
+        QStringLiteral("Password hash iterations (default: the server's setting)."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    const QCommandLineOption threads(QStringLiteral("threads"), QStringLiteral("Client threads of this command."),
+        QStringLiteral("N"), QString::number(qMax(2, QThread::idealThreadCount() / 2)));
+    const QCommandLineOption spread(QStringLiteral("spread"),
+        QStringLiteral("Seconds over which the players' starts of each phase are spread (0: all at once)."),
+        QStringLiteral("SECONDS"), QStringLiteral("10"));
+    parser.addOptions({ players, server, pbkdf2, threads, spread });
+    parser.process(app);
+    const int count = parser.value(players).toInt();
+    if (count < 1) {
+        std::fprintf(stderr, "--players must be at least 1\n");
+        return 2;
+    }
+    Load load(count, parser.value(server), parser.value(pbkdf2).toInt(), parser.value(threads).toInt(),
+        int(parser.value(spread).toDouble() * 1000));
+    return load.run();
+}

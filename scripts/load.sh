@@ -1,0 +1,12 @@
+#!/bin/sh
+# Builds the optimised server and its load command and prints the load figure:
+#   sh scripts/load.sh [--players N] [--spread SECONDS] [--threads N] [--pbkdf2 ITERATIONS]
+# Both processes raise their open-file limit to the hard limit themselves; for more players than
+# that allows, raise the hard limit first (see README, "Limits").
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+sh scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target arcade-server arcade-server-load
+exec build/release/bench/arcade-server-load "$@"
