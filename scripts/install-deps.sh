@@ -9,6 +9,7 @@ packages="cmake ninja-build g++ pkg-config git
   googletest libgtest-dev libgmock-dev
   fonts-dejavu-core openssl ca-certificates
   dbus dbus-x11 gnome-keyring
+  pulseaudio pulseaudio-utils
   espeak-ng sox
   clang-14 libclang-rt-14-dev
   xvfb xauth"

@@ -65,6 +65,17 @@ int QtSoundBackend::instanceCount(SoundId id) const
     return it == m_pools.end() ? 0 : static_cast<int>(it->second.effects.size());
 }
 
+bool QtSoundBackend::isLoading() const
+{
+    for (const auto &[id, pool] : m_pools) {
+        for (const auto &effect : pool.effects) {
+            if (effect->status() == QSoundEffect::Loading)
+                return true;
+        }
+    }
+    return false;
+}
+
 QSoundEffect *QtSoundBackend::instanceFor(Pool &pool)
 {
     for (const auto &effect : pool.effects) {

@@ -35,6 +35,10 @@ public:
     bool isSilent() const { return m_silent; }
     // Instances made for one recording so far, for tests and diagnostics.
     int instanceCount(SoundId id) const;
+    // Whether any recording is still being read. Qt 6.4 reads them on a thread of its own
+    // that hangs or crashes the process's exit when a read is still going then, so what
+    // ends the process right after creating sounds waits for this to clear first.
+    bool isLoading() const;
 
 private:
     struct Pool {

@@ -1,3 +1,5 @@
+#include "EventLoop.h"
+
 #include "audio/QtSoundBackend.h"
 #include "audio/SoundAssets.h"
 
@@ -6,6 +8,8 @@
 #include <QMediaDevices>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,17 +62,27 @@ TEST_F(QtSoundBackendTest, WithoutAnOutputDeviceItStaysSilentAndSaysSoOnce)
 
 TEST_F(QtSoundBackendTest, WithAnOutputDeviceOverlapIsBoundedPerRecording)
 {
-    if (QMediaDevices::audioOutputs().isEmpty())
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        // Inside scripts/with-null-sink.sh an output is promised: a skip would hide that
+        // Qt Multimedia no longer finds it.
+        if (qEnvironmentVariableIsSet("ARCADE_TEST_SINK"))
+            FAIL() << "Qt Multimedia finds no output on the private sound sink";
         GTEST_SKIP() << "no audio output on this machine";
+    }
 
     QtSoundBackend backend(soundAssetFolder());
     const SoundId chip { SoundCue::BetChip, 0 };
     backend.create(chip, assetFileName(chip));
-    for (int i = 0; i < 3 * QtSoundBackend::MaxInstances; ++i)
+    ASSERT_TRUE(spinUntil([&] { return !backend.isLoading(); }));
+    // Once loaded, each start while the others still sound adds an instance, up to the
+    // bound; beyond it the oldest is restarted instead.
+    for (int i = 1; i <= 3 * QtSoundBackend::MaxInstances; ++i) {
         backend.start(chip, 1);
-    EXPECT_GE(backend.instanceCount(chip), 1);
-    EXPECT_LE(backend.instanceCount(chip), QtSoundBackend::MaxInstances);
+        EXPECT_EQ(backend.instanceCount(chip), std::min(i, QtSoundBackend::MaxInstances)) << "after start " << i;
+    }
     backend.stopAll();
+    // The process must not end while Qt still reads a recording.
+    EXPECT_TRUE(spinUntil([&] { return !backend.isLoading(); }));
 }
 
 TEST_F(QtSoundBackendTest, AMissingAssetIsReportedAndDoesNotStopTheOthers)
@@ -81,6 +95,7 @@ TEST_F(QtSoundBackendTest, AMissingAssetIsReportedAndDoesNotStopTheOthers)
 
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().contains(QStringLiteral("bet-chip.wav")));
+    EXPECT_TRUE(spinUntil([&] { return !backend.isLoading(); }));
 }
 
 } // namespace
