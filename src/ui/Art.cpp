@@ -54,6 +54,9 @@ Palette paletteFor(art::ButtonStyle style)
     return {};
 }
 
+// Room beside a scrolling text for its shadow.
+constexpr qreal StripPadding = 6;
+
 } // namespace
 
 namespace art {
@@ -521,34 +524,38 @@ ElementPainter marquee(QColor color, int pixelSize)
         [color, pixelSize](QPainter &p, const Element &e) {
             const QRectF r(QPointF(0, 0), e.size());
             p.setClipRect(r);
-            const QFont font = gameFont(pixelSize, true);
-            const qreal textWidth = QFontMetricsF(font).horizontalAdvance(e.label());
-            // Three design units per frame to the left: readable from the first frame, then
-            // re-entering from the right each time it has left.
-            const qreal travel = r.width() + textWidth;
-            const qreal start = 8;
-            qreal x = start - std::fmod(e.frame() * 3.0, travel);
-            if (x < -textWidth)
-                x += travel;
-            // Whole pixels: the strip is then copied, not filtered.
-            x = std::round(x);
-            const QSizeF strip(textWidth + 6, r.height());
             const auto paintText = [&](QPainter &q, const QRectF &box) {
-                q.setFont(font);
+                q.setFont(gameFont(pixelSize, true));
                 q.setPen(QColor(0, 0, 0, 150));
                 q.drawText(box.translated(1.5, 1.5), Qt::AlignVCenter | Qt::AlignLeft, e.label());
                 q.setPen(color);
                 q.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, e.label());
             };
-            // The text is painted once; each frame only moves it.
-            if (ArtCache *cache = ArtCache::of(e.scene())) {
-                const QString key
-                    = QStringLiteral("marquee/%1/%2/%3/").arg(color.rgba()).arg(pixelSize).arg(r.height()) + e.label();
-                const QPixmap picture = cache->picture(key, strip, ArtCache::displayScale(p), paintText);
-                p.drawPixmap(QRectF(QPointF(x, 0), strip), picture, QRectF(picture.rect()));
-            } else {
-                paintText(p, QRectF(QPointF(x, 0), strip));
+            const auto textWidth
+                = [&] { return QFontMetricsF(gameFont(pixelSize, true)).horizontalAdvance(e.label()); };
+            // The text is laid out and painted once; each frame only moves its picture.
+            ArtCache *cache = ArtCache::of(e.scene());
+            const qreal scale = ArtCache::displayScale(p);
+            const QString key
+                = QStringLiteral("marquee/%1/%2/%3/").arg(color.rgba()).arg(pixelSize).arg(r.height()) + e.label();
+            QPixmap picture = cache ? cache->find(key, scale) : QPixmap();
+            const qreal width = picture.isNull() ? textWidth() : picture.width() / scale - StripPadding;
+            // Three design units per frame to the left: readable from the first frame, then
+            // re-entering from the right each time it has left.
+            const qreal travel = r.width() + width;
+            qreal x = 8 - std::fmod(e.frame() * 3.0, travel);
+            if (x < -width)
+                x += travel;
+            // Whole pixels: the strip is then copied, not filtered.
+            x = std::round(x);
+            const QRectF strip(QPointF(x, 0), QSizeF(width + StripPadding, r.height()));
+            if (!cache) {
+                paintText(p, strip);
+                return;
             }
+            if (picture.isNull())
+                picture = cache->picture(key, strip.size(), scale, paintText);
+            p.drawPixmap(strip, picture, QRectF(picture.rect()));
         },
         ElementPainter::EveryFrame);
 }

@@ -1,6 +1,7 @@
 #include "ui/ArtCache.h"
 
 #include <QGraphicsScene>
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -23,21 +24,47 @@ qreal ArtCache::displayScale(const QPainter &painter)
     return qBound(1.0, std::ceil(scale * 4 - 0.01) / 4, 3.0);
 }
 
+namespace {
+
+// True when every pixel of the picture covers what lies below it.
+bool isOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QPixmap ArtCache::find(const QString &key, qreal scale) const
+{
+    const QPixmap *found = m_pictures.object(key + QLatin1Char('@') + QString::number(scale));
+    return found ? *found : QPixmap();
+}
+
 QPixmap ArtCache::picture(const QString &key, const QSizeF &size, qreal scale, const Render &render)
 {
     const QString scaledKey = key + QLatin1Char('@') + QString::number(scale);
     if (const QPixmap *found = m_pictures.object(scaledKey))
         return *found;
     const QSize pixels = (size * scale).toSize().expandedTo(QSize(1, 1));
-    auto *picture = new QPixmap(pixels);
-    picture->setDevicePixelRatio(scale);
-    picture->fill(Qt::transparent);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
     {
-        QPainter painter(picture);
+        QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
         render(painter, QRectF(QPointF(0, 0), size));
     }
     ++m_paints;
+    // An opaque picture is copied onto the screen instead of blended.
+    if (isOpaque(image))
+        image = image.convertToFormat(QImage::Format_RGB32);
+    auto *picture = new QPixmap(QPixmap::fromImage(std::move(image)));
     const QPixmap copy = *picture;
     const qint64 cost = qint64(pixels.width()) * pixels.height() * 4;
     // A picture above the whole budget is handed out but not kept.

@@ -29,6 +29,8 @@ public:
     // The picture stored under `key` for a `size` in design units at display `scale`,
     // painted by `render` on first use.
     QPixmap picture(const QString &key, const QSizeF &size, qreal scale, const Render &render);
+    // The picture stored under `key` at `scale`, or a null pixmap.
+    QPixmap find(const QString &key, qreal scale) const;
 
     qint64 bytes() const { return m_pictures.totalCost(); }
     int count() const { return m_pictures.count(); }
