@@ -10,6 +10,7 @@
 #include "session/ClientSettings.h"
 #include "session/PlayerState.h"
 #include "ui/Art.h"
+#include "ui/Looks.h"
 #include "ui/ScrollPane.h"
 #include "ui/Stage.h"
 
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr int Normal = 1;
-constexpr int Highlighted = 2;
+constexpr int Normal = look::Rest;
+constexpr int Highlighted = look::Active;
 
 const QString ComingSoon = QStringLiteral("Coming Soon...");
 

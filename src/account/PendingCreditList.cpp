@@ -6,13 +6,14 @@
 #include "session/ClientSettings.h"
 #include "session/PlayerState.h"
 #include "ui/Art.h"
+#include "ui/Looks.h"
 #include "ui/ScrollPane.h"
 #include "ui/Stage.h"
 
 namespace {
 
-constexpr int Normal = 1;
-constexpr int Highlighted = 2;
+constexpr int Normal = look::Rest;
+constexpr int Highlighted = look::Active;
 
 Element *button(const QString &name, const QString &label, QRectF where, art::ButtonStyle style, QGraphicsItem *layer)
 {

@@ -11,20 +11,20 @@ int platformKeyCode(const QKeyEvent &event)
     const int key = event.key();
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
         const int digit = key - Qt::Key_0;
-        return event.modifiers().testFlag(Qt::KeypadModifier) ? 96 + digit : 48 + digit;
+        return event.modifiers().testFlag(Qt::KeypadModifier) ? keycode::Keypad0 + digit : keycode::Digit0 + digit;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return 65 + (key - Qt::Key_A);
+        return keycode::LetterA + (key - Qt::Key_A);
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return keycode::Enter;
     case Qt::Key_Space:
-        return 32;
+        return keycode::Space;
     case Qt::Key_Escape:
-        return 27;
+        return keycode::Escape;
     default:
-        return -1;
+        return keycode::Unknown;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Element.h"
+#include "ui/Looks.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>

@@ -296,17 +296,17 @@ void NumberWheelBoard::keyDown(int code)
     if (!m_keyboardAttached)
         return;
     if (!m_cycle.gameEnable) {
-        if (code == 32 && m_claimWin)
+        if (code == keycode::Space && m_claimWin)
             m_claimWin();
         return;
     }
     if (!m_bettingOpen)
         return;
-    if (code >= 48 && code <= 57)
-        pressSpot(code - 48);
-    else if (code >= 96 && code <= 105)
-        pressSpot(code - 96);
-    else if (code == 13)
+    if (code >= keycode::Digit0 && code < keycode::Digit0 + Spots)
+        pressSpot(code - keycode::Digit0);
+    else if (code >= keycode::Keypad0 && code < keycode::Keypad0 + Spots)
+        pressSpot(code - keycode::Keypad0);
+    else if (code == keycode::Enter)
         pressBet();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "games/number_wheel/NumberWheelConstants.h"
+#include "ui/Looks.h"
 
 #include <QList>
 #include <QPointer>
@@ -36,12 +37,6 @@ struct NumberWheelView {
     // The take button animates and accepts presses while a win awaits its take.
     void offerTake(bool offered);
 };
-
-// Visual states shared by the game's elements.
-namespace look {
-constexpr int Rest = 1;
-constexpr int Active = 2; // a selected chip, a staked spot, an animating button, a playing animation
-} // namespace look
 
 namespace numberwheel {
 
