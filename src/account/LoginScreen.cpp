@@ -80,6 +80,7 @@ void LoginScreen::buildElements()
     passwordFrame->setPainter(art::fieldFrame(QStringLiteral("PASSWORD")));
     m_password = place(
         new TextField(QStringLiteral("login.password"), QSizeF(480, 56), TextField::Echo::Password, layer), 400, 388);
+    m_userName->setTabTarget(m_password);
 
     m_remember = place(new Element(QStringLiteral("login.remember"), QSizeF(240, 40), layer), 404, 458);
     m_remember->setLabel(QStringLiteral("Remember me"));

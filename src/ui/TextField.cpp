@@ -1,6 +1,7 @@
 #include "ui/TextField.h"
 
 #include <QGraphicsProxyWidget>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 TextField::TextField(const QString &name, const QSizeF &size, Echo echo, QGraphicsItem *parent)
@@ -16,7 +17,34 @@ TextField::TextField(const QString &name, const QSizeF &size, Echo echo, QGraphi
     if (echo == Echo::Password)
         m_edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     m_proxy->setWidget(m_edit);
+    m_edit->installEventFilter(this);
     setArmed(true);
+}
+
+void TextField::setTabTarget(TextField *next)
+{
+    m_next = next;
+    if (next)
+        next->m_previous = this;
+}
+
+void TextField::takeFocus()
+{
+    m_proxy->setFocus(Qt::TabFocusReason);
+    m_edit->setFocus(Qt::TabFocusReason);
+}
+
+bool TextField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        TextField *target = key == Qt::Key_Tab ? m_next.data() : key == Qt::Key_Backtab ? m_previous.data() : nullptr;
+        if (target) {
+            target->takeFocus();
+            return true;
+        }
+    }
+    return Element::eventFilter(watched, event);
 }
 
 QString TextField::text() const

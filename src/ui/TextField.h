@@ -2,6 +2,8 @@
 
 #include "ui/Element.h"
 
+#include <QPointer>
+
 class QGraphicsProxyWidget;
 class QLineEdit;
 
@@ -18,7 +20,16 @@ public:
     void setPlaceholder(const QString &text);
     QLineEdit *lineEdit() const { return m_edit; }
 
+    // Tab moves the keyboard on to `next`, and back-tab from `next` returns here.
+    void setTabTarget(TextField *next);
+    void takeFocus();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    QPointer<TextField> m_next;
+    QPointer<TextField> m_previous;
     QGraphicsProxyWidget *m_proxy;
     QLineEdit *m_edit;
 };

@@ -2,6 +2,9 @@
 
 #include "net/AccountEndpoints.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace {
@@ -314,6 +317,30 @@ TEST_F(LoginScreenTest, CloseButtonEndsTheApplication)
 {
     h.click(QStringLiteral("login.close"));
     EXPECT_EQ(h.device.exits, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Tab moves from the user name to the password and back-tab returns, as on any form.
+TEST(LoginForm, TabMovesBetweenTheFields)
+{
+    ClientHarness h;
+    h.startToLogin();
+    h.stage.view()->show();
+    QApplication::setActiveWindow(h.stage.view());
+    QCoreApplication::processEvents();
+    QLineEdit *name = h.field(QStringLiteral("login.userName"))->lineEdit();
+    QLineEdit *password = h.field(QStringLiteral("login.password"))->lineEdit();
+    h.field(QStringLiteral("login.userName"))->takeFocus();
+    ASSERT_TRUE(name->hasFocus());
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(name, &tab);
+    EXPECT_TRUE(password->hasFocus());
+    QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(password, &backtab);
+    EXPECT_TRUE(name->hasFocus());
 }
 
 } // namespace
