@@ -14,11 +14,11 @@ struct ClientSettings;
 class AccountContext : public GameContext
 {
 public:
-    virtual LocalStores &stores() const = 0;
-    virtual CredentialStore &credentials() const = 0;
-    virtual Device &device() const = 0;
-    virtual RandomSource &random() const = 0;
-    virtual const ClientSettings &settings() const = 0;
-    virtual GameModules &games() const = 0;
+    virtual LocalStores &stores() = 0;
+    virtual CredentialStore &credentials() = 0;
+    virtual Device &device() = 0;
+    virtual RandomSource &random() = 0;
+    virtual const ClientSettings &settings() = 0;
+    virtual GameModules &games() = 0;
     virtual void exitApplication() = 0;
 };

@@ -54,18 +54,18 @@ public:
     bool isShowing(ScreenId id) const override { return m_current == id; }
     void exitApplication() override;
 
-    Scheduler &scheduler() const override { return m_services.scheduler; }
-    ServerApi &api() const override { return m_services.api; }
-    FeedSocketFactory &feeds() const override { return m_services.feeds; }
-    SoundBoard &sounds() const override { return m_sounds; }
-    PlayerState &player() const override { return m_player; }
-    Stage &stage() const override { return m_services.stage; }
-    LocalStores &stores() const override { return m_services.stores; }
-    CredentialStore &credentials() const override { return m_services.credentials; }
-    Device &device() const override { return m_services.device; }
-    RandomSource &random() const override { return m_services.random; }
-    const ClientSettings &settings() const override { return m_settings; }
-    GameModules &games() const override { return m_games; }
+    Scheduler &scheduler() override { return m_services.scheduler; }
+    ServerApi &api() override { return m_services.api; }
+    FeedSocketFactory &feeds() override { return m_services.feeds; }
+    SoundBoard &sounds() override { return m_sounds; }
+    PlayerState &player() override { return m_player; }
+    Stage &stage() override { return m_services.stage; }
+    LocalStores &stores() override { return m_services.stores; }
+    CredentialStore &credentials() override { return m_services.credentials; }
+    Device &device() override { return m_services.device; }
+    RandomSource &random() override { return m_services.random; }
+    const ClientSettings &settings() override { return m_settings; }
+    GameModules &games() override { return m_games; }
 
 Q_SIGNALS:
     void screenShown(ScreenId id);
@@ -93,7 +93,7 @@ private:
     ScreenId m_current = ScreenId::SplashScreen;
     bool m_soundOn[3] = { false, false, false };
     SoundGates m_soundGates { *this };
-    mutable SoundBoard m_sounds;
-    mutable GameModules m_games;
+    SoundBoard m_sounds;
+    GameModules m_games;
     std::map<ScreenId, std::unique_ptr<Screen>> m_screens;
 };

@@ -32,12 +32,12 @@ struct CycleFixture : GameContext, DrawCycleView, SoundContext {
     }
 
     // GameContext
-    Scheduler &scheduler() const override { return clock; }
-    ServerApi &api() const override { return server; }
-    FeedSocketFactory &feeds() const override { return feedFactory; }
-    SoundBoard &sounds() const override { return soundBoard; }
-    PlayerState &player() const override { return playerState; }
-    Stage &stage() const override { return theStage; }
+    Scheduler &scheduler() override { return clock; }
+    ServerApi &api() override { return server; }
+    FeedSocketFactory &feeds() override { return feedFactory; }
+    SoundBoard &sounds() override { return soundBoard; }
+    PlayerState &player() override { return playerState; }
+    Stage &stage() override { return theStage; }
     bool isShowing(ScreenId id) const override { return showing == id; }
     void showScreen(ScreenId id) override { showing = id; }
 
@@ -102,13 +102,13 @@ struct CycleFixture : GameContext, DrawCycleView, SoundContext {
         server.reply(endpoint::DrawBet, replies::json(replies::draw(number, win)));
     }
 
-    mutable VirtualScheduler clock;
-    mutable FakeServerApi server;
-    mutable FakeFeedSocketFactory feedFactory;
-    mutable RecordingSoundBackend soundBackend;
-    mutable SoundBoard soundBoard { soundBackend, *this };
-    mutable PlayerState playerState;
-    mutable Stage theStage;
+    VirtualScheduler clock;
+    FakeServerApi server;
+    FakeFeedSocketFactory feedFactory;
+    RecordingSoundBackend soundBackend;
+    SoundBoard soundBoard { soundBackend, *this };
+    PlayerState playerState;
+    Stage theStage;
     ScreenId showing = ScreenId::NumberWheel;
     DrawCycle cycle;
     double total = 0;

@@ -16,12 +16,12 @@ class GameContext
 public:
     virtual ~GameContext() = default;
 
-    virtual Scheduler &scheduler() const = 0;
-    virtual ServerApi &api() const = 0;
-    virtual FeedSocketFactory &feeds() const = 0;
-    virtual SoundBoard &sounds() const = 0;
-    virtual PlayerState &player() const = 0;
-    virtual Stage &stage() const = 0;
+    virtual Scheduler &scheduler() = 0;
+    virtual ServerApi &api() = 0;
+    virtual FeedSocketFactory &feeds() = 0;
+    virtual SoundBoard &sounds() = 0;
+    virtual PlayerState &player() = 0;
+    virtual Stage &stage() = 0;
 
     virtual bool isShowing(ScreenId id) const = 0;
     virtual void showScreen(ScreenId id) = 0;
