@@ -103,7 +103,8 @@ protected:
         static const double values[] = { 1, 2, 5, 10, 20, 50, 100, 500, 1000 };
         for (int i = 0; i < 9; ++i)
             if (values[i] == value)
-                board.clickChip(i);
+                return board.clickChip(i);
+        ADD_FAILURE() << "no chip of " << value;
     }
     void put(CellId cell, double chipValue, int presses = 1)
     {
