@@ -58,7 +58,7 @@ struct RecordingView final : ThreeWheelBoardView {
     void showSelector(int hundreds, int look, const QString &) override { selectors[hundreds] = look; }
     void showHundredsWindow(int hundreds) override { shownWindow = hundreds; }
     void restLines(BetWindow) override { }
-    void showChip(int index, int look) override { chips[index] = look; }
+    void showChip(int index, int look) override { chips.at(index) = look; }
     void showButtons(const BoardButtons &looks) override { buttons = looks; }
     void showBalance(const QString &text) override { balance = text; }
     void showTotalBet(const QString &text) override { total = text; }
@@ -208,6 +208,11 @@ TEST_F(ThreeWheelBoardTest, TheCellTooltipShowsThePossibleWin)
 TEST_F(ThreeWheelBoardTest, RemovalGivesBackTheNewestAmountFirst)
 {
     open(100);
+    put(twoDigit(8), 1);
+    board.secondaryPressCell(twoDigit(8));
+    EXPECT_EQ(value(twoDigit(8)), 0);
+    EXPECT_EQ(balance, 100);
+    view.cues.clear();
     put(single(3), 5);
     put(single(3), 10);
     board.doubleBets(); // adds 15
@@ -309,7 +314,8 @@ TEST_F(ThreeWheelBoardTest, DoublingRespectsLimitsAndTheBalanceInVisitingOrder)
         double spare; // balance left once the stakes are down
         std::vector<Stake> stakes;
     } cases[] = {
-        { "limits", 1000, { { twoDigit(4), 600, 600 }, { triple(123), 50, 100 }, { triple(124), 60, 60 } } },
+        { "limits", 1000,
+            { { twoDigit(4), 600, 600 }, { triple(123), 50, 100 }, { triple(124), 60, 60 }, { single(0), 1, 2 } } },
         // singles first, then per position the double cell and the triple cells of
         // windows 0 to 9: the balance runs out before triple 001
         { "order", 30,
@@ -324,12 +330,13 @@ TEST_F(ThreeWheelBoardTest, DoublingRespectsLimitsAndTheBalanceInVisitingOrder)
             staked += s.amount;
         open(staked + c.spare);
         for (const Stake &s : c.stakes) {
-            chip(s.amount >= 100 ? 100 : 10);
+            chip(s.amount >= 100 ? 100 : s.amount >= 10 ? 10 : 1);
             while (value(s.cell) < s.amount)
                 board.pressCell(s.cell);
         }
         ASSERT_EQ(balance, c.spare) << c.name;
         view.cues.clear();
+        const int draws = view.cellDraws;
         board.doubleBets();
         double added = 0;
         for (const Stake &s : c.stakes) {
@@ -339,6 +346,11 @@ TEST_F(ThreeWheelBoardTest, DoublingRespectsLimitsAndTheBalanceInVisitingOrder)
         EXPECT_EQ(balance, c.spare - added) << c.name;
         EXPECT_EQ(board.totalBet(), staked + added) << c.name;
         EXPECT_EQ(view.cues, std::vector<SoundCue> { SoundCue::TableClick }) << c.name;
+        // Only the doubled cells are drawn again, never the empty ones.
+        int doubled = 0;
+        for (const Stake &s : c.stakes)
+            doubled += s.after != s.amount;
+        EXPECT_EQ(view.cellDraws - draws, doubled) << c.name;
     }
 }
 
@@ -362,17 +374,37 @@ TEST_F(ThreeWheelBoardTest, ClearGivesTheStakesBackTheNextDrawDoesNot)
     // Clearing an empty board does nothing, not even its cue.
     board.clearBets();
     EXPECT_EQ(count(SoundCue::ClearChips), 1);
+    put(triple(0), 1);
+    board.clearBets();
+    EXPECT_EQ(balance, 500);
+    EXPECT_EQ(count(SoundCue::ClearChips), 2);
 
     put(single(5), 50);
+    put(twoDigit(5), 20);
     board.closeBetting();
+    const int draws = view.cellDraws;
     board.openBetting();
-    EXPECT_EQ(balance, 450);
+    EXPECT_EQ(view.cellDraws - draws, 2); // a clear draws only the cells that held a stake
+    EXPECT_EQ(balance, 430);
     EXPECT_EQ(board.totalBet(), 0);
     EXPECT_EQ(value(single(5)), 0);
     EXPECT_EQ(view.face(single(5)).look, 1);
     // A removal after the clear finds nothing to give back.
     board.secondaryPressCell(single(5));
-    EXPECT_EQ(balance, 450);
+    EXPECT_EQ(balance, 430);
+}
+
+TEST_F(ThreeWheelBoardTest, TheDrawnLookLastsUntilTheNextClear)
+{
+    open(100);
+    put(triple(2), 1);
+    board.markDrawn(triple(1));
+    board.markDrawn(triple(2)); // a staked cell keeps its stake look
+    EXPECT_EQ(view.face(triple(1)).look, 3);
+    EXPECT_EQ(view.face(triple(2)).look, 2);
+    board.openBetting();
+    EXPECT_EQ(view.face(triple(1)).look, 1);
+    EXPECT_EQ(view.face(triple(2)).look, 1);
 }
 
 // --- Windows ---
@@ -554,6 +586,11 @@ TEST_F(ThreeWheelBoardTest, OnlyChipsAnswerBeforeBettingOpens)
 {
     balance = 1000;
     board.setUp();
+    EXPECT_EQ(view.selectors, (std::array<int, 10> { 2, 1, 1, 1, 1, 1, 1, 1, 1, 1 }));
+    EXPECT_EQ(view.shownWindow, 0);
+    EXPECT_EQ(view.chips, (std::array<int, 9> { 2, 1, 1, 1, 1, 1, 1, 1, 1 }));
+    EXPECT_EQ(view.total, "");
+    EXPECT_EQ(view.balance, "1000.00");
     board.clickChip(3);
     EXPECT_EQ(board.coinValue(), 10);
     EXPECT_EQ(view.chips[3], 2);
@@ -567,10 +604,37 @@ TEST_F(ThreeWheelBoardTest, OnlyChipsAnswerBeforeBettingOpens)
     EXPECT_EQ(balance, 1000);
 
     board.openBetting();
+    EXPECT_EQ(view.buttons.info, 1);
+    board.pointerEntersChip(6);
+    EXPECT_EQ(view.chips, (std::array<int, 9> { 1, 1, 1, 2, 1, 1, 2, 1, 1 }));
+    board.pointerLeavesChip();
+    EXPECT_EQ(view.chips, (std::array<int, 9> { 1, 1, 1, 2, 1, 1, 1, 1, 1 }));
     board.closeBetting();
+    EXPECT_EQ(view.chips, (std::array<int, 9> { 1, 1, 1, 1, 1, 1, 1, 1, 1 }));
     board.clickChip(5);
     EXPECT_EQ(board.coinValue(), 10);
     EXPECT_EQ(view.buttons, BoardButtons {});
+}
+
+TEST_F(ThreeWheelBoardTest, PressesOffTheBoardAreIgnored)
+{
+    open(1000);
+    chip(10);
+    const CellId outside[] = { single(10), single(-1), twoDigit(100), triple(1000), triple(-1) };
+    for (CellId cell : outside) {
+        board.pressCell(cell);
+        board.secondaryPressCell(cell);
+        board.markDrawn(cell);
+        EXPECT_EQ(board.cell(cell).value, 0);
+    }
+    board.clickChip(9);
+    board.clickChip(-1);
+    board.selectWindow(10);
+    board.selectWindow(-1);
+    EXPECT_EQ(board.totalBet(), 0);
+    EXPECT_EQ(balance, 1000);
+    EXPECT_EQ(board.coinValue(), 10);
+    EXPECT_EQ(board.selectedWindow(), 0);
 }
 
 // --- The board's part of the bet and its win ---
