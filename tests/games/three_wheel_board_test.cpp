@@ -166,6 +166,7 @@ TEST_F(ThreeWheelBoardTest, AChipNeedsTheBalanceToCoverIt)
 TEST_F(ThreeWheelBoardTest, APlacedChipShowsOnTheCellTheTextsAndTheButtons)
 {
     open(100.5);
+    EXPECT_EQ(view.chips[0], 2); // chip 1 stays selected when betting opens
     const int winHides = view.winHides;
     put(twoDigit(7), 20);
     EXPECT_EQ(view.face(twoDigit(7)).look, 2);
@@ -631,6 +632,7 @@ TEST_F(ThreeWheelBoardTest, PressesOffTheBoardAreIgnored)
     board.clickChip(-1);
     board.selectWindow(10);
     board.selectWindow(-1);
+    board.switchWindow(10);
     EXPECT_EQ(board.totalBet(), 0);
     EXPECT_EQ(balance, 1000);
     EXPECT_EQ(board.coinValue(), 10);
