@@ -149,6 +149,11 @@ TEST_F(RouletteBoardTest, EachScreenHasItsLayoutTrayAndDefaultChip)
         board.selectChip(3);
         EXPECT_EQ(board.chipValue(), c.chips[3]);
         EXPECT_EQ(view.selectedChip, 3);
+        for (int offTray : { -1, 8 }) {
+            board.selectChip(offTray);
+            EXPECT_EQ(board.chipValue(), c.chips[3]);
+            EXPECT_EQ(view.selectedChip, 3);
+        }
     }
     EXPECT_FALSE(boardSetup(ScreenId::NumberWheel));
 }
@@ -312,6 +317,16 @@ TEST_F(RouletteBoardTest, DoubleNeedsMoreBalanceLeftThanTheTotal)
     }
 }
 
+TEST_F(RouletteBoardTest, DoubleOfASingleChip)
+{
+    enter(ScreenId::TimedRoulette32, 10);
+    bet(0, 1);
+    EXPECT_TRUE(enabled(BoardButton::Double));
+    board.clickButton(BoardButton::Double);
+    EXPECT_EQ(stake(0), 2);
+    EXPECT_EQ(balance, 8);
+}
+
 TEST_F(RouletteBoardTest, DoubleIsNotCapped)
 {
     enter(ScreenId::TimedRoulette33, 20000);
@@ -331,11 +346,11 @@ TEST_F(RouletteBoardTest, DoubleIsNotCapped)
 class RouletteBoardRepeat : public RouletteBoardTest
 {
 protected:
-    // A ticket of 60 (50 on 7, 10 on red) was sent and its draw is over; the balance is now `now`.
+    // A ticket of 60 (50 on 0, 10 on red) was sent and its draw is over; the balance is now `now`.
     void afterTicketOf60(ScreenId screen, double now)
     {
         enter(screen, 1000);
-        bet(7, 50);
+        bet(0, 50);
         bet(single::Red, 10);
         board.recordRebet();
         board.resetBoard();
@@ -370,17 +385,33 @@ TEST_F(RouletteBoardRepeat, Conditions)
         secondsLeft = c.secondsLeft;
         EXPECT_EQ(enabled(BoardButton::Repeat), c.offered);
         board.repeatPreviousBet();
-        EXPECT_EQ(stake(7), c.repeats ? 50 : 0);
+        EXPECT_EQ(stake(0), c.repeats ? 50 : 0);
         EXPECT_EQ(stake(single::Red), c.repeats ? 10 : 0);
         EXPECT_EQ(board.totalBet(), c.repeats ? 60 : 0);
         EXPECT_EQ(balance, c.repeats ? c.balance - 60 : c.balance);
         if (c.repeats) {
-            EXPECT_EQ(view.amount(7), 50);
+            EXPECT_EQ(view.amount(0), 50);
             EXPECT_FALSE(enabled(BoardButton::Repeat));
             EXPECT_TRUE(enabled(BoardButton::Clear));
             EXPECT_EQ(view.submitReady, true);
         }
     }
+}
+
+TEST_F(RouletteBoardRepeat, NothingToRepeatBeforeATicketAndATicketOf1Repeats)
+{
+    enter(ScreenId::TimedRoulette32, 100);
+    EXPECT_FALSE(enabled(BoardButton::Repeat));
+    board.repeatPreviousBet();
+    EXPECT_EQ(board.totalBet(), 0);
+
+    bet(3, 1);
+    board.recordRebet();
+    board.resetBoard();
+    EXPECT_TRUE(enabled(BoardButton::Repeat));
+    board.clickButton(BoardButton::Repeat);
+    EXPECT_EQ(stake(3), 1);
+    EXPECT_EQ(balance, 98);
 }
 
 TEST_F(RouletteBoardRepeat, AnyPlacementWithdrawsTheOffer)
@@ -391,7 +422,7 @@ TEST_F(RouletteBoardRepeat, AnyPlacementWithdrawsTheOffer)
     EXPECT_FALSE(enabled(BoardButton::Repeat));
     board.clickButton(BoardButton::Repeat);
     board.repeatPreviousBet();
-    EXPECT_EQ(stake(7), 0);
+    EXPECT_EQ(stake(0), 0);
     EXPECT_EQ(stake(20), 2);
     EXPECT_EQ(balance, 498);
     // Emptying the board offers it again.
@@ -419,7 +450,7 @@ TEST_F(RouletteBoardRepeat, CuesAndSubmitControlPerScreen)
         afterTicketOf60(c.screen, 100);
         EXPECT_EQ(view.submitShown, c.submitShownWhenOffered);
         board.clickButton(BoardButton::Repeat);
-        EXPECT_EQ(stake(7), 50);
+        EXPECT_EQ(stake(0), 50);
         EXPECT_EQ(count(SoundCue::TableClick), c.clicks);
         EXPECT_EQ(view.submitShown, true);
     }
@@ -437,7 +468,7 @@ TEST_F(RouletteBoardRepeat, SurvivesClearAndResetButNotTheNextRecord)
     board.recordRebet();
     board.resetBoard();
     board.repeatPreviousBet();
-    EXPECT_EQ(stake(7), 0);
+    EXPECT_EQ(stake(0), 0);
     EXPECT_EQ(stake(9), 5);
     EXPECT_EQ(board.totalBet(), 5);
 }
@@ -507,8 +538,8 @@ TEST_F(RouletteBoardTest, RightPressRefundsTheWholeSpot)
     };
     const Case cases[] = {
         { ScreenId::LiveRoulette, 0, true },
-        { ScreenId::TimedRoulette32, 2, false },
-        { ScreenId::TimedRoulette33, 2, false },
+        { ScreenId::TimedRoulette32, 3, false },
+        { ScreenId::TimedRoulette33, 3, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(screenName(c.screen));
@@ -528,6 +559,9 @@ TEST_F(RouletteBoardTest, RightPressRefundsTheWholeSpot)
         // An empty spot has nothing to give back.
         board.removeSpot(7);
         EXPECT_EQ(balance, 90);
+        bet(9, 1);
+        board.removeSpot(9);
+        EXPECT_EQ(stake(9), 0);
         board.removeSpot(8);
         EXPECT_EQ(balance, 100);
         EXPECT_EQ(board.totalBet(), 0);
@@ -580,6 +614,8 @@ TEST_F(RouletteBoardTest, TicketAmountsShowWithoutTouchingTheBalanceAndResetKeep
     EXPECT_EQ(board.betList(), ticket);
     EXPECT_EQ(view.amount(dz::DoubleZero), 25);
     EXPECT_EQ(board.spots()[dz::Last].coinArray, QList<double> { 5 });
+    EXPECT_EQ(view.amount(5), std::nullopt);
+    EXPECT_FALSE(board.spots()[5].hasChip);
     board.recordRebet();
 
     board.resetBoard();
@@ -664,18 +700,18 @@ TEST_F(RouletteBoardTest, FullHouseOnlyWithEverySpotStaked)
 TEST_F(RouletteBoardTest, HoldingASpotAddsAChipEvery150Ms)
 {
     enter(ScreenId::TimedRoulette32, 1000);
-    board.pressSpot(4);
-    EXPECT_EQ(stake(4), 1);
+    board.pressSpot(0);
+    EXPECT_EQ(stake(0), 1);
     scheduler.advance(149);
-    EXPECT_EQ(stake(4), 1);
+    EXPECT_EQ(stake(0), 1);
     scheduler.advance(1);
-    EXPECT_EQ(stake(4), 2);
+    EXPECT_EQ(stake(0), 2);
     scheduler.advance(300);
-    EXPECT_EQ(stake(4), 4);
+    EXPECT_EQ(stake(0), 4);
     // The tick takes the chip selected at that moment.
     board.selectChip(2);
     scheduler.advance(150);
-    EXPECT_EQ(stake(4), 14);
+    EXPECT_EQ(stake(0), 14);
 }
 
 TEST_F(RouletteBoardTest, HoldRepeatStops)
@@ -805,6 +841,9 @@ TEST_F(RouletteBoardTest, ClosedBettingIgnoresThePlayer)
     board.selectChip(4);
     board.pressRacetrack(0);
     board.clickButton(BoardButton::Clear);
+    board.pointerOverSpot(single::Red, { 0, 0 });
+    EXPECT_EQ(view.looks[single::Red], SpotLook::Normal);
+    EXPECT_EQ(view.looks[1], SpotLook::Normal);
     EXPECT_EQ(board.betList()[8], 0);
     EXPECT_EQ(stake(7), 10);
     EXPECT_EQ(board.chipValue(), 10);

@@ -125,7 +125,6 @@ Placement RouletteBoard::placeChip(int spot)
         m_view.setMinimumBetPopupVisible(true);
         return Placement::BelowSpotMinimum;
     }
-    s.hasChip = true;
     play(m_setup.placeCue);
     stake(spot, m_chip);
     refreshTexts();
