@@ -154,6 +154,10 @@ TEST_F(RouletteBoardTest, EachScreenHasItsLayoutTrayAndDefaultChip)
             EXPECT_EQ(board.chipValue(), c.chips[3]);
             EXPECT_EQ(view.selectedChip, 3);
         }
+        board.selectChip(0);
+        EXPECT_EQ(board.chipValue(), c.chips[0]);
+        board.selectChip(7);
+        EXPECT_EQ(board.chipValue(), c.chips[7]);
     }
     EXPECT_FALSE(boardSetup(ScreenId::NumberWheel));
 }
@@ -404,14 +408,18 @@ TEST_F(RouletteBoardRepeat, NothingToRepeatBeforeATicketAndATicketOf1Repeats)
     EXPECT_FALSE(enabled(BoardButton::Repeat));
     board.repeatPreviousBet();
     EXPECT_EQ(board.totalBet(), 0);
+    EXPECT_TRUE(cues.isEmpty());
+    EXPECT_EQ(view.submitShown, std::nullopt);
 
     bet(3, 1);
     board.recordRebet();
     board.resetBoard();
+    balance = 1;
+    board.setIdleButtons();
     EXPECT_TRUE(enabled(BoardButton::Repeat));
     board.clickButton(BoardButton::Repeat);
     EXPECT_EQ(stake(3), 1);
-    EXPECT_EQ(balance, 98);
+    EXPECT_EQ(balance, 0);
 }
 
 TEST_F(RouletteBoardRepeat, AnyPlacementWithdrawsTheOffer)

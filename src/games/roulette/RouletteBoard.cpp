@@ -323,9 +323,15 @@ void RouletteBoard::doubleBets()
     afterStaking();
 }
 
+// A balance above 0 follows from covering a total above 0.
+bool RouletteBoard::previousTicketCovered() const
+{
+    return m_previousTotal > 0 && m_balance >= m_previousTotal;
+}
+
 bool RouletteBoard::repeatAllowed() const
 {
-    if (!(m_previousTotal > 0) || m_balance < m_previousTotal || !(m_balance > 0))
+    if (!previousTicketCovered())
         return false;
     if (m_setup.repeatNeedsSecondsAbove && !(m_secondsLeft && m_secondsLeft() > *m_setup.repeatNeedsSecondsAbove))
         return false;
@@ -394,7 +400,7 @@ void RouletteBoard::resetBoard()
 
 void RouletteBoard::setIdleButtons()
 {
-    const bool repeat = m_previousTotal > 0 && m_balance >= m_previousTotal && m_balance > 0;
+    const bool repeat = previousTicketCovered();
     setButton(BoardButton::Repeat, repeat);
     setButton(BoardButton::Clear, false);
     setButton(BoardButton::Double, false);

@@ -99,6 +99,7 @@ public:
 private:
     bool isSpot(int spot) const { return spot >= 0 && spot < m_spots.size(); }
     bool canDouble() const;
+    bool previousTicketCovered() const;
     bool repeatAllowed() const;
     void stopHold();
     void emptySpot(int spot);
