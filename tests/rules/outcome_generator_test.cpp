@@ -146,6 +146,13 @@ INSTANTIATE_TEST_SUITE_P(Percentage, OutcomeCandidates,
         // passes drop the front entries 0, 1 and 2; then 4..14 go and 3 alone pays.
         CandidateCase {
             "fractional payout equal to T", board({ { "objStreet_1", 3 } }), { "percentage", 31.98 }, { 3 }, {} },
+        // Red and black at 10 each: every coloured pocket pays 20, the total, so only 0 is cheap.
+        CandidateCase { "wins equal to the total, margin 0", board({ { "objRed", 10 }, { "objBlack", 10 } }),
+            { "percentage", 0 }, All, "low" },
+        CandidateCase { "a margin that is not a number counts as 0", board({ { "objRed", 10 }, { "objBlack", 10 } }),
+            { "percentage", std::numeric_limits<double>::quiet_NaN() }, All, "low" },
+        CandidateCase {
+            "a margin below a cent is dropped", straightUps(0, 34, 1), { "percentage", 0.004 }, All, "low" },
         CandidateCase { "the margin is ignored outside percentage", TenOnRed, { "low", 1000 },
             { 15, 17, 20, 22, 24, 26, 28, 29, 31, 33, 35 }, {} }));
 
