@@ -105,6 +105,8 @@ bool ArcadeServer::start(QString *error)
     m_control = std::make_unique<ControlService>(m_store, m_clock, m_settings, *m_hasher, m_hashPool.get());
     m_games->draws().addControlActions(*m_control);
     m_games->faults().addControlActions(*m_control);
+    if (m_movableClock)
+        m_control->addClockAction(*m_movableClock);
     m_numberWheel = std::make_unique<NumberWheelService>(*m_games, m_store, m_clock);
     m_gameRouter = std::make_unique<GameRouter>(*m_games, m_dataDir.gamebuildPath());
     m_controlRouter = std::make_unique<ControlRouter>(*m_control, m_controlSecret);

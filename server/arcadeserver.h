@@ -18,6 +18,7 @@
 namespace arcade::server {
 
 class Clock;
+class ManualClock;
 class HashPool;
 class HttpFront;
 class ResultSource;
@@ -39,6 +40,10 @@ public:
     ArcadeServer(ServerOptions options, const Clock &clock, ResultSource &results, QObject *parent = nullptr);
     ~ArcadeServer() override;
 
+    // Lets the control interface move `clock`, which must be the clock this server was given;
+    // call before start(). Without it the control interface cannot touch the server's time.
+    void letControlMoveClock(ManualClock &clock) { m_movableClock = &clock; }
+
     // Opens everything and listens on both ports; on failure returns false and says why.
     bool start(QString *error);
 
@@ -56,6 +61,7 @@ public:
 private:
     ServerOptions m_options;
     const Clock &m_clock;
+    ManualClock *m_movableClock = nullptr;
     ResultSource &m_results;
     DataDir m_dataDir;
     ServerSettings m_settings;

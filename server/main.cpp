@@ -43,7 +43,11 @@ int main(int argc, char *argv[])
         QStringLiteral("PORT"), QStringLiteral("8443"));
     const QCommandLineOption controlPort(QStringLiteral("control-port"),
         QStringLiteral("Control port on loopback (0: any free one)."), QStringLiteral("PORT"), QStringLiteral("8444"));
-    parser.addOptions({ dataDir, listen, port, controlPort });
+    const QCommandLineOption manualClock(QStringLiteral("manual-clock"),
+        QStringLiteral("For tests: game time starts at MS (epoch milliseconds) and moves only by the control "
+                       "action advance-clock."),
+        QStringLiteral("MS"));
+    parser.addOptions({ dataDir, listen, port, controlPort, manualClock });
     parser.process(app);
 
     ServerOptions options;
@@ -53,14 +57,22 @@ int main(int argc, char *argv[])
     options.port = parser.value(port).toUShort(&portOk);
     options.controlPort = parser.value(controlPort).toUShort(&controlOk);
     options.listenAddress = QHostAddress(parser.value(listen));
-    if (options.dataDir.isEmpty() || !portOk || !controlOk || options.listenAddress.isNull()) {
-        std::fprintf(stderr, "arcade-server: --data-dir DIR is required; ports and address must be valid\n");
+    bool clockOk = true;
+    const qint64 manualStart = parser.isSet(manualClock) ? parser.value(manualClock).toLongLong(&clockOk) : 0;
+    if (options.dataDir.isEmpty() || !portOk || !controlOk || options.listenAddress.isNull() || !clockOk
+        || manualStart < 0) {
+        std::fprintf(
+            stderr, "arcade-server: --data-dir DIR is required; ports, address and manual clock must be valid\n");
         return 2;
     }
 
-    SystemClock clock;
+    SystemClock systemClock;
+    ManualClock testClock(manualStart);
+    const bool manual = parser.isSet(manualClock);
     StrongRandomSource results;
-    ArcadeServer server(options, clock, results);
+    ArcadeServer server(options, manual ? static_cast<const Clock &>(testClock) : systemClock, results);
+    if (manual)
+        server.letControlMoveClock(testClock);
     QString error;
     if (!server.start(&error)) {
         std::fprintf(stderr, "arcade-server: %s\n", qPrintable(error));
