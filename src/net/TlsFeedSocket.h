@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/FeedFraming.h"
+#include "protocol/FeedFraming.h"
 #include "net/FeedSocket.h"
 
 #include <QAbstractSocket>
