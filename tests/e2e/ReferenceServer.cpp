@@ -80,9 +80,11 @@ bool ReferenceServer::useServerCertificate(const QString &tlsFolder)
 bool ReferenceServer::launch(quint16 port, quint16 controlPort)
 {
     m_process.setProgram(QStringLiteral(ARCADE_SERVER_BINARY));
-    m_process.setArguments({ QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"),
-        QString::number(port), QStringLiteral("--control-port"), QString::number(controlPort),
-        QStringLiteral("--manual-clock"), QString::number(m_clockMs) });
+    m_process.setArguments(
+        { QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"), QString::number(port),
+            QStringLiteral("--control-port"), QString::number(controlPort), QStringLiteral("--manual-clock"),
+            QString::number(m_clockMs), QStringLiteral("--live-roulette-port"), QString::number(m_liveRouletteFeedPort),
+            QStringLiteral("--three-wheel-port"), QString::number(m_threeWheelFeedPort) });
     if (m_logEverything) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
@@ -115,7 +117,16 @@ bool ReferenceServer::launch(quint16 port, quint16 controlPort)
     if (!secret.open(QIODevice::ReadOnly))
         return false;
     m_secret = QString::fromLatin1(secret.readAll().trimmed());
-    return m_port && m_controlPort;
+    if (!m_port || !m_controlPort)
+        return false;
+    // Asked once: a restart binds the same ports or does not start, and may present a
+    // certificate the control call would not trust.
+    if (!m_liveRouletteFeedPort || !m_threeWheelFeedPort) {
+        const QJsonObject feeds = control(QStringLiteral("feed-ports"));
+        m_liveRouletteFeedPort = quint16(feeds.value(QStringLiteral("live_roulette")).toInt());
+        m_threeWheelFeedPort = quint16(feeds.value(QStringLiteral("three_wheel")).toInt());
+    }
+    return m_liveRouletteFeedPort && m_threeWheelFeedPort;
 }
 
 void ReferenceServer::stop()

@@ -35,6 +35,8 @@ public:
     bool useServerCertificate(const QString &tlsFolder);
 
     QUrl baseUrl() const;
+    quint16 liveRouletteFeedPort() const { return m_liveRouletteFeedPort; }
+    quint16 threeWheelFeedPort() const { return m_threeWheelFeedPort; }
     QList<QSslCertificate> ca() const;
     QString dataDir() const { return m_data.path(); }
 
@@ -57,6 +59,8 @@ private:
     qint64 m_clockMs = 0;
     quint16 m_port = 0;
     quint16 m_controlPort = 0;
+    quint16 m_liveRouletteFeedPort = 0;
+    quint16 m_threeWheelFeedPort = 0;
     QString m_secret;
     bool m_logEverything = false;
     QByteArray m_log;
