@@ -19,6 +19,16 @@ constexpr qint64 ReadChunkBytes = 16 * 1024;
 
 } // namespace
 
+std::optional<QString> greetingToken(const QByteArray &message)
+{
+    const QJsonObject hello = QJsonDocument::fromJson(message).object();
+    const QJsonValue token = hello.value(QStringLiteral("api_token"));
+    if (hello.value(QStringLiteral("hello")) != QLatin1String("initial_start") || !token.isString()
+        || token.toString().isEmpty())
+        return std::nullopt;
+    return token.toString();
+}
+
 struct FeedListener::Connection {
     explicit Connection(qsizetype maxMessageBytes) : framer(maxMessageBytes) { }
 
@@ -140,13 +150,12 @@ bool FeedListener::onMessage(Connection &connection, const QByteArray &message)
         Q_EMIT messageReceived(id, *connection.account, object);
         return true;
     }
-    const QJsonValue token = object.value(QStringLiteral("api_token"));
-    if (object.value(QStringLiteral("hello")) != QLatin1String("initial_start") || !token.isString()
-        || token.toString().isEmpty()) {
+    const auto token = greetingToken(message);
+    if (!token) {
         drop(id, "sent something else than a greeting");
         return false;
     }
-    const auto account = m_checkToken(token.toString());
+    const auto account = m_checkToken(*token);
     if (!account) {
         drop(id, "greeted without a live session");
         return false;
