@@ -233,6 +233,16 @@ TEST_F(FeedTest, SilentConnectionIsClosedAtTheGreetingDeadline)
     EXPECT_TRUE(receives(*player, 1));
 }
 
+TEST_F(FeedTest, PortZeroInTheSettingsSwitchesAFeedOff)
+{
+    start("live_roulette_feed_port=0\n");
+    EXPECT_EQ(h.server().liveRouletteFeed(), nullptr);
+    ASSERT_NE(h.server().threeWheelFeed(), nullptr);
+    const QJsonObject ports = h.control(QStringLiteral("feed-ports"), {}).json();
+    EXPECT_EQ(ports.value(QStringLiteral("live_roulette")).toInt(-1), 0);
+    EXPECT_EQ(ports.value(QStringLiteral("three_wheel")).toInt(), h.server().threeWheelFeed()->port());
+}
+
 // However the greeting is cut, it is one message.
 TEST_F(FeedTest, GreetingCutIntoSingleBytesIsAdmitted)
 {
