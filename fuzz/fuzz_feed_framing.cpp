@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "net/FeedFraming.h"
+#include "protocol/FeedFraming.h"
 
 #include <QByteArrayList>
 

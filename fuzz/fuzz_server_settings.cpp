@@ -28,5 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     expect(s.passwordHashThreads >= 0 && s.passwordHashThreads <= 1024 && s.passwordHashJobs >= 1, "pool in range");
     expect(s.loginFailuresPerAccount >= 1 && s.loginFailuresPerAddress >= 1, "login limits positive");
     expect(s.loginFailureWindowSeconds >= 1 && s.loginMaxLockoutSeconds >= 1, "lockout times positive");
+    expect(s.liveRouletteFeedPort >= 0 && s.liveRouletteFeedPort <= 65535 && s.threeWheelFeedPort >= 0
+            && s.threeWheelFeedPort <= 65535,
+        "feed ports in range");
+    expect(s.feedGreetingTimeoutMs >= 1 && s.feedMaxMessageBytes >= 256 && s.feedMaxPendingWriteBytes >= 1024,
+        "feed limits in range");
     return 0;
 }

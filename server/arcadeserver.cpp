@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "demodata.h"
+#include "feedlistener.h"
 #include "hashpool.h"
 #include "httpfront.h"
 #include "logredaction.h"
@@ -49,6 +50,11 @@ ListenerLimits controlLimits(const ServerSettings &settings)
     limits.maxConnections = ControlConnections;
     limits.maxPerAddress = ControlConnections;
     return limits;
+}
+
+FeedLimits feedLimits(const ServerSettings &settings)
+{
+    return { settings.feedMaxMessageBytes, settings.feedGreetingTimeoutMs, settings.feedMaxPendingWriteBytes };
 }
 
 } // namespace
@@ -105,6 +111,8 @@ bool ArcadeServer::start(QString *error)
     m_control = std::make_unique<ControlService>(m_store, m_clock, m_settings, *m_hasher, m_hashPool.get());
     m_games->draws().addControlActions(*m_control);
     m_games->faults().addControlActions(*m_control);
+    if (m_movableClock)
+        m_control->addClockAction(*m_movableClock);
     m_numberWheel = std::make_unique<NumberWheelService>(*m_games, m_store, m_clock);
     m_gameRouter = std::make_unique<GameRouter>(*m_games, m_dataDir.gamebuildPath());
     m_controlRouter = std::make_unique<ControlRouter>(*m_control, m_controlSecret);
@@ -127,7 +135,50 @@ bool ArcadeServer::start(QString *error)
         return false;
     m_gamePort = *gamePort;
     m_controlPort = *controlPort;
+
+    if (!openFeed(m_liveRouletteFeed, QStringLiteral("live roulette"), m_settings.liveRouletteFeedPort,
+            m_options.liveRouletteFeedPort, *tls, error)
+        || !openFeed(m_threeWheelFeed, QStringLiteral("three-wheel"), m_settings.threeWheelFeedPort,
+            m_options.threeWheelFeedPort, *tls, error))
+        return false;
+    // For tests that let the server pick the feed ports; 0 for a feed switched off.
+    m_control->addAction(QStringLiteral("feed-ports"), [this](const QJsonObject &) {
+        return ControlService::ok({ { QStringLiteral("live_roulette"), liveRouletteFeedPort() },
+            { QStringLiteral("three_wheel"), threeWheelFeedPort() } });
+    });
     return true;
+}
+
+bool ArcadeServer::openFeed(FeedListener *&feed, const QString &name, int setting, std::optional<quint16> override,
+    const QSslConfiguration &tls, QString *error)
+{
+    if (!override && setting == 0)
+        return true;
+    auto *listener = new FeedListener(
+        name,
+        [this](const QString &token) -> std::optional<qint64> {
+            const auto account = m_games->accountForToken(token);
+            return account ? std::optional<qint64>(account->id) : std::nullopt;
+        },
+        feedLimits(m_settings), this);
+    // The same TLS front and limits as the game port: a feed is as open to the world as it is.
+    if (!listener->listen(
+            m_options.listenAddress, override.value_or(quint16(setting)), tls, gameLimits(m_settings), error)) {
+        delete listener;
+        return false;
+    }
+    feed = listener;
+    return true;
+}
+
+quint16 ArcadeServer::liveRouletteFeedPort() const
+{
+    return m_liveRouletteFeed ? m_liveRouletteFeed->port() : 0;
+}
+
+quint16 ArcadeServer::threeWheelFeedPort() const
+{
+    return m_threeWheelFeed ? m_threeWheelFeed->port() : 0;
 }
 
 } // namespace arcade::server

@@ -11,6 +11,7 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QSslConfiguration>
 
 #include <memory>
 #include <optional>
@@ -18,6 +19,8 @@
 namespace arcade::server {
 
 class Clock;
+class FeedListener;
+class ManualClock;
 class HashPool;
 class HttpFront;
 class ResultSource;
@@ -29,9 +32,14 @@ struct ServerOptions {
     quint16 controlPort = 8444;
     // Overrides server.ini when set; tests lower it to keep hashing fast.
     std::optional<int> pbkdf2Iterations;
+    // Override the feed ports of server.ini when set; 0 picks any free port (in server.ini
+    // 0 switches the feed off).
+    std::optional<quint16> liveRouletteFeedPort;
+    std::optional<quint16> threeWheelFeedPort;
 };
 
-// The whole reference server: data folder, store, services and the two HTTPS ports.
+// The whole reference server: data folder, store, services, the two HTTPS ports and the two
+// game feeds.
 class ArcadeServer : public QObject
 {
     Q_OBJECT
@@ -39,7 +47,11 @@ public:
     ArcadeServer(ServerOptions options, const Clock &clock, ResultSource &results, QObject *parent = nullptr);
     ~ArcadeServer() override;
 
-    // Opens everything and listens on both ports; on failure returns false and says why.
+    // Lets the control interface move `clock`, which must be the clock this server was given;
+    // call before start(). Without it the control interface cannot touch the server's time.
+    void letControlMoveClock(ManualClock &clock) { m_movableClock = &clock; }
+
+    // Opens everything and listens on every port; on failure returns false and says why.
     bool start(QString *error);
 
     quint16 gamePort() const { return m_gamePort; }
@@ -52,10 +64,20 @@ public:
     ServerSettings &settings() { return m_settings; }
     HashPool &hashPool() { return *m_hashPool; }
     HttpFront &gameFront() { return *m_gameFront; }
+    // The feeds the live games broadcast on; nullptr when switched off.
+    FeedListener *liveRouletteFeed() { return m_liveRouletteFeed; }
+    FeedListener *threeWheelFeed() { return m_threeWheelFeed; }
+    // 0 when switched off.
+    quint16 liveRouletteFeedPort() const;
+    quint16 threeWheelFeedPort() const;
 
 private:
+    bool openFeed(FeedListener *&feed, const QString &name, int setting, std::optional<quint16> override,
+        const QSslConfiguration &tls, QString *error);
+
     ServerOptions m_options;
     const Clock &m_clock;
+    ManualClock *m_movableClock = nullptr;
     ResultSource &m_results;
     DataDir m_dataDir;
     ServerSettings m_settings;
@@ -72,6 +94,8 @@ private:
     std::unique_ptr<HashPool> m_hashPool;
     HttpFront *m_gameFront = nullptr;
     HttpFront *m_controlFront = nullptr;
+    FeedListener *m_liveRouletteFeed = nullptr;
+    FeedListener *m_threeWheelFeed = nullptr;
     quint16 m_gamePort = 0;
     quint16 m_controlPort = 0;
 };

@@ -4,7 +4,8 @@
 
 namespace arcade::server {
 
-// Wall-clock source for draw cycles and token expiry; tests pass a clock they can set.
+// The time every draw cycle, ticket, result and token expiry is reckoned in. Network deadlines
+// (handshakes, requests, idle connections) are not game time and run on Qt's timers instead.
 class Clock
 {
 public:
@@ -16,6 +17,30 @@ class SystemClock final : public Clock
 {
 public:
     qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
+};
+
+// A clock that stands still until told to move: the server runs on it when end-to-end tests
+// drive its draw cycles in step with the client's virtual clock. It only ever moves forward,
+// as wall time does: moved back, a cycle whose draw already exists would run again.
+class ManualClock final : public Clock
+{
+public:
+    // The longest single step, so that one request cannot push every cycle out of reach.
+    static constexpr qint64 MaxStepMs = 24LL * 60 * 60 * 1000;
+
+    explicit ManualClock(qint64 startMs) : m_ms(startMs) { }
+    qint64 nowMs() const override { return m_ms; }
+    // False, and no move, for a negative step or one above MaxStepMs.
+    bool advance(qint64 ms)
+    {
+        if (ms < 0 || ms > MaxStepMs)
+            return false;
+        m_ms += ms;
+        return true;
+    }
+
+private:
+    qint64 m_ms;
 };
 
 } // namespace arcade::server

@@ -70,6 +70,19 @@ std::optional<QJsonObject> ControlService::run(const QString &name, const QJsonO
     return (*action)(request);
 }
 
+void ControlService::addClockAction(ManualClock &clock)
+{
+    addAction(QStringLiteral("advance-clock"), [&clock](const QJsonObject &request) {
+        const QJsonValue ms = request.value(QStringLiteral("ms"));
+        const double step = ms.toDouble(-1);
+        // Range first: converting an out-of-range double to an integer is undefined.
+        if (!ms.isDouble() || !(step >= 0 && step <= double(ManualClock::MaxStepMs)) || step != std::floor(step)
+            || !clock.advance(qint64(step)))
+            return error(QStringLiteral("ms must be a whole number from 0 to %1").arg(ManualClock::MaxStepMs));
+        return ok({ { QStringLiteral("now_ms"), clock.nowMs() } });
+    });
+}
+
 QJsonObject ControlService::ok(QJsonObject fields)
 {
     fields.insert(QStringLiteral("ok"), true);

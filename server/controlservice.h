@@ -10,6 +10,7 @@
 namespace arcade::server {
 
 class Clock;
+class ManualClock;
 class HashPool;
 class PasswordHasher;
 class Store;
@@ -33,6 +34,10 @@ public:
     // answers when done; 'done' runs exactly once, nullopt for no such action.
     void runAsync(
         const QString &name, const QJsonObject &request, std::function<void(std::optional<QJsonObject>)> done);
+
+    // "advance-clock" {"ms": N}: moves `clock` N milliseconds forward and answers its time as
+    // "now_ms". Only a server that runs on a manual clock has it.
+    void addClockAction(ManualClock &clock);
 
     static QJsonObject ok(QJsonObject fields = {});
     static QJsonObject error(const QString &why);

@@ -150,6 +150,11 @@ void GameService::answerAsync(
     }
 }
 
+std::optional<Account> GameService::accountForToken(const QString &token)
+{
+    return m_store.accountByToken(tokenHash(token), m_clock.nowMs());
+}
+
 GameService::Outcome GameService::route(
     const QString &path, const QString &apiToken, const FormFields &fields, const QHostAddress &peer)
 {
@@ -158,7 +163,7 @@ GameService::Outcome GameService::route(
     const bool accountEndpoint = path == PasswordChangePath || m_endpoints.contains(path);
     if (!accountEndpoint && !m_gameEndpoints.contains(path))
         return GameReply { refusal(QStringLiteral("Unknown request")), std::nullopt };
-    const auto account = m_store.accountByToken(tokenHash(apiToken), m_clock.nowMs());
+    const auto account = accountForToken(apiToken);
     if (!account)
         return GameReply { accountEndpoint ? expiredReply() : expiredGameReply(), std::nullopt };
 

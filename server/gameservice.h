@@ -74,6 +74,8 @@ public:
     // The games' own endpoints answer an expired token with exactly this.
     static QJsonObject expiredGameReply();
     static QByteArray tokenHash(const QString &token);
+    // The account of a live session's token: the check every endpoint and feed greeting makes.
+    std::optional<Account> accountForToken(const QString &token);
 
     LoginThrottle &loginThrottle() { return m_throttle; }
 

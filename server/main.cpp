@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <utility>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -43,7 +44,15 @@ int main(int argc, char *argv[])
         QStringLiteral("PORT"), QStringLiteral("8443"));
     const QCommandLineOption controlPort(QStringLiteral("control-port"),
         QStringLiteral("Control port on loopback (0: any free one)."), QStringLiteral("PORT"), QStringLiteral("8444"));
-    parser.addOptions({ dataDir, listen, port, controlPort });
+    const QCommandLineOption manualClock(QStringLiteral("manual-clock"),
+        QStringLiteral("For tests: game time starts at MS (epoch milliseconds) and moves only by the control "
+                       "action advance-clock."),
+        QStringLiteral("MS"));
+    const QCommandLineOption roulettePort(QStringLiteral("live-roulette-port"),
+        QStringLiteral("Live roulette feed port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
+    const QCommandLineOption threeWheelPort(QStringLiteral("three-wheel-port"),
+        QStringLiteral("Three-wheel feed port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
+    parser.addOptions({ dataDir, listen, port, controlPort, manualClock, roulettePort, threeWheelPort });
     parser.process(app);
 
     ServerOptions options;
@@ -53,20 +62,37 @@ int main(int argc, char *argv[])
     options.port = parser.value(port).toUShort(&portOk);
     options.controlPort = parser.value(controlPort).toUShort(&controlOk);
     options.listenAddress = QHostAddress(parser.value(listen));
-    if (options.dataDir.isEmpty() || !portOk || !controlOk || options.listenAddress.isNull()) {
-        std::fprintf(stderr, "arcade-server: --data-dir DIR is required; ports and address must be valid\n");
+    bool feedPortsOk = true;
+    for (const auto &[option, target] : { std::pair { &roulettePort, &options.liveRouletteFeedPort },
+             std::pair { &threeWheelPort, &options.threeWheelFeedPort } }) {
+        bool ok = false;
+        if (parser.isSet(*option))
+            *target = parser.value(*option).toUShort(&ok);
+        feedPortsOk = feedPortsOk && (ok || !parser.isSet(*option));
+    }
+    bool clockOk = true;
+    const qint64 manualStart = parser.isSet(manualClock) ? parser.value(manualClock).toLongLong(&clockOk) : 0;
+    if (options.dataDir.isEmpty() || !portOk || !controlOk || options.listenAddress.isNull() || !clockOk
+        || manualStart < 0 || !feedPortsOk) {
+        std::fprintf(
+            stderr, "arcade-server: --data-dir DIR is required; ports, address and manual clock must be valid\n");
         return 2;
     }
 
-    SystemClock clock;
+    SystemClock systemClock;
+    ManualClock testClock(manualStart);
+    const bool manual = parser.isSet(manualClock);
     StrongRandomSource results;
-    ArcadeServer server(options, clock, results);
+    ArcadeServer server(options, manual ? static_cast<const Clock &>(testClock) : systemClock, results);
+    if (manual)
+        server.letControlMoveClock(testClock);
     QString error;
     if (!server.start(&error)) {
         std::fprintf(stderr, "arcade-server: %s\n", qPrintable(error));
         return 1;
     }
     quitOnTerminationSignals(app);
+    // The feed ports are asked for over the control interface ("feed-ports"): tools read this line as it is.
     std::printf("READY port=%u control=%u\n", unsigned(server.gamePort()), unsigned(server.controlPort()));
     std::fflush(stdout);
     return app.exec();

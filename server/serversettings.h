@@ -36,6 +36,16 @@ struct ServerSettings {
     int loginFailureWindowSeconds = 60;
     int loginMaxLockoutSeconds = 3600;
 
+    // The push feeds of the live roulette and the three-wheel game, on the game port's address
+    // and behind the same TLS front; 0 switches one off. A greeting must arrive within the
+    // timeout; a longer incoming message, or more unread output than the bound, closes the
+    // connection.
+    int liveRouletteFeedPort = 2085;
+    int threeWheelFeedPort = 3002;
+    int feedGreetingTimeoutMs = 5000;
+    int feedMaxMessageBytes = 64 * 1024;
+    int feedMaxPendingWriteBytes = 1024 * 1024;
+
     static ServerSettings load(const QString &iniPath);
 };
 

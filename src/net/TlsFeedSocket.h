@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/FeedFraming.h"
 #include "net/FeedSocket.h"
+#include "protocol/FeedFraming.h"
 
 #include <QAbstractSocket>
 #include <QList>

@@ -12,7 +12,6 @@
 #include "ui/Stage.h"
 #include "ui/TextField.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -22,10 +21,12 @@
 #include <memory>
 
 // The real client stack -- HTTPS transport, local stores on disk, the session's secret
-// store -- against a running reference server. Only time is virtual, so the splash and
-// the game clocks need no waiting; network replies are waited for on the event loop.
+// store -- against a running reference server. Only time is virtual, the client's and the
+// server's game time moved with it, so the splash and the draw cycles need no waiting;
+// network replies are waited for on the event loop.
 // Passes every request on and keeps count of what went out and how each one ended, so that
-// a test can wait for an outcome that leaves nothing visible.
+// a test can wait for an outcome that leaves nothing visible; on request, holds requests back
+// until the server's clock has caught up with the client's.
 class WatchedServerApi final : public ServerApi
 {
 public:
@@ -33,6 +34,12 @@ public:
 
     void post(const QString &path, const FormFields &fields, bool withToken, ApiHandler done) override
     {
+        if (holding) {
+            held.append([this, path, fields, withToken, done = std::move(done)]() mutable {
+                post(path, fields, withToken, std::move(done));
+            });
+            return;
+        }
         sent.append(path);
         m_inner.post(path, fields, withToken, [this, path, done = std::move(done)](const ApiOutcome &outcome) {
             ended.append({ path, outcome.kind });
@@ -46,8 +53,20 @@ public:
         return int(std::count(ended.cbegin(), ended.cend(), std::pair { path, kind }));
     }
 
+    // Sends the requests held back, in the order they were made.
+    void releaseHeld()
+    {
+        const auto requests = std::exchange(held, {});
+        for (const auto &request : requests)
+            request();
+    }
+    bool inFlight() const { return sent.size() != ended.size(); }
+
     QStringList sent;
     QList<std::pair<QString, ApiOutcome::Kind>> ended;
+    // While set, requests wait in `held` instead of going out.
+    bool holding = false;
+    QList<std::function<void()>> held;
 
 private:
     ServerApi &m_inner;
@@ -57,7 +76,7 @@ struct ClientStack {
     // `transferTimeoutMs`: tests of a server that never answers shorten the product's wait.
     explicit ClientStack(
         ReferenceServer &server, QString storeFolder, int transferTimeoutMs = ServerApiConfig {}.transferTimeoutMs)
-        : stores(std::move(storeFolder)), credentials(QStringLiteral("arcade-client-e2e"))
+        : server(server), stores(std::move(storeFolder)), credentials(QStringLiteral("arcade-client-e2e"))
     {
         settings = { server.baseUrl(), QStringLiteral("127.0.0.1"), {} };
         ServerApiConfig config { settings.baseAddress, server.ca() };
@@ -89,21 +108,20 @@ struct ClientStack {
             ms);
     }
 
-    // Like pumpUntil, with the virtual clock following the wall clock: for stretches where
-    // the client's countdown must keep in step with the server's draw cycle.
-    bool followWallClockUntil(const std::function<bool()> &done, int ms = 20000)
+    // Moves the client's virtual clock and the server's game time forward together until
+    // `done` holds or `maxMs` of virtual time passed. The client moves a step at a time; the
+    // requests it makes in a step are held back until the server's clock has caught up with the
+    // end of the step, so each meets the server at most one step after the client made it, and
+    // the server's clock is moved only when a request goes out. Each step starts only once every
+    // request has ended (a real wait on loopback, or the transfer timeout).
+    bool advanceTogetherUntil(const std::function<bool()> &done, int maxMs, int stepMs = 100)
     {
-        QElapsedTimer wall;
-        wall.start();
-        qint64 followed = 0;
-        return waitFor(
-            [&] {
-                const qint64 now = wall.elapsed();
-                scheduler.advance(int(now - followed));
-                followed = now;
-                return done();
-            },
-            ms);
+        return advanceInSteps(done, maxMs, stepMs, true);
+    }
+    // The same with the server stopped: only the client's clock moves.
+    bool advanceClientUntil(const std::function<bool()> &done, int maxMs, int stepMs = 100)
+    {
+        return advanceInSteps(done, maxMs, stepMs, false);
     }
 
     Element *element(const QString &name) { return stage.find(name); }
@@ -123,6 +141,7 @@ struct ClientStack {
         element(QStringLiteral("login.loginButton"))->click();
     }
 
+    ReferenceServer &server;
     VirtualScheduler scheduler;
     ScriptedRandom random;
     SettingsStores stores;
@@ -136,6 +155,34 @@ struct ClientStack {
     std::unique_ptr<WatchedServerApi> watched;
     std::unique_ptr<TlsFeedSocketFactory> feeds;
     std::unique_ptr<Application> app;
+
+private:
+    bool advanceInSteps(const std::function<bool()> &done, int maxMs, int stepMs, bool withServer)
+    {
+        qint64 serverBehindMs = 0;
+        const auto catchUp = [&] {
+            if (withServer && serverBehindMs > 0 && !server.advanceClock(std::exchange(serverBehindMs, 0)))
+                return false;
+            watched->releaseHeld();
+            return true;
+        };
+        for (int moved = 0;; moved += stepMs) {
+            if (!pumpUntil([&] { return !watched->inFlight(); }))
+                return false;
+            if (done())
+                return catchUp();
+            if (moved >= maxMs) {
+                catchUp();
+                return false;
+            }
+            watched->holding = true;
+            scheduler.advance(stepMs);
+            watched->holding = false;
+            serverBehindMs += stepMs;
+            if (!watched->held.isEmpty() && !catchUp())
+                return false;
+        }
+    }
 };
 
 // One reference server for a whole suite; every test gets an account of its own and a

@@ -1,6 +1,7 @@
 #include "ReferenceServer.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,7 +22,11 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return done();
 }
 
-ReferenceServer::ReferenceServer() = default;
+ReferenceServer::ReferenceServer() : m_network(std::make_unique<QNetworkAccessManager>())
+{
+    // A whole second of wall time: the cycle offsets the tests set are whole seconds as well.
+    m_clockMs = QDateTime::currentMSecsSinceEpoch() / 1000 * 1000;
+}
 
 ReferenceServer::~ReferenceServer()
 {
@@ -75,8 +80,11 @@ bool ReferenceServer::useServerCertificate(const QString &tlsFolder)
 bool ReferenceServer::launch(quint16 port, quint16 controlPort)
 {
     m_process.setProgram(QStringLiteral(ARCADE_SERVER_BINARY));
-    m_process.setArguments({ QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"),
-        QString::number(port), QStringLiteral("--control-port"), QString::number(controlPort) });
+    m_process.setArguments(
+        { QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"), QString::number(port),
+            QStringLiteral("--control-port"), QString::number(controlPort), QStringLiteral("--manual-clock"),
+            QString::number(m_clockMs), QStringLiteral("--live-roulette-port"), QString::number(m_liveRouletteFeedPort),
+            QStringLiteral("--three-wheel-port"), QString::number(m_threeWheelFeedPort) });
     if (m_logEverything) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
@@ -109,13 +117,24 @@ bool ReferenceServer::launch(quint16 port, quint16 controlPort)
     if (!secret.open(QIODevice::ReadOnly))
         return false;
     m_secret = QString::fromLatin1(secret.readAll().trimmed());
-    return m_port && m_controlPort;
+    if (!m_port || !m_controlPort)
+        return false;
+    // Asked once: a restart binds the same ports or does not start, and may present a
+    // certificate the control call would not trust.
+    if (!m_liveRouletteFeedPort || !m_threeWheelFeedPort) {
+        const QJsonObject feeds = control(QStringLiteral("feed-ports"));
+        m_liveRouletteFeedPort = quint16(feeds.value(QStringLiteral("live_roulette")).toInt());
+        m_threeWheelFeedPort = quint16(feeds.value(QStringLiteral("three_wheel")).toInt());
+    }
+    return m_liveRouletteFeedPort && m_threeWheelFeedPort;
 }
 
 void ReferenceServer::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    // Its kept-alive connection and TLS session end with this server.
+    m_network = std::make_unique<QNetworkAccessManager>();
     m_process.terminate();
     if (!m_process.waitForFinished(5000))
         m_process.kill();
@@ -136,18 +155,26 @@ QList<QSslCertificate> ReferenceServer::ca() const
 
 QJsonObject ReferenceServer::control(const QString &action, const QJsonObject &body)
 {
-    QNetworkAccessManager network;
     QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/control/%2").arg(m_controlPort).arg(action)));
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setCaCertificates(ca());
     request.setSslConfiguration(tls);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("X-Control-Secret", m_secret.toLatin1());
-    QNetworkReply *reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     waitFor([reply] { return reply->isFinished(); });
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     reply->deleteLater();
     return answer.isEmpty() ? QJsonObject { { QStringLiteral("ok"), false } } : answer;
+}
+
+bool ReferenceServer::advanceClock(qint64 ms)
+{
+    const QJsonObject answer = control(QStringLiteral("advance-clock"), { { QStringLiteral("ms"), double(ms) } });
+    if (!answer.value(QStringLiteral("ok")).toBool())
+        return false;
+    m_clockMs = qint64(answer.value(QStringLiteral("now_ms")).toDouble());
+    return true;
 }
 
 bool ReferenceServer::createAccount(const QString &userName, const QString &password, double balance)

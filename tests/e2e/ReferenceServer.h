@@ -7,8 +7,14 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
 // The real reference server as a separate process on loopback ports of its choosing,
-// with a fresh data folder, driven through its control interface.
+// with a fresh data folder, driven through its control interface. Its game time stands still
+// unless advanceClock() moves it, so that tests run its draw cycles in virtual time.
 class ReferenceServer
 {
 public:
@@ -29,11 +35,16 @@ public:
     bool useServerCertificate(const QString &tlsFolder);
 
     QUrl baseUrl() const;
+    quint16 liveRouletteFeedPort() const { return m_liveRouletteFeedPort; }
+    quint16 threeWheelFeedPort() const { return m_threeWheelFeedPort; }
     QList<QSslCertificate> ca() const;
     QString dataDir() const { return m_data.path(); }
 
     // Calls a control action; an object with "ok" false when the call failed.
     QJsonObject control(const QString &action, const QJsonObject &body = {});
+    // Moves the server's game time `ms` forward; a restart goes on from where it stood.
+    bool advanceClock(qint64 ms);
+    qint64 clockMs() const { return m_clockMs; }
     // Creates an account (the name carries the "QX" prefix) with the given balance.
     bool createAccount(const QString &userName, const QString &password, double balance);
     double balance(const QString &userName);
@@ -43,8 +54,13 @@ private:
 
     QTemporaryDir m_data;
     QProcess m_process;
+    // One for every control call, so that calls reuse a kept-alive connection.
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    qint64 m_clockMs = 0;
     quint16 m_port = 0;
     quint16 m_controlPort = 0;
+    quint16 m_liveRouletteFeedPort = 0;
+    quint16 m_threeWheelFeedPort = 0;
     QString m_secret;
     bool m_logEverything = false;
     QByteArray m_log;

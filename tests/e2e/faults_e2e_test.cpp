@@ -83,19 +83,11 @@ protected:
         });
     }
 
-    // Pulls the client's countdown to the eight seconds the server has left (seven on a slow
-    // machine), as its time fix at 15 seconds does on a real cycle: it still passes 5, where
-    // the draw is asked for.
-    bool nearTheDraw(ClientStack &client)
+    // Runs the cycle on until the client is about to ask for the draw, at six seconds left.
+    static bool nearTheDraw(ClientStack &client)
     {
         NumberWheelGame &wheel = client.app->games().find<NumberWheelModule>()->game();
-        if (!client.scheduler.advanceUntil([&] { return wheel.cycle().state().remainingTime == 16; }, 60000))
-            return false;
-        if (!cycleAt(52))
-            return false;
-        client.scheduler.advance(1000);
-        return client.pumpUntil([&] { return wheel.clock().plannedTicks() <= 8; }, 5000)
-            && wheel.clock().plannedTicks() >= 6;
+        return client.advanceTogetherUntil([&] { return wheel.cycle().state().remainingTime <= 6; }, 60000);
     }
 
     // From the lobby, a start of the game with no fault left: its reply carries the server's
@@ -223,7 +215,7 @@ TEST_P(DrawBetFault, EndsAsThePollingRulesSay)
     ASSERT_TRUE(nearTheDraw(*client));
     ASSERT_TRUE(setFault(DrawBet, QLatin1String(c.mode), c.count));
 
-    ASSERT_TRUE(client->followWallClockUntil(
+    ASSERT_TRUE(client->advanceTogetherUntil(
         [&] { return client->app->isShowing(ScreenId::LobbyScreen) || wheel.state().winAmt > 0; }, 20000));
     EXPECT_EQ(client->app->isShowing(ScreenId::LobbyScreen), closes);
     if (c.count == 0) {
@@ -305,11 +297,11 @@ TEST_F(FaultsEndToEnd, ServerStoppedDuringTheDrawThenRestartedOnItsData)
     // Held at "wait" so the client is surely polling, not spinning, when the server stops.
     ASSERT_TRUE(ok(server->control(QStringLiteral("drawbet-mode"),
         { { QStringLiteral("game_id"), Wheel }, { QStringLiteral("mode"), QStringLiteral("wait") } })));
-    ASSERT_TRUE(client->followWallClockUntil(
+    ASSERT_TRUE(client->advanceTogetherUntil(
         [&] { return client->watched->endedAt(DrawBet, ApiOutcome::Kind::Reply) == 1; }, 10000));
     server->stop();
 
-    ASSERT_TRUE(client->followWallClockUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }, 10000));
+    ASSERT_TRUE(client->advanceClientUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }, 10000));
     EXPECT_EQ(client->watched->sentTo(DrawBet), 8);
     EXPECT_EQ(client->watched->endedAt(DrawBet, ApiOutcome::Kind::NetworkFailure), 7);
     EXPECT_FALSE(client->app->games().find<NumberWheelModule>()->game().clock().isRunning());

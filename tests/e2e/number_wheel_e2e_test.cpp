@@ -35,18 +35,8 @@ TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
     })) << client->label(QStringLiteral("wheel.message")).toStdString();
     EXPECT_EQ(client->player.balancePoints, server->balance(userName()));
 
-    // Near the end of the cycle on the server: the client's time fix at 15 seconds pulls
-    // its countdown to the eight seconds the server has left (seven on a slow machine),
-    // so the countdown still passes 5, where the draw is asked for.
-    ASSERT_TRUE(client->scheduler.advanceUntil([&] { return wheel.cycle().state().remainingTime == 16; }, 30000));
-    ASSERT_TRUE(ok(server->control(QStringLiteral("set-cycle-offset"),
-        { { QStringLiteral("game_id"), game }, { QStringLiteral("seconds"), 52 } })));
-    client->scheduler.advance(1000);
-    ASSERT_TRUE(client->pumpUntil([&] { return wheel.clock().plannedTicks() <= 8; }, 5000));
-    ASSERT_GE(wheel.clock().plannedTicks(), 6);
-
-    // The result may arrive before the countdown ends; the win shows a second after the spin.
-    ASSERT_TRUE(client->followWallClockUntil([&] { return !wheel.cycle().state().gameEnable; }, 30000))
+    // The rest of the cycle, the draw at five seconds left, the spin and the win a second after it.
+    ASSERT_TRUE(client->advanceTogetherUntil([&] { return !wheel.cycle().state().gameEnable; }, 60000))
         << "screen " << int(client->app->currentScreen()) << " number " << wheel.state().winNo << " win "
         << wheel.state().winAmt << " history " << wheel.state().numbersHistory.value(0);
     EXPECT_EQ(wheel.state().winNo, 7);
@@ -55,8 +45,8 @@ TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
     EXPECT_EQ(client->label(QStringLiteral("wheel.message")), QStringLiteral("Congratulations!!! You Win"));
 
     client->element(QStringLiteral("wheel.take"))->press();
-    ASSERT_TRUE(client->followWallClockUntil([&] { return wheel.cycle().state().gameEnable; }, 5000));
-    client->followWallClockUntil([] { return false; }, 700); // the count-up
+    ASSERT_TRUE(client->advanceTogetherUntil([&] { return wheel.cycle().state().gameEnable; }, 5000));
+    client->advanceTogetherUntil([] { return false; }, 700); // the count-up
     const double booked = server->balance(userName());
     EXPECT_EQ(booked, 1234.5 - 10 + 90);
     EXPECT_EQ(client->player.balancePoints, booked);
@@ -76,12 +66,8 @@ TEST_F(NumberWheelEndToEnd, ServerThatOnlyEverWaitsEndsTheGameInTheLobby)
     client->element(QStringLiteral("lobby.gameRow5"))->press();
     ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::NumberWheel); }));
     // Eight draw requests a virtual second apart, each answered "wait".
-    const bool left = client->pumpUntil(
-        [&] {
-            client->scheduler.advance(100);
-            return client->app->isShowing(ScreenId::LobbyScreen);
-        },
-        20000);
+    const bool left
+        = client->advanceTogetherUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }, 20000);
     server->control(QStringLiteral("drawbet-mode"),
         { { QStringLiteral("game_id"), game }, { QStringLiteral("mode"), QStringLiteral("normal") } });
     ASSERT_TRUE(left);

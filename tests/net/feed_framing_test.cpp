@@ -1,4 +1,4 @@
-#include "net/FeedFraming.h"
+#include "protocol/FeedFraming.h"
 
 #include <QByteArrayList>
 

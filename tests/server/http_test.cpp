@@ -49,6 +49,8 @@ protected:
         options.dataDir = m_dataDir.path();
         options.port = 0;
         options.controlPort = 0;
+        options.liveRouletteFeedPort = 0;
+        options.threeWheelFeedPort = 0;
         options.pbkdf2Iterations = TestIterations;
         m_server = std::make_unique<ArcadeServer>(options, m_clock, m_results);
         QString error;

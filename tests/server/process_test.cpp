@@ -22,7 +22,8 @@ TEST(ServerProcess, AnnouncesItsPortsAndEndsOnTerminate)
     QProcess server;
     server.start(QStringLiteral(ARCADE_SERVER_EXECUTABLE),
         { QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--port"), QStringLiteral("0"),
-            QStringLiteral("--control-port"), QStringLiteral("0") });
+            QStringLiteral("--control-port"), QStringLiteral("0"), QStringLiteral("--live-roulette-port"),
+            QStringLiteral("0"), QStringLiteral("--three-wheel-port"), QStringLiteral("0") });
     ASSERT_TRUE(server.waitForStarted(10000));
     while (!server.canReadLine() && server.waitForReadyRead(20000)) { }
     const QString line = QString::fromUtf8(server.readLine());

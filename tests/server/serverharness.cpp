@@ -62,6 +62,11 @@ bool ServerHarness::start(const QByteArray &ini, QString *error)
     options.dataDir = m_dataDir.path();
     options.port = 0;
     options.controlPort = 0;
+    // Free ports, unless the test sets them: tests run side by side.
+    if (!ini.contains("live_roulette_feed_port"))
+        options.liveRouletteFeedPort = 0;
+    if (!ini.contains("three_wheel_feed_port"))
+        options.threeWheelFeedPort = 0;
     if (!ini.contains("pbkdf2_iterations"))
         options.pbkdf2Iterations = TestIterations;
     m_server = std::make_unique<ArcadeServer>(options, m_clock, m_results);

@@ -7,7 +7,7 @@
 #include <optional>
 
 // Cuts the byte stream of a feed into its messages, each ended by a zero byte. It knows
-// nothing of what a message says: reading the JSON is the screens' business.
+// nothing of what a message says: reading the JSON is the business of whoever reads the feed.
 //
 // The unfinished message is the only thing kept between chunks, and it never grows past
 // the bound: a peer that sends a longer one gets the framer stuck in `overlong()` rather

@@ -1,0 +1,298 @@
+#include "feedlistener.h"
+#include "serverharness.h"
+
+#include "net/TlsFeedSocket.h"
+#include "protocol/FeedFraming.h"
+
+#include <QJsonDocument>
+#include <QSslCipher>
+#include <QSslSocket>
+
+#include <memory>
+
+#include <sys/socket.h>
+
+namespace arcade::server::test {
+
+namespace {
+
+QByteArray greeting(const QJsonValue &token)
+{
+    QJsonObject hello { { QStringLiteral("hello"), QStringLiteral("initial_start") } };
+    if (!token.isUndefined())
+        hello.insert(QStringLiteral("api_token"), token);
+    return QJsonDocument(hello).toJson(QJsonDocument::Compact);
+}
+
+// A feed client on a bare TLS socket, so that a test sends exactly the bytes it means to.
+class Peer
+{
+public:
+    explicit Peer(const QSslConfiguration &tls)
+    {
+        socket.setSslConfiguration(tls);
+        QObject::connect(&socket, &QIODevice::readyRead, &socket, [this] {
+            if (reading)
+                messages.append(framer.feed(socket.readAll()));
+        });
+    }
+
+    bool connectTo(quint16 port)
+    {
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        pumpUntil([&] { return socket.isEncrypted() || closed(); }, 10000);
+        return socket.isEncrypted();
+    }
+    // `chunk` bytes per TLS record, each flushed before the next.
+    void send(const QByteArray &bytes, qsizetype chunk = 0)
+    {
+        if (chunk <= 0) {
+            socket.write(bytes);
+            return;
+        }
+        for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+            socket.write(bytes.mid(at, chunk));
+            pumpUntil([&] { return socket.bytesToWrite() == 0 && socket.encryptedBytesToWrite() == 0; }, 5000);
+        }
+    }
+    void sendMessage(const QByteArray &message, qsizetype chunk = 0) { send(*FeedFramer::frame(message), chunk); }
+    // Stops taking bytes off the connection, as a client that hangs would; its kernel buffer
+    // made small, so that the server's output piles up soon.
+    void stopReading()
+    {
+        reading = false;
+        socket.setReadBufferSize(1);
+        const int small = 4096;
+        setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
+    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+
+    QSslSocket socket;
+    FeedFramer framer;
+    QList<QByteArray> messages;
+    bool reading = true;
+};
+
+class FeedTest : public ::testing::Test
+{
+protected:
+    void start(const QByteArray &ini = "feed_max_message_bytes=1024\nfeed_max_pending_write_bytes=65536\n")
+    {
+        QString error;
+        ASSERT_TRUE(h.start(ini, &error)) << error.toStdString();
+        token = h.loginToken();
+        ASSERT_FALSE(token.isEmpty());
+    }
+    FeedListener &feed() { return *h.server().liveRouletteFeed(); }
+
+    std::unique_ptr<Peer> connected(FeedListener &to)
+    {
+        auto peer = std::make_unique<Peer>(h.clientTls());
+        EXPECT_TRUE(peer->connectTo(to.port()));
+        return peer;
+    }
+    std::unique_ptr<Peer> greeted(FeedListener &to)
+    {
+        auto peer = connected(to);
+        const int before = to.greetedCount();
+        peer->sendMessage(greeting(token));
+        EXPECT_TRUE(pumpUntil([&] { return to.greetedCount() == before + 1; }, 10000));
+        return peer;
+    }
+    static bool receives(Peer &peer, int count)
+    {
+        return pumpUntil([&] { return peer.messages.size() >= count; });
+    }
+
+    ServerHarness h;
+    QString token;
+};
+
+const QJsonObject StartTimer { { QStringLiteral("messsage"), QStringLiteral("start_timer") } };
+
+// Both feeds admit a connection only on a greeting with a live session's token, the same
+// check as the HTTP API makes.
+TEST_F(FeedTest, GreetingWithALiveSessionIsAdmittedAndAnythingElseClosed)
+{
+    start();
+    ASSERT_TRUE(h.server().threeWheelFeed());
+    EXPECT_NE(feed().port(), h.server().threeWheelFeed()->port());
+    const auto expiredToken = [&] {
+        const QString old = h.loginToken(QStringLiteral("QXdemo2"), QStringLiteral("demo1234"));
+        h.control(QStringLiteral("expire-token"), { { QStringLiteral("username"), QStringLiteral("QXdemo2") } });
+        return QJsonDocument(QJsonObject { { QStringLiteral("hello"), QStringLiteral("initial_start") },
+                                 { QStringLiteral("api_token"), old } })
+            .toJson(QJsonDocument::Compact);
+    };
+    const struct {
+        const char *what;
+        std::function<QByteArray()> message;
+        bool admitted;
+    } cases[] = {
+        { "valid token", [&] { return greeting(token); }, true },
+        { "unknown token", [] { return greeting(QString(64, QLatin1Char('a'))); }, false },
+        { "expired token", expiredToken, false },
+        { "no token", [] { return greeting(QJsonValue::Undefined); }, false },
+        { "empty token", [] { return greeting(QString()); }, false },
+        { "token as a number", [] { return greeting(12345); }, false },
+        { "other hello", [&] { return greeting(token).replace("initial_start", "values"); }, false },
+        { "not JSON", [] { return QByteArray("initial_start"); }, false },
+        { "JSON array", [] { return QByteArray("[1,2]"); }, false },
+    };
+    for (FeedListener *listener : { &feed(), h.server().threeWheelFeed() }) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            auto peer = connected(*listener);
+            const int before = listener->greetedCount();
+            peer->sendMessage(c.message());
+            ASSERT_TRUE(pumpUntil([&] { return listener->greetedCount() > before || peer->closed(); }));
+            EXPECT_EQ(peer->closed(), !c.admitted);
+            listener->broadcast(StartTimer);
+            if (c.admitted) {
+                ASSERT_TRUE(receives(*peer, 1));
+                EXPECT_EQ(QJsonDocument::fromJson(peer->messages.first()).object(), StartTimer);
+            }
+        }
+    }
+}
+
+TEST_F(FeedTest, BroadcastReachesEveryGreetedConnectionAndNoOtherOne)
+{
+    start();
+    std::vector<std::unique_ptr<Peer>> players;
+    for (int i = 0; i < 3; ++i)
+        players.push_back(greeted(feed()));
+    auto waiting = connected(feed());
+
+    feed().broadcast(StartTimer);
+    for (auto &player : players) {
+        ASSERT_TRUE(receives(*player, 1));
+        EXPECT_EQ(QJsonDocument::fromJson(player->messages.first()).object(), StartTimer);
+    }
+    // Greeted only now, its first message must be the next broadcast, not the one before.
+    waiting->sendMessage(greeting(token));
+    ASSERT_TRUE(pumpUntil([&] { return feed().greetedCount() == 4; }));
+    const QJsonObject result { { QStringLiteral("messsage"), QStringLiteral("result") }, { QStringLiteral("n"), 7 } };
+    feed().broadcast(result);
+    ASSERT_TRUE(receives(*waiting, 1));
+    EXPECT_EQ(QJsonDocument::fromJson(waiting->messages.first()).object(), result);
+    for (auto &player : players) {
+        ASSERT_TRUE(receives(*player, 2));
+        EXPECT_EQ(player->messages.size(), 2);
+    }
+}
+
+// One connection misbehaves; it is closed, and the other one keeps its feed.
+TEST_F(FeedTest, MisbehavingConnectionIsClosedWhileAnotherKeepsReceiving)
+{
+    start();
+    const struct {
+        const char *what;
+        std::function<void(FeedListener &, Peer &bad, Peer &good)> misbehave;
+    } cases[] = {
+        { "message over the bound", [](FeedListener &, Peer &p, Peer &) { p.send(QByteArray(2000, 'x')); } },
+        { "bound crossed in pieces", [](FeedListener &, Peer &p, Peer &) { p.send(QByteArray(2000, '{'), 100); } },
+        { "garbage", [](FeedListener &, Peer &p, Peer &) { p.sendMessage("\xff\xfe garbage"); } },
+        { "stops reading",
+            [](FeedListener &feed, Peer &p, Peer &good) {
+                p.stopReading();
+                // Far more than the kernel's buffers on both sides take.
+                const QJsonObject big { { QStringLiteral("pad"), QString(32000, QLatin1Char('p')) } };
+                for (int i = 0; i < 2000 && feed.connectionCount() > 1; ++i) {
+                    feed.broadcast(big);
+                    receives(good, int(good.messages.size()) + 1);
+                }
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto good = greeted(feed());
+        auto bad = greeted(feed());
+        c.misbehave(feed(), *bad, *good);
+        // Seen from the server: a peer that does not read does not see the close either.
+        ASSERT_TRUE(pumpUntil([&] { return feed().connectionCount() == 1; }));
+        EXPECT_EQ(feed().greetedCount(), 1);
+        bad.reset();
+        const qsizetype before = good->messages.size();
+        feed().broadcast(StartTimer);
+        ASSERT_TRUE(receives(*good, int(before) + 1));
+        EXPECT_EQ(QJsonDocument::fromJson(good->messages.last()).object(), StartTimer);
+        good.reset();
+        ASSERT_TRUE(pumpUntil([&] { return feed().connectionCount() == 0; }));
+    }
+}
+
+TEST_F(FeedTest, SilentConnectionIsClosedAtTheGreetingDeadline)
+{
+    start("feed_greeting_timeout_ms=300\n");
+    auto silent = connected(feed());
+    auto player = greeted(feed());
+    ASSERT_TRUE(pumpUntil([&] { return silent->closed(); }, 10000));
+    EXPECT_FALSE(player->closed()) << "the greeting ended its deadline";
+    feed().broadcast(StartTimer);
+    EXPECT_TRUE(receives(*player, 1));
+}
+
+TEST_F(FeedTest, PortZeroInTheSettingsSwitchesAFeedOff)
+{
+    start("live_roulette_feed_port=0\n");
+    EXPECT_EQ(h.server().liveRouletteFeed(), nullptr);
+    ASSERT_NE(h.server().threeWheelFeed(), nullptr);
+    const QJsonObject ports = h.control(QStringLiteral("feed-ports"), {}).json();
+    EXPECT_EQ(ports.value(QStringLiteral("live_roulette")).toInt(-1), 0);
+    EXPECT_EQ(ports.value(QStringLiteral("three_wheel")).toInt(), h.server().threeWheelFeed()->port());
+}
+
+// However the greeting is cut, it is one message.
+TEST_F(FeedTest, GreetingCutIntoSingleBytesIsAdmitted)
+{
+    start();
+    auto peer = connected(feed());
+    peer->sendMessage(greeting(token), 1);
+    ASSERT_TRUE(pumpUntil([&] { return feed().greetedCount() == 1 || peer->closed(); }));
+    EXPECT_FALSE(peer->closed());
+}
+
+// The feed is behind the same TLS front as the game port: no suite without forward secrecy.
+TEST_F(FeedTest, FeedOffersOnlyTheForwardSecretSuitesOfTheGamePort)
+{
+    start("handshake_timeout_ms=1234\n");
+    EXPECT_EQ(feed().listener()->limits().handshakeTimeoutMs, 1234);
+    const auto handshake = [&](const char *suite) {
+        QSslConfiguration tls = h.clientTls();
+        tls.setProtocol(QSsl::TlsV1_2);
+        tls.setCiphers({ QSslCipher(QString::fromLatin1(suite)) });
+        Peer peer(tls);
+        return peer.connectTo(feed().port());
+    };
+    EXPECT_FALSE(handshake("AES128-GCM-SHA256"));
+    EXPECT_TRUE(handshake("ECDHE-RSA-AES128-GCM-SHA256"));
+}
+
+// The client's own feed socket, verifying the server against the test authority, greets,
+// receives a broadcast and sees the server's close as a close by the peer.
+TEST_F(FeedTest, ClientFeedSocketIsGreetedAndFed)
+{
+    start();
+    FeedListener::ConnectionId id = 0;
+    QObject::connect(&feed(), &FeedListener::greeted, &feed(), [&](FeedListener::ConnectionId c, qint64) { id = c; });
+    TlsFeedSocket client(FeedSocketConfig { h.clientTls().caCertificates() });
+    QList<QByteArray> received;
+    std::optional<FeedState> ended;
+    client.open(QStringLiteral("127.0.0.1"), feed().port(),
+        { [&] { client.send(greeting(token)); }, [&](const QByteArray &m) { received.append(m); },
+            [&](FeedState state, FeedFailure) { ended = state; } });
+    ASSERT_TRUE(pumpUntil([&] { return id != 0 || ended; }));
+    ASSERT_FALSE(ended);
+
+    feed().broadcast(StartTimer);
+    ASSERT_TRUE(pumpUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(QJsonDocument::fromJson(received.first()).object(), StartTimer);
+    feed().close(id);
+    ASSERT_TRUE(pumpUntil([&] { return ended.has_value(); }));
+    EXPECT_EQ(*ended, FeedState::ClosedByPeer);
+}
+
+} // namespace
+
+} // namespace arcade::server::test
