@@ -514,7 +514,11 @@ TEST_F(RouletteBoardTest, ClearRefundsTheWholeTotal)
         EXPECT_EQ(view.amount(single::Red), std::nullopt);
         EXPECT_EQ(view.balance, c.screen == ScreenId::TimedRoulette33 ? "100.00" : "100");
         EXPECT_EQ(view.total, "0");
-        EXPECT_EQ(cues, c.cue ? QList<SoundCue> { *c.cue } : QList<SoundCue> {});
+        // An empty list is checked as empty: comparing two empty lists trips the sanitizer in Qt 6.4.
+        if (c.cue)
+            EXPECT_EQ(cues, QList<SoundCue> { *c.cue });
+        else
+            EXPECT_TRUE(cues.isEmpty());
         EXPECT_EQ(view.submitReady, false);
         EXPECT_EQ(view.submitShown, c.submitShownAfter);
         EXPECT_FALSE(enabled(BoardButton::Clear));
