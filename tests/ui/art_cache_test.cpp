@@ -2,6 +2,7 @@
 #include "ui/Element.h"
 #include "ui/Stage.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,47 @@ TEST(ArtCache, AStaticElementIsPaintedOncePerLook)
     s.element->setLabel({});
     s.show();
     EXPECT_EQ(s.paints, 2) << "a look seen before is still in the cache";
+}
+
+TEST(ArtCache, ArmingHoverAndPressEachMakeANewLook)
+{
+    CachedStage s(1);
+    s.show();
+    s.element->setArmed(true);
+    s.show();
+    EXPECT_EQ(s.paints, 2) << "armed";
+    s.element->hoverEnter();
+    s.show();
+    EXPECT_EQ(s.paints, 3) << "hovered";
+    s.element->press();
+    s.show();
+    EXPECT_EQ(s.paints, 4) << "down";
+    s.element->release(false);
+    s.element->hoverLeave();
+    s.element->setArmed(false);
+    s.show();
+    EXPECT_EQ(s.paints, 4) << "back to the first look";
+}
+
+// Only a picture that covers every pixel is stored without transparency: one with a clear
+// top row or a clear left column still lets what lies below show through there.
+TEST(ArtCache, APictureWithAClearEdgeStaysClearThere)
+{
+    for (const QMarginsF clear : { QMarginsF(0, 1, 0, 0), QMarginsF(1, 0, 0, 0) }) {
+        QGraphicsScene scene;
+        ArtCache cache(&scene);
+        const QPixmap picture = cache.picture(QStringLiteral("edged"), QSizeF(20, 20), 1,
+            [clear](QPainter &p, const QRectF &r) { p.fillRect(r.marginsRemoved(clear), Qt::blue); });
+        QImage below(20, 20, QImage::Format_RGB32);
+        below.fill(Qt::red);
+        {
+            QPainter p(&below);
+            p.drawPixmap(0, 0, picture);
+        }
+        const QPoint edge = clear.top() > 0 ? QPoint(10, 0) : QPoint(0, 10);
+        EXPECT_EQ(below.pixelColor(edge), QColor(Qt::red)) << "clear edge at " << edge.x() << "," << edge.y();
+        EXPECT_EQ(below.pixelColor(10, 10), QColor(Qt::blue));
+    }
 }
 
 TEST(ArtCache, ALoopingAnimationPaintsEachOfItsFramesOnce)
