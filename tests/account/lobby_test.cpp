@@ -366,7 +366,7 @@ TEST_F(LobbyTest, WinAwaitingItsTakeStartsTheGameDisabledWhateverTheFlag)
 
             const bool wheel = gameId == gameid::NumberWheel;
             const bool enabled = wheel ? h.module<NumberWheelModule>().game().cycle().state().gameEnable
-                                       : h.module<TimedRouletteModule>().game().state().gameEnable;
+                                       : h.module<TimedRouletteModule>().game().cycle().state().gameEnable;
             const QList<double> last = wheel ? h.module<NumberWheelModule>().game().state().lastBetArr
                                              : h.module<TimedRouletteModule>().game().state().lastBetArr;
             EXPECT_EQ(enabled, c.enabled) << c.winAmount << " " << c.flag;

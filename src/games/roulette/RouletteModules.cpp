@@ -21,9 +21,9 @@ void TimedRouletteModule::enter(ScreenId screen)
     (screen == screenOf(gameid::TimedTable32) ? m_table32 : m_table33).enter(screen);
 }
 
-void TimedRouletteModule::preload(const QString &, const StartGameAccepted &reply)
+void TimedRouletteModule::preload(const QString &gameId, const StartGameAccepted &reply)
 {
-    m_game.preload(reply);
+    m_game.preload(gameId, reply);
 }
 
 LiveRouletteModule::LiveRouletteModule(GameContext &context)

@@ -4,8 +4,8 @@
 
 #include <QList>
 
-// The timed tables' carried-over cycle state, one instance shared by tables 32 and 33
-// (only one of them can show).
+// What the timed tables carry between entries and draws beyond the cycle itself, one instance
+// shared by tables 32 and 33 (only one of them can show).
 struct TimedRouletteState {
     static constexpr int CycleSeconds = 60;
     // The tables fix their time at 30 and 15 seconds, take a ticket of a single point, and
@@ -20,15 +20,11 @@ struct TimedRouletteState {
         .minimumTicket = 1,
         .lateSpinNeedsGameEnable = false,
     };
+    // Repeat is offered for this many results after its ticket: the ticket's own draw only.
+    static constexpr int RepeatOfferedForDraws = 2;
+    static constexpr int EntryChip = 1;
 
-    int timeLeftToSpin = CycleSeconds;
-    int remainingTime = 0;
-    bool winReceived = false;
-    bool waitForWheelRotate = false;
-    bool winTaken = true;
-    bool gameEnable = true;
-    bool ticketSent = false;
-    double totalBet = 0;
+    // The previous ticket's total, which Repeat stakes again; only the login reset clears it.
     double prevTotalBet = 0;
     int prevBetCount = 0;
     double winAmount = 0;
@@ -38,8 +34,4 @@ struct TimedRouletteState {
     int lastWin = 0;
     double lastBet = 0;
     QList<double> lastBetArr;
-    int winWaitCount = 5;
-    double selectedChip = 2;
-    double placementFloor = 1;
-    double placementCap = 5000;
 };
