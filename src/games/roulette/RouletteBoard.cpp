@@ -414,6 +414,12 @@ void RouletteBoard::setIdleButtons()
         m_view.setSubmitShown(false);
 }
 
+void RouletteBoard::sweepSpot(int spot)
+{
+    if (isSpot(spot))
+        emptySpot(spot);
+}
+
 void RouletteBoard::disableRepeat()
 {
     setButton(BoardButton::Repeat, false);

@@ -73,6 +73,9 @@ public:
     void showTicketAmounts(const QList<double> &amounts);
     void resetBoard();
     void setIdleButtons();
+    // Empties one spot and removes its chip graphic without giving its stake back: the end of
+    // a drawn game, when the stake is lost or already paid out. The total stays as it was.
+    void sweepSpot(int spot);
     void disableRepeat();
     void markSubmitNotReady();
 
