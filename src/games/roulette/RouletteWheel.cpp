@@ -39,8 +39,7 @@ void RouletteWheel::build(const wheel::WheelSetup &setup, QGraphicsItem *layer, 
     m_highlight = setup.pocketHighlight ? addElement(QStringLiteral("roulette.pocketHighlight"),
                       QRectF(0, 0, 2 * disc, 2 * disc), wheelArt::pocketHighlight(setup.layout), m_disc)
                                         : nullptr;
-    if (m_highlight)
-        m_highlight->setVisualState(wheel::HighlightNone);
+    setPocketHighlight(wheel::HighlightNone);
     m_wheelCentre = setup.centreClip ? addElement(QStringLiteral("roulette.wheelCentre"),
                         squareAround(centre, wheel::CentreRadius * m_radius), wheelArt::wheelCentre(), layer)
                                      : nullptr;
@@ -110,8 +109,12 @@ void RouletteWheel::setCentreSpinning(bool spinning)
 
 void RouletteWheel::setPocketHighlight(int state)
 {
-    if (m_highlight)
-        m_highlight->setVisualState(state >= 1 && state <= wheel::HighlightStates ? state : wheel::HighlightNone);
+    if (!m_highlight)
+        return;
+    const int shown = state >= 1 && state < wheel::HighlightNone ? state : wheel::HighlightNone;
+    m_highlight->setVisualState(shown);
+    // Dark, it would still cost a rotated blit of the disc's size every frame.
+    m_highlight->setVisible(shown != wheel::HighlightNone);
 }
 
 int RouletteWheel::pocketUnderBall() const
