@@ -727,6 +727,12 @@ TEST_F(WheelTest, ElementsFollowTheSetup)
         if (clip) {
             EXPECT_EQ(clip->visualState(), 1);
         }
+        // The wheel leaves the pointer to what lies under it.
+        for (Element *part : { element("roulette.wheelBowl"), disc(), ball(), clip, highlight }) {
+            if (part) {
+                EXPECT_EQ(part->acceptedMouseButtons(), Qt::NoButton) << part->name().toStdString();
+            }
+        }
         // Harmless on the screens without them.
         wheel.setPocketHighlight(5);
         wheel.setCentreSpinning(true);
@@ -1034,8 +1040,28 @@ TEST(WheelArt, PaintersDrawInsideTheirBounds)
     }
 }
 
-TEST(WheelArt, CentreClipLooksDifferentSpinning)
+// A metal fret parts every two neighbouring pockets, on the border halfway between their centres.
+TEST(WheelArt, FretsStandBetweenEveryTwoPockets)
 {
+    for (Layout layout : { Layout::SingleZero, Layout::DoubleZero }) {
+        const QImage image = renderDisc(layout, 12.5);
+        const double pitch = geo::pocketPitch(layout);
+        for (int number : numbersOf(layout)) {
+            const double border = 12.5 + *geo::pocketAngle(layout, number) + pitch / 2;
+            const QColor fret(pixelAt(image, geo::PocketBallRadius, border));
+            SCOPED_TRACE(testing::Message() << layoutName(layout) << " after " << number);
+            EXPECT_GT(fret.value(), 150);
+            EXPECT_LT(fret.hsvSaturation(), 40);
+        }
+    }
+}
+
+TEST(WheelArt, CentreClipShowsItsArmsOnlyAtRest)
+{
+    // Halfway along an arm: chrome at rest, the gold dome under the blur while spinning.
     const qreal size = 2 * geo::CentreRadius * ArtRadius;
-    EXPECT_NE(render(wheelArt::wheelCentre(), size, 1), render(wheelArt::wheelCentre(), size, 2));
+    const QImage rest = render(wheelArt::wheelCentre(), size, 1);
+    const QImage spinning = render(wheelArt::wheelCentre(), size, 2);
+    EXPECT_LT(QColor(pixelAt(rest, 0.09, 45)).hsvSaturation(), 30);
+    EXPECT_GT(QColor(pixelAt(spinning, 0.09, 45)).hsvSaturation(), 60);
 }
