@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -443,9 +444,22 @@ protected:
     {
         return ball()->pos() + QPointF(ball()->size().width(), ball()->size().height()) / 2 - Centre;
     }
+    // The ball's centre in the turned disc's own picture, from the picture's centre: what the
+    // player sees the ball over.
+    QPointF ballOnDisc() const
+    {
+        const QPointF ballCentre = ball()->pos() + QPointF(ball()->size().width(), ball()->size().height()) / 2;
+        return disc()->mapFromItem(layer, ballCentre) - QPointF(disc()->size().width(), disc()->size().height()) / 2;
+    }
     // The pocket under the ball as the elements show it.
-    int pocketShown() const { return geo::pocketAt(setup.layout, disc()->rotation(), angleOf(ballOffset())); }
-    double ballRadiusShown() const { return std::hypot(ballOffset().x(), ballOffset().y()) / (Diameter / 2); }
+    int pocketShown() const { return geo::pocketAt(setup.layout, 0, angleOf(ballOnDisc())); }
+    double ballRadiusShown() const
+    {
+        const double onBowl = std::hypot(ballOffset().x(), ballOffset().y());
+        // The disc turns about the bowl's centre, so the ball is as far from both.
+        EXPECT_NEAR(std::hypot(ballOnDisc().x(), ballOnDisc().y()), onBowl, 1e-6);
+        return onBowl / (Diameter / 2);
+    }
 
     VirtualScheduler scheduler;
     QGraphicsScene scene { 0, 0, 1280, 720 };
@@ -669,6 +683,8 @@ TEST_F(WheelTest, RestingResultPutsTheBallInThePocketOrLeavesIt)
 TEST_F(WheelTest, RefusesNumbersTheWheelLacksAndSpinsNothingUnbuilt)
 {
     EXPECT_FALSE(wheel.startSpin(5));
+    wheel.setIdleRotation(true);
+    EXPECT_FALSE(wheel.isIdling());
     EXPECT_EQ(scheduler.activeCount(), 0);
     const struct {
         ScreenId screen;
@@ -706,9 +722,16 @@ TEST_F(WheelTest, ElementsFollowTheSetup)
             // It turns with the disc, and starts dark.
             EXPECT_EQ(highlight->parentItem(), disc());
             EXPECT_EQ(highlight->visualState(), geo::HighlightNone);
+            EXPECT_FALSE(highlight->isVisible());
         }
         if (clip) {
             EXPECT_EQ(clip->visualState(), 1);
+        }
+        // The wheel leaves the pointer to what lies under it.
+        for (Element *part : { element("roulette.wheelBowl"), disc(), ball(), clip, highlight }) {
+            if (part) {
+                EXPECT_EQ(part->acceptedMouseButtons(), Qt::NoButton) << part->name().toStdString();
+            }
         }
         // Harmless on the screens without them.
         wheel.setPocketHighlight(5);
@@ -728,6 +751,7 @@ TEST_F(WheelTest, PocketHighlightTakesItsStatesAndDarkensForAnyOther)
     for (const auto &c : cases) {
         wheel.setPocketHighlight(c.state);
         EXPECT_EQ(highlight->visualState(), c.shown) << c.state;
+        EXPECT_EQ(highlight->isVisible(), c.shown != geo::HighlightNone) << c.state;
     }
 }
 
@@ -758,7 +782,7 @@ TEST_F(WheelTest, SpinFramesOnlyBlitCachedPictures)
 {
     auto *cache = new ArtCache(&scene);
     build(ScreenId::SpinRoulette);
-    wheel.setPocketHighlight(geo::HighlightNone);
+    wheel.setPocketHighlight(geo::highlightStateFor(0));
     wheel.showRestingResult(0);
     QImage image(1280, 720, QImage::Format_ARGB32_Premultiplied);
     const auto render = [&] {
@@ -790,7 +814,8 @@ constexpr int Margin = 16;
 constexpr qreal ArtDiameter = 800;
 constexpr qreal ArtRadius = ArtDiameter / 2;
 
-QImage render(const ElementPainter &painter, qreal size, int state = 1, double rotation = 0)
+// `only`, when given, limits the painting to that part of the image, to save time.
+QImage render(const ElementPainter &painter, qreal size, int state = 1, double rotation = 0, QRect only = {})
 {
     Element element(QStringLiteral("probe"), QSizeF(size, size));
     element.setVisualState(state);
@@ -799,6 +824,8 @@ QImage render(const ElementPainter &painter, qreal size, int state = 1, double r
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    if (!only.isNull())
+        p.setClipRect(only);
     p.translate(Margin + size / 2, Margin + size / 2);
     p.rotate(rotation);
     p.translate(-size / 2, -size / 2);
@@ -806,9 +833,9 @@ QImage render(const ElementPainter &painter, qreal size, int state = 1, double r
     return image;
 }
 
-QImage renderDisc(Layout layout, double rotation)
+QImage renderDisc(Layout layout, double rotation, QRect only = {})
 {
-    return render(wheelArt::disc(layout), geo::DiscRadius * ArtDiameter, 1, rotation);
+    return render(wheelArt::disc(layout), geo::DiscRadius * ArtDiameter, 1, rotation, only);
 }
 
 // A pixel at a wheel angle and a radius (a fraction of the wheel's), about the image's centre.
@@ -896,24 +923,75 @@ TEST(WheelArt, EachPocketWearsItsNumbersColour)
     }
 }
 
-// Each number's figure is painted inside its own cell of the ring: light ink at its angle.
+namespace {
+
+// Half the width of the grid that reads a number ring cell, in pixels: inside the narrower
+// double-zero cell.
+constexpr int CellHalfWidth = 18;
+
+// The figure in a number's cell, read upright in the cell's own frame: which points of a grid
+// hold light ink.
+struct CellInk {
+    std::vector<bool> lit;
+    int count = 0;
+    int columns = 0; // columns with any ink: the figure's width
+};
+
+CellInk inkInCell(Layout layout, int number)
+{
+    // Turned so that the cell stands at the top, its figure upright.
+    const int middle = int(std::ceil(geo::DiscRadius * ArtDiameter)) / 2 + Margin;
+    const QRect top(
+        middle - CellHalfWidth - 2, middle - int(0.75 * ArtRadius), 2 * CellHalfWidth + 4, int(0.2 * ArtRadius));
+    const QImage disc = renderDisc(layout, -*geo::pocketAngle(layout, number), top);
+    const QPointF centre(disc.width() / 2.0, disc.height() / 2.0);
+    CellInk ink;
+    for (int u = -CellHalfWidth; u <= CellHalfWidth; ++u) {
+        bool inked = false;
+        for (double radius = geo::NumberRingInner + 0.02; radius <= 0.71; radius += 1 / ArtRadius) {
+            const QColor pixel(disc.pixel((centre + QPointF(u, -radius * ArtRadius)).toPoint()));
+            const bool light = pixel.value() > 200 && pixel.hsvSaturation() < 80;
+            ink.lit.push_back(light);
+            ink.count += light;
+            inked |= light;
+        }
+        ink.columns += inked;
+    }
+    return ink;
+}
+
+double mismatch(const CellInk &a, const CellInk &b)
+{
+    int differ = 0;
+    for (std::size_t i = 0; i < a.lit.size() && i < b.lit.size(); ++i)
+        differ += a.lit[i] != b.lit[i];
+    return double(differ) / std::max({ a.count, b.count, 1 });
+}
+
+} // namespace
+
+// Each cell of the ring holds a figure, one digit narrower than two; the two layouts place the
+// numbers differently, so the same figure in a number's cell on both discs shows that each
+// number is written where its pocket is.
 TEST(WheelArt, EachNumberIsWrittenInItsOwnCell)
 {
+    std::map<int, CellInk> single;
     for (Layout layout : { Layout::SingleZero, Layout::DoubleZero }) {
-        const QImage image = renderDisc(layout, 0);
-        const double pitch = geo::pocketPitch(layout);
+        int widestDigit = 0, narrowestPair = 1000;
         for (int number : numbersOf(layout)) {
-            const double at = *geo::pocketAngle(layout, number);
-            int ink = 0, inkOutside = 0;
-            for (double radius = 0.64; radius <= 0.705; radius += 0.004)
-                for (double offset = -0.5; offset <= 0.5; offset += 0.05) {
-                    const QColor pixel(pixelAt(image, radius, at + offset * pitch));
-                    const bool light = pixel.value() > 200 && pixel.hsvSaturation() < 80;
-                    (std::abs(offset) < 0.35 ? ink : inkOutside) += light;
-                }
-            EXPECT_GE(ink, 8) << layoutName(layout) << " number " << number;
-            EXPECT_LE(inkOutside, ink / 4) << layoutName(layout) << " number " << number;
+            const CellInk ink = inkInCell(layout, number);
+            EXPECT_GE(ink.count, 40) << layoutName(layout) << " number " << number;
+            if (number < 10)
+                widestDigit = std::max(widestDigit, ink.columns);
+            else
+                narrowestPair = std::min(narrowestPair, ink.columns);
+            if (layout == Layout::SingleZero) {
+                single[number] = ink;
+            } else if (number <= 36) {
+                EXPECT_LE(mismatch(single[number], ink), 0.1) << "number " << number;
+            }
         }
+        EXPECT_LT(widestDigit, narrowestPair) << layoutName(layout);
     }
 }
 
@@ -962,8 +1040,28 @@ TEST(WheelArt, PaintersDrawInsideTheirBounds)
     }
 }
 
-TEST(WheelArt, CentreClipLooksDifferentSpinning)
+// A metal fret parts every two neighbouring pockets, on the border halfway between their centres.
+TEST(WheelArt, FretsStandBetweenEveryTwoPockets)
 {
+    for (Layout layout : { Layout::SingleZero, Layout::DoubleZero }) {
+        const QImage image = renderDisc(layout, 12.5);
+        const double pitch = geo::pocketPitch(layout);
+        for (int number : numbersOf(layout)) {
+            const double border = 12.5 + *geo::pocketAngle(layout, number) + pitch / 2;
+            const QColor fret(pixelAt(image, geo::PocketBallRadius, border));
+            SCOPED_TRACE(testing::Message() << layoutName(layout) << " after " << number);
+            EXPECT_GT(fret.value(), 150);
+            EXPECT_LT(fret.hsvSaturation(), 40);
+        }
+    }
+}
+
+TEST(WheelArt, CentreClipShowsItsArmsOnlyAtRest)
+{
+    // Halfway along an arm: chrome at rest, the gold dome under the blur while spinning.
     const qreal size = 2 * geo::CentreRadius * ArtRadius;
-    EXPECT_NE(render(wheelArt::wheelCentre(), size, 1), render(wheelArt::wheelCentre(), size, 2));
+    const QImage rest = render(wheelArt::wheelCentre(), size, 1);
+    const QImage spinning = render(wheelArt::wheelCentre(), size, 2);
+    EXPECT_LT(QColor(pixelAt(rest, 0.09, 45)).hsvSaturation(), 30);
+    EXPECT_GT(QColor(pixelAt(spinning, 0.09, 45)).hsvSaturation(), 60);
 }

@@ -30,23 +30,27 @@ void RouletteWheel::build(const wheel::WheelSetup &setup, QGraphicsItem *layer, 
     m_spinFrame = 0;
     m_pose = {};
 
-    addElement(QStringLiteral("roulette.wheelBowl"), squareAround(centre, m_radius), wheelArt::bowl(), layer);
+    Element *bowl
+        = addElement(QStringLiteral("roulette.wheelBowl"), squareAround(centre, m_radius), wheelArt::bowl(), layer);
     const qreal disc = wheel::DiscRadius * m_radius;
     m_disc
         = addElement(QStringLiteral("roulette.wheel"), squareAround(centre, disc), wheelArt::disc(setup.layout), layer);
     m_disc->setTransformOriginPoint(disc, disc);
-    // A child of the disc, so it turns with it at no cost of its own.
-    m_highlight = setup.pocketHighlight ? addElement(QStringLiteral("roulette.pocketHighlight"),
-                      QRectF(0, 0, 2 * disc, 2 * disc), wheelArt::pocketHighlight(setup.layout), m_disc)
-                                        : nullptr;
-    if (m_highlight)
-        m_highlight->setVisualState(wheel::HighlightNone);
-    m_wheelCentre = setup.centreClip ? addElement(QStringLiteral("roulette.wheelCentre"),
-                        squareAround(centre, wheel::CentreRadius * m_radius), wheelArt::wheelCentre(), layer)
-                                     : nullptr;
+    m_highlight = nullptr;
+    if (setup.pocketHighlight) {
+        // A child of the disc, so it turns with it at no cost of its own.
+        m_highlight = addElement(QStringLiteral("roulette.pocketHighlight"), QRectF(0, 0, 2 * disc, 2 * disc),
+            wheelArt::pocketHighlight(setup.layout), m_disc);
+        setPocketHighlight(wheel::HighlightNone);
+    }
+    m_wheelCentre = nullptr;
+    if (setup.centreClip)
+        m_wheelCentre = addElement(QStringLiteral("roulette.wheelCentre"),
+            squareAround(centre, wheel::CentreRadius * m_radius), wheelArt::wheelCentre(), layer);
     m_ball = addElement(
         QStringLiteral("roulette.ball"), squareAround(centre, wheel::BallRadius * m_radius), wheelArt::ball(), layer);
-    for (Element *element : { m_disc.data(), m_highlight.data(), m_wheelCentre.data(), m_ball.data() })
+    // Nothing of the wheel takes the pointer from what lies under it.
+    for (Element *element : { bowl, m_disc.data(), m_highlight.data(), m_wheelCentre.data(), m_ball.data() })
         if (element)
             element->setAcceptedMouseButtons(Qt::NoButton);
     applyPose(m_pose);
@@ -110,8 +114,12 @@ void RouletteWheel::setCentreSpinning(bool spinning)
 
 void RouletteWheel::setPocketHighlight(int state)
 {
-    if (m_highlight)
-        m_highlight->setVisualState(state >= 1 && state <= wheel::HighlightStates ? state : wheel::HighlightNone);
+    if (!m_highlight)
+        return;
+    const int shown = state >= 1 && state < wheel::HighlightNone ? state : wheel::HighlightNone;
+    m_highlight->setVisualState(shown);
+    // Dark, it would still cost a rotated blit of the disc's size every frame.
+    m_highlight->setVisible(shown != wheel::HighlightNone);
 }
 
 int RouletteWheel::pocketUnderBall() const

@@ -360,7 +360,7 @@ void paintBall(QPainter &p, const QRectF &r)
     p.setPen(QPen(QColor(60, 50, 30, 150), qMax<qreal>(0.5, radius * 0.08)));
     p.setBrush(body);
     p.drawEllipse(c, radius * 0.94, radius * 0.94);
-    // The specular glint.
+    // The glint of the light on the ivory.
     QRadialGradient glint(c - QPointF(radius, radius) * 0.38, radius * 0.32);
     glint.setColorAt(0, QColor(255, 255, 255, 240));
     glint.setColorAt(1, QColor(255, 255, 255, 0));
