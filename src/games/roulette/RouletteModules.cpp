@@ -4,10 +4,7 @@
 #include "net/GameEndpoints.h"
 
 TimedRouletteModule::TimedRouletteModule(GameContext &context)
-    : GameModule(context),
-      m_game(context),
-      m_table32(context, QStringLiteral("ROULETTE 32"), [this] { close(); }),
-      m_table33(context, QStringLiteral("ROULETTE 33"), [this] { close(); })
+    : GameModule(context), m_game(context), m_screen(context, m_game)
 {
 }
 
@@ -18,7 +15,7 @@ QList<QString> TimedRouletteModule::gameIds() const
 
 void TimedRouletteModule::enter(ScreenId screen)
 {
-    (screen == screenOf(gameid::TimedTable32) ? m_table32 : m_table33).enter(screen);
+    m_screen.enter(screen);
 }
 
 void TimedRouletteModule::preload(const QString &gameId, const StartGameAccepted &reply)

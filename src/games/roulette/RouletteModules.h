@@ -3,6 +3,7 @@
 #include "games/common/GameModule.h"
 #include "games/common/PlainGameScreen.h"
 #include "games/roulette/TimedRouletteGame.h"
+#include "games/roulette/TimedRouletteScreen.h"
 
 // Tables 32 and 33: started by the lobby's "startgame", one controller for both.
 class TimedRouletteModule final : public GameModule
@@ -18,11 +19,11 @@ public:
     void close() override { m_game.closeGame(); }
 
     TimedRouletteGame &game() { return m_game; }
+    TimedRouletteScreen &screen() { return m_screen; }
 
 private:
     TimedRouletteGame m_game;
-    PlainGameScreen m_table32;
-    PlainGameScreen m_table33;
+    TimedRouletteScreen m_screen;
 };
 
 // The live roulette, fed by its socket. Its close lets its sounds run on into the lobby.

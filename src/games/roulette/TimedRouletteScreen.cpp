@@ -1,0 +1,251 @@
+#include "games/roulette/TimedRouletteScreen.h"
+
+#include "games/common/GameContext.h"
+#include "games/roulette/RouletteRoomArt.h"
+#include "games/roulette/TimedRouletteGame.h"
+#include "ui/Art.h"
+#include "ui/ArtKit.h"
+#include "ui/Stage.h"
+
+namespace {
+
+namespace room = roulette::room;
+namespace rart = roulette::art;
+
+// The console along the top.
+const QRectF CountdownDial(1040, 4, 80, 80);
+const QRectF CountdownText(960, 6, 220, 76);
+const QRectF BlinkLamp(900, 16, 56, 56);
+const QRectF CloseButton(1200, 12, 64, 64);
+const QRectF LobbyButton(1124, 98, 140, 46);
+const QRectF InfoDisplay(628, 98, 480, 46);
+const QPointF HistoryOrigin(494, 150);
+const QRectF BonusBox(24, 100, 170, 48);
+const QRectF MessageLine(40, 630, 440, 28);
+const QRectF Notice(56, 684, 420, 28);
+const QRectF TakeButton(1150, 560, 114, 56);
+const QRectF WinPanel(1030, 636, 170, 70);
+
+RouletteBoardElements::Places boardPlaces()
+{
+    RouletteBoardElements::Places places;
+    places.felt = room::FeltFrame;
+    places.tray = QPointF(632, 490);
+    places.chipSize = 60;
+    places.buttons = QPointF(628, 562);
+    places.buttonSize = QSizeF(120, 52);
+    places.balance = QRectF(628, 636, 220, 70);
+    places.total = QRectF(858, 636, 162, 70);
+    places.racetrack = QRectF(310, 220, 660, 256);
+    places.neighbourButton = QRectF(1150, 494, 114, 52);
+    return places;
+}
+
+QString bannerInfoWords(TableInfo info)
+{
+    return rart::bannerWords(rart::BannerState(timedtable::bannerState(info)));
+}
+
+} // namespace
+
+TimedRouletteScreen::TimedRouletteScreen(GameContext &context, TimedRouletteGame &game)
+    : m_context(context), m_game(game), m_wheel(context.scheduler(), [this] { return showing(); })
+{
+    m_wheel.setSpinEnded([this] { m_game.spinEnded(); });
+}
+
+bool TimedRouletteScreen::showing() const
+{
+    return m_table && m_context.isShowing(m_table->screen);
+}
+
+PanelContext TimedRouletteScreen::panelContext()
+{
+    return { m_context.scheduler(), m_context.stage().layer(), [this] { return showing(); } };
+}
+
+void TimedRouletteScreen::enter(ScreenId screen)
+{
+    m_table = timedtable::setupFor(screen);
+    QGraphicsItem *layer = m_context.stage().layer();
+    addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight), room::backdrop(), layer);
+    m_wheel.build(*roulettewheel::wheelSetup(screen), layer, room::WheelCentre, room::WheelDiameter);
+    const PanelContext panels = panelContext();
+    m_history.emplace(*historyStripStyle(screen), layer, HistoryOrigin);
+    buildConsole(panels);
+    buildButtons(panels);
+    m_game.enterScreen(*m_table, *this, m_board);
+}
+
+void TimedRouletteScreen::buildConsole(const PanelContext &panels)
+{
+    QGraphicsItem *layer = panels.layer;
+    m_userName = addElement(QStringLiteral("roulette.userName"), QRectF(24, 14, 300, 30),
+        art::text(kit::GoldLight, 22, Qt::AlignLeft | Qt::AlignVCenter, true), layer);
+    m_version = addElement(QStringLiteral("roulette.version"), QRectF(24, 46, 300, 24),
+        art::text(QColor(0xd8, 0xc0, 0x9a), 16, Qt::AlignLeft | Qt::AlignVCenter), layer);
+    Element *title = addElement(QStringLiteral("roulette.title"), QRectF(380, 10, 480, 70),
+        art::text(kit::Gold, 40, Qt::AlignCenter, true), layer);
+    title->setLabel(m_table->screen == ScreenId::TimedRoulette32 ? QStringLiteral("ROULETTE 32")
+                                                                 : QStringLiteral("ROULETTE 33"));
+    if (m_table->countdown == CountdownStyle::NumberAndDial) {
+        m_dial.emplace(panels, CountdownDial);
+        m_countdownText = nullptr;
+    } else {
+        m_dial.reset();
+        m_countdownText = addElement(QStringLiteral("roulette.countdown"), CountdownText, kit::countdown(), layer);
+    }
+    if (m_table->blinkIndicator)
+        m_blink.emplace(panels, BlinkLamp);
+    else
+        m_blink.reset();
+    m_banner.emplace(panels, InfoDisplay);
+    m_infoText = m_table->infoBanner ? nullptr : addMessageLine(panels, QStringLiteral("roulette.info"), InfoDisplay);
+    m_bonus.emplace(panels, BonusBox);
+    m_message = addMessageLine(panels, QStringLiteral("roulette.message"), MessageLine);
+    addElement(QStringLiteral("roulette.notice"), Notice, art::amusementNotice(), layer);
+}
+
+void TimedRouletteScreen::buildButtons(const PanelContext &panels)
+{
+    QGraphicsItem *layer = panels.layer;
+    m_win = addElement(QStringLiteral("roulette.win"), WinPanel, kit::infoPanel(QStringLiteral("WIN")), layer);
+    m_take.emplace(panels, TakeButton, [this] { m_game.claimWin(); });
+    const auto closeGame = [this] {
+        if (showing())
+            m_game.closeGame();
+    };
+    Element *close = addElement(QStringLiteral("roulette.close"), CloseButton, art::closeButton(), layer);
+    close->setArmed(true);
+    QObject::connect(close, &Element::clicked, close, closeGame);
+    Element *lobby = addElement(QStringLiteral("roulette.lobby"), LobbyButton, art::button(art::ButtonStyle::Dark), layer);
+    lobby->setLabel(QStringLiteral("LOBBY"));
+    lobby->setArmed(true);
+    QObject::connect(lobby, &Element::clicked, lobby, closeGame);
+}
+
+// --- What the controller shows -----------------------------------------------------------
+
+void TimedRouletteScreen::showCountdown(int remaining)
+{
+    if (m_dial) {
+        // The dial counts the seconds gone; at the very end it shows its first state.
+        m_dial->show(remaining > 0 ? rart::DialStates - remaining : 1, QString::number(remaining));
+        return;
+    }
+    if (m_countdownText)
+        m_countdownText->setLabel(QStringLiteral("0 : ") + QString::number(remaining));
+}
+
+void TimedRouletteScreen::showInfo(TableInfo info)
+{
+    if (m_table->infoBanner) {
+        if (info != TableInfo::Empty)
+            m_banner->show(rart::BannerState(timedtable::bannerState(info)));
+        return;
+    }
+    // Table 33 writes its lines; only a spin with a stake shows the banner.
+    if (info == TableInfo::RealGame) {
+        m_banner->show(rart::BannerState::RealGame);
+        if (m_infoText)
+            m_infoText->setLabel({});
+        return;
+    }
+    m_banner->hide();
+    if (m_infoText)
+        m_infoText->setLabel(m_table->infoTexts[std::size_t(info)]);
+}
+
+void TimedRouletteScreen::showMessage(const QString &text)
+{
+    if (m_message)
+        m_message->setLabel(text);
+}
+
+void TimedRouletteScreen::showBonus(std::optional<double> bonus)
+{
+    if (bonus)
+        m_bonus->showBonus(*bonus);
+    else
+        m_bonus->hide();
+}
+
+void TimedRouletteScreen::setTakeEnabled(bool enabled)
+{
+    m_take->offerTake(enabled);
+}
+
+void TimedRouletteScreen::setBlinkVisible(bool visible)
+{
+    if (!m_blink)
+        return;
+    if (visible)
+        m_blink->show();
+    else
+        m_blink->hide();
+}
+
+void TimedRouletteScreen::showPlayer(const QString &userName, const QString &version)
+{
+    if (m_userName)
+        m_userName->setLabel(userName);
+    if (m_version)
+        m_version->setLabel(version);
+}
+
+void TimedRouletteScreen::showBalance(const QString &text)
+{
+    m_board.showBalance(text);
+}
+
+void TimedRouletteScreen::showBet(const QString &text)
+{
+    m_board.showTotal(text);
+}
+
+void TimedRouletteScreen::showWin(const QString &text)
+{
+    if (m_win)
+        m_win->setLabel(text);
+}
+
+void TimedRouletteScreen::showWinningMarker(int number)
+{
+    m_board.showWinningMarker(number);
+}
+
+void TimedRouletteScreen::hideWinningMarkers()
+{
+    m_board.hideWinningNumberMarkers();
+}
+
+void TimedRouletteScreen::showHistory(const QList<int> &history)
+{
+    m_history->refresh(history);
+}
+
+void TimedRouletteScreen::showRestingWheel(int number)
+{
+    m_wheel.showRestingResult(number);
+}
+
+void TimedRouletteScreen::hideBall()
+{
+    m_wheel.hideBall();
+}
+
+void TimedRouletteScreen::spinWheel(int number)
+{
+    m_wheel.startSpin(number);
+}
+
+void TimedRouletteScreen::setWheelCentreSpinning(bool spinning)
+{
+    m_wheel.setCentreSpinning(spinning);
+}
+
+void TimedRouletteScreen::stopAnimations()
+{
+    m_wheel.stop();
+    setBlinkVisible(false);
+}
