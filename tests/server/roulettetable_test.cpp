@@ -561,11 +561,12 @@ TEST_F(RouletteTableFixture, TheWinListIsComparedOnlyOnADrawWithoutBonus)
     EXPECT_EQ(readResult(drawBet(Table32), Table32).winAmount, 2);
     ASSERT_EQ(claim(Table32).value(QStringLiteral("status")), QJsonValue(true));
     plainWins.removeLast();
-    ASSERT_EQ(playBet(Table32, bets, plainWins).value(QStringLiteral("status")), QJsonValue(true));
+    ASSERT_EQ(playBet(Table32, board(Table32, { { "obj_0", 1 } }), plainWins).value(QStringLiteral("status")),
+        QJsonValue(true));
     EXPECT_TRUE(m_store.ticketFor(m_demo, Table32, cycle(Table32))->clientWins.isEmpty());
-    force(Table32, 17);
+    force(Table32, 0);
     nextCycleAt(0);
-    EXPECT_EQ(readResult(drawBet(Table32), Table32).winAmount, 38);
+    EXPECT_EQ(readResult(drawBet(Table32), Table32).winAmount, 36);
     EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join(QLatin1Char('\n')).toStdString();
 }
 
