@@ -1,11 +1,13 @@
-// The number wheel's stake-list reader: bet_values and total_bet as a client may send them.
-// Input: the two fields separated by the first newline.
+// The stake-list readers of the number wheel and of both roulette tables: bet_values and
+// total_bet as a client may send them. Input: the two fields separated by the first newline.
 #include "ServerFuzz.h"
 
 #include "numberwheelservice.h"
+#include "roulettetableservice.h"
 #include "store.h"
 
 #include "rules/NumberWheelRules.h"
+#include "rules/RouletteRules.h"
 
 #include <cmath>
 
@@ -35,6 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzz::server::expect(board->total > 0 && isStorableAmount(board->total), "the total is storable");
     } else {
         fuzz::server::expect(!std::get<QString>(ticket).isEmpty(), "a refusal says why");
+    }
+
+    namespace roulette = arcade::rules::roulette;
+    for (const roulette::Layout layout : { roulette::Layout::SingleZero, roulette::Layout::DoubleZero }) {
+        const auto tableTicket = readTableTicket(layout, betValues, totalBet);
+        if (const auto *board = std::get_if<StakeBoard>(&tableTicket)) {
+            fuzz::server::expect(board->stakes.size() == roulette::spotCount(layout), "one stake per table spot");
+            Cents sum = 0;
+            for (double stake : board->stakes) {
+                fuzz::server::expect(stake >= 0 && isStorableAmount(toCents(stake)), "a table stake is storable");
+                sum += toCents(stake);
+            }
+            fuzz::server::expect(sum == board->total, "the table total is the sum of the stakes");
+            fuzz::server::expect(board->total >= toCents(TableMinimumTicket), "a table ticket reaches the minimum");
+        } else {
+            fuzz::server::expect(!std::get<QString>(tableTicket).isEmpty(), "a table refusal says why");
+        }
     }
     return 0;
 }

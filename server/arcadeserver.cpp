@@ -114,6 +114,7 @@ bool ArcadeServer::start(QString *error)
     if (m_movableClock)
         m_control->addClockAction(*m_movableClock);
     m_numberWheel = std::make_unique<NumberWheelService>(*m_games, m_store, m_clock);
+    m_rouletteTables = std::make_unique<RouletteTableService>(*m_games, m_store, m_clock);
     m_gameRouter = std::make_unique<GameRouter>(*m_games, m_dataDir.gamebuildPath());
     m_controlRouter = std::make_unique<ControlRouter>(*m_control, m_controlSecret);
 

@@ -5,6 +5,7 @@
 #include "gameservice.h"
 #include "numberwheelservice.h"
 #include "passwordhash.h"
+#include "roulettetableservice.h"
 #include "routes.h"
 #include "serversettings.h"
 #include "store.h"
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<GameService> m_games;
     std::unique_ptr<ControlService> m_control;
     std::unique_ptr<NumberWheelService> m_numberWheel;
+    std::unique_ptr<RouletteTableService> m_rouletteTables;
     std::unique_ptr<GameRouter> m_gameRouter;
     std::unique_ptr<ControlRouter> m_controlRouter;
     // After the services it reports to: destroyed first, it waits for the hashes running and drops

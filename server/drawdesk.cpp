@@ -106,13 +106,13 @@ std::optional<Draw> DrawDesk::settle(const TimedGame &game, qint64 cycle, qint64
         // Forced values go to the first draw stored after they were set, oldest cycle first.
         result = m_forcedResults.contains(game.id) ? m_forcedResults.value(game.id)
                                                    : m_results.nextResult(game.id, game.pocketCount);
-        bonus = m_forcedBonuses.value(game.id, 1);
+        bonus = nextBonus(game.id);
     }
 
     const Store::WinOf winOf = [&rule, this](const Ticket &ticket, const Draw &draw) -> std::optional<Cents> {
         if (rule == m_rules.constEnd())
             return std::nullopt;
-        return (*rule)(ticket.betValues, draw);
+        return (*rule)(ticket, draw);
     };
     const auto settled = m_store.settleDraw(game.id, cycle, result, bonus, closedAtMs, winOf);
     if (!settled) {
@@ -139,9 +139,14 @@ void DrawDesk::forceNextBonus(const QString &gameId, int bonus)
     m_forcedBonuses.insert(gameId, bonus);
 }
 
+int DrawDesk::nextBonus(const QString &gameId) const
+{
+    return m_forcedBonuses.value(gameId, 1);
+}
+
 int DrawDesk::bonusVariable(const QString &gameId) const
 {
-    return m_forcedBonuses.value(gameId, 1) > 1 ? BonusAnnouncedLook : PlainLook;
+    return nextBonus(gameId) > 1 ? BonusAnnouncedLook : PlainLook;
 }
 
 DrawBetMode DrawDesk::drawBetMode(const QString &gameId) const

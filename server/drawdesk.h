@@ -39,8 +39,8 @@ enum class DrawBetMode { Normal, Wait, Garbage, Fail };
 class DrawDesk
 {
 public:
-    // The win of a ticket with these bets on this draw; nothing while the game has no rule.
-    using WinRule = std::function<std::optional<Cents>(const QJsonArray &betValues, const Draw &draw)>;
+    // The win of a ticket on this draw; nothing leaves the ticket unsettled.
+    using WinRule = std::function<std::optional<Cents>(const Ticket &ticket, const Draw &draw)>;
 
     static constexpr int MaxBonus = 10;
 
@@ -55,6 +55,8 @@ public:
 
     void forceNextResult(const QString &gameId, int result);
     void forceNextBonus(const QString &gameId, int bonus);
+    // The bonus the game's next stored draw gets: the forced one, else 1.
+    int nextBonus(const QString &gameId) const;
     // The number wheel's centre look until its next draw: 2 announces a bonus on that draw, 1 is
     // the plain look.
     int bonusVariable(const QString &gameId) const;

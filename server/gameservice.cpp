@@ -412,7 +412,8 @@ void GameService::addStartGameHistory(QJsonObject &reply, const TimedGame &game,
     if (game.isRoulette) {
         reply.insert(QStringLiteral("roulhistory"), results);
         reply.insert(QStringLiteral("roulbonus_history"), bonuses);
-        reply.insert(QStringLiteral("bonus"), 1);
+        // The bonus the running draw will be drawn with.
+        reply.insert(QStringLiteral("bonus"), m_draws.nextBonus(game.id));
     } else {
         reply.insert(QStringLiteral("dravelhistory"), results);
         reply.insert(QStringLiteral("dravelbonus_history"), bonuses);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gameservice.h"
+#include "ticketdesk.h"
 
 #include <QList>
 
@@ -10,18 +10,12 @@
 namespace arcade::server {
 
 class Clock;
-class DrawDesk;
-struct CyclePosition;
 
 // The board as sent: a JSON array of exactly ten plain numbers. Anything else is no board.
 std::optional<QList<double>> readStakes(const QString &text);
 
 // A ticket's stakes as the game port reads them: 'bet_values' a board the wheel's rules accept,
 // every stake in whole cents, and 'total_bet' their sum; either that or why not.
-struct StakeBoard {
-    QList<double> stakes;
-    Cents total = 0;
-};
 std::variant<StakeBoard, QString> readTicket(const QString &betValues, const QString &totalBet);
 
 // Game 23, the number wheel, on the wall clock: tickets, the draw that just closed, and the take.
@@ -43,18 +37,12 @@ public:
     NumberWheelService(GameService &games, Store &store, const Clock &clock);
 
 private:
-    GameReply playBet(const Account &account, const FormFields &fields);
     GameReply drawBet(const Account &account);
     GameReply claimAllBet(const Account &account);
 
-    // Why a ticket cannot be bought now, or nothing; a good board fills 'stakes' and 'total'.
-    std::optional<QString> refusalFor(
-        const Account &account, const FormFields &fields, const CyclePosition &now, QJsonArray *stakes, Cents *total);
-    CyclePosition position() const;
-
+    TicketDesk m_desk;
     DrawDesk &m_draws;
     Store &m_store;
-    const Clock &m_clock;
 };
 
 } // namespace arcade::server

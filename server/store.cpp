@@ -71,6 +71,14 @@ QJsonArray parseArray(const QString &text)
     return QJsonDocument::fromJson(text.toUtf8()).array();
 }
 
+// The columns readTicket() reads, in its order.
+const char *const TicketColumns = "SELECT id, cycle, bet_values, total_bet_cents, win_cents, client_wins FROM tickets ";
+
+QString arrayText(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
 Ticket readTicket(QSqlQuery &q)
 {
     Ticket t;
@@ -80,6 +88,8 @@ Ticket readTicket(QSqlQuery &q)
     t.totalBet = q.value(3).toLongLong();
     if (!q.value(4).isNull())
         t.win = q.value(4).toLongLong();
+    if (!q.value(5).isNull())
+        t.clientWins = parseArray(q.value(5).toString());
     return t;
 }
 
@@ -202,6 +212,7 @@ bool Store::createSchema()
         " bet_values TEXT NOT NULL,"
         " total_bet_cents INTEGER NOT NULL,"
         " win_cents INTEGER,"
+        " client_wins TEXT,"
         " taken_ms INTEGER,"
         " created_ms INTEGER NOT NULL,"
         " UNIQUE (user_id, game_id, cycle))",
@@ -213,7 +224,19 @@ bool Store::createSchema()
         if (!exec(QString::fromLatin1(sql)))
             return false;
     }
-    return true;
+    return upgradeSchema();
+}
+
+bool Store::upgradeSchema()
+{
+    const auto hasClientWins = [this] {
+        QSqlQuery columns(m_db);
+        columns.prepare(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('tickets') WHERE name = 'client_wins'"));
+        return run(columns) && columns.next() && columns.value(0).toInt() > 0;
+    };
+    // Another connection may add the column at the same moment; either way it is there after.
+    return hasClientWins() || exec(QStringLiteral("ALTER TABLE tickets ADD COLUMN client_wins TEXT"))
+        || hasClientWins();
 }
 
 bool Store::hasAccounts()
@@ -545,7 +568,7 @@ QList<Draw> Store::recentDraws(const QString &gameId, qint64 beforeCycle, int li
 }
 
 StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qint64 cycle, const QJsonArray &betValues,
-    Cents totalBet, std::optional<Cents> win, qint64 nowMs)
+    Cents totalBet, std::optional<Cents> win, qint64 nowMs, const QJsonArray &clientWins)
 {
     if (!isStorableAmount(totalBet))
         return StoreResult<qint64>::fail(QStringLiteral("stake out of range"));
@@ -556,16 +579,17 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
         return StoreResult<qint64>::fail(QStringLiteral("database busy"));
 
     QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral(
-        "INSERT INTO tickets (user_id, game_id, cycle, bet_values, total_bet_cents, win_cents, created_ms) "
-        "VALUES (:user, :game, :cycle, :bets, :total, :win, :now)"));
+    insert.prepare(QStringLiteral("INSERT INTO tickets (user_id, game_id, cycle, bet_values, total_bet_cents, "
+                                  "win_cents, client_wins, created_ms) "
+                                  "VALUES (:user, :game, :cycle, :bets, :total, :win, :clientWins, :now)"));
     insert.bindValue(QStringLiteral(":user"), userId);
     insert.bindValue(QStringLiteral(":game"), gameId);
     insert.bindValue(QStringLiteral(":cycle"), cycle);
-    insert.bindValue(
-        QStringLiteral(":bets"), QString::fromUtf8(QJsonDocument(betValues).toJson(QJsonDocument::Compact)));
+    insert.bindValue(QStringLiteral(":bets"), arrayText(betValues));
     insert.bindValue(QStringLiteral(":total"), totalBet);
     insert.bindValue(QStringLiteral(":win"), win ? QVariant(*win) : QVariant(QMetaType::fromType<qint64>()));
+    insert.bindValue(QStringLiteral(":clientWins"),
+        clientWins.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(arrayText(clientWins)));
     insert.bindValue(QStringLiteral(":now"), nowMs);
     if (!run(insert))
         return StoreResult<qint64>::fail(QStringLiteral("ticket exists for this draw"));
@@ -586,8 +610,8 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
 std::optional<Ticket> Store::ticketFor(qint64 userId, const QString &gameId, qint64 cycle)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT id, cycle, bet_values, total_bet_cents, win_cents FROM tickets "
-                             "WHERE user_id = :user AND game_id = :game AND cycle = :cycle"));
+    q.prepare(QString::fromLatin1(TicketColumns)
+        + QStringLiteral("WHERE user_id = :user AND game_id = :game AND cycle = :cycle"));
     q.bindValue(QStringLiteral(":user"), userId);
     q.bindValue(QStringLiteral(":game"), gameId);
     q.bindValue(QStringLiteral(":cycle"), cycle);
@@ -599,9 +623,9 @@ std::optional<Ticket> Store::ticketFor(qint64 userId, const QString &gameId, qin
 std::optional<Ticket> Store::untakenWin(qint64 userId, const QString &gameId, qint64 beforeCycle)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT id, cycle, bet_values, total_bet_cents, win_cents FROM tickets "
-                             "WHERE user_id = :user AND game_id = :game AND cycle < :before "
-                             "AND win_cents > 0 AND taken_ms IS NULL ORDER BY cycle DESC LIMIT 1"));
+    q.prepare(QString::fromLatin1(TicketColumns)
+        + QStringLiteral("WHERE user_id = :user AND game_id = :game AND cycle < :before "
+                         "AND win_cents > 0 AND taken_ms IS NULL ORDER BY cycle DESC LIMIT 1"));
     q.bindValue(QStringLiteral(":user"), userId);
     q.bindValue(QStringLiteral(":game"), gameId);
     q.bindValue(QStringLiteral(":before"), beforeCycle);
@@ -661,8 +685,8 @@ StoreResult<SettledDraw> Store::settleDraw(
         return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
 
     QSqlQuery open(m_db);
-    open.prepare(QStringLiteral("SELECT id, cycle, bet_values, total_bet_cents, win_cents FROM tickets "
-                                "WHERE game_id = :game AND cycle = :cycle AND win_cents IS NULL ORDER BY id"));
+    open.prepare(QString::fromLatin1(TicketColumns)
+        + QStringLiteral("WHERE game_id = :game AND cycle = :cycle AND win_cents IS NULL ORDER BY id"));
     open.bindValue(QStringLiteral(":game"), gameId);
     open.bindValue(QStringLiteral(":cycle"), cycle);
     if (!run(open))

@@ -60,6 +60,9 @@ struct Ticket {
     QJsonArray betValues;
     Cents totalBet = 0;
     std::optional<Cents> win; // known once the draw is settled
+    // The wins the client worked out for itself, kept to compare with the server's; empty when
+    // it sent none.
+    QJsonArray clientWins;
 };
 
 // A draw as stored, and whether this call was the one that stored it.
@@ -146,7 +149,7 @@ public:
 
     // Books the stake off the balance and stores the ticket, in one transaction.
     StoreResult<qint64> createTicket(qint64 userId, const QString &gameId, qint64 cycle, const QJsonArray &betValues,
-        Cents totalBet, std::optional<Cents> win, qint64 nowMs);
+        Cents totalBet, std::optional<Cents> win, qint64 nowMs, const QJsonArray &clientWins = {});
     std::optional<Ticket> ticketFor(qint64 userId, const QString &gameId, qint64 cycle);
     // The latest settled, winning, not yet taken ticket before 'beforeCycle'.
     std::optional<Ticket> untakenWin(qint64 userId, const QString &gameId, qint64 beforeCycle);
@@ -159,6 +162,8 @@ private:
     class Transaction;
     bool exec(const QString &sql);
     bool createSchema();
+    // Adds the columns later versions brought to a database an earlier version made.
+    bool upgradeSchema();
     // Inside an open transaction: applies 'delta' and writes its ledger row; refuses to go below 0.
     StoreResult<Cents> bookDelta(
         qint64 userId, Cents delta, const QString &cause, const QString &reference, qint64 nowMs);

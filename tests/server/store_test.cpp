@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <thread>
@@ -138,6 +139,49 @@ TEST_F(LedgerTest, ConcurrentConnectionsBookEachCreditOnce)
     EXPECT_EQ(failures.load(), 0);
     expectReconciles(user, 1 + 210);
     EXPECT_EQ(ledgerRows(QStringLiteral("pending_credit")), 20);
+}
+
+// A data folder from before the tickets kept the client's win list: its tickets table lacks
+// the column, and every ticket would fail to store if the opening did not add it.
+TEST(StoreSchema, AnEarlierDatabaseGainsTheWinListColumnAndKeepsItsTickets)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("arcade.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE tickets (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                          " user_id INTEGER NOT NULL, game_id TEXT NOT NULL, cycle INTEGER NOT NULL,"
+                                          " bet_values TEXT NOT NULL, total_bet_cents INTEGER NOT NULL,"
+                                          " win_cents INTEGER, taken_ms INTEGER, created_ms INTEGER NOT NULL,"
+                                          " UNIQUE (user_id, game_id, cycle))")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO tickets (user_id, game_id, cycle, bet_values, "
+                                          "total_bet_cents, created_ms) VALUES (7, '23', 4, '[1]', 100, 1)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+
+    Store store;
+    QString error;
+    ASSERT_TRUE(store.open(path, &error)) << error.toStdString();
+    const auto earlier = store.ticketFor(7, QStringLiteral("23"), 4);
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(earlier->totalBet, 100);
+    EXPECT_TRUE(earlier->clientWins.isEmpty());
+
+    const auto user = store.createAccount(QStringLiteral("QXa"), QStringLiteral("h"), toCents(10), {}, {}, 1);
+    ASSERT_TRUE(user);
+    const QJsonArray wins { 0, 36, 0 };
+    ASSERT_TRUE(
+        store.createTicket(*user.value, QStringLiteral("32"), 5, QJsonArray { 1 }, toCents(1), std::nullopt, 1, wins));
+    EXPECT_EQ(store.ticketFor(*user.value, QStringLiteral("32"), 5)->clientWins, wins);
+
+    // Opened again, the schema is left as it is.
+    Store again;
+    ASSERT_TRUE(again.open(path, &error)) << error.toStdString();
+    EXPECT_EQ(again.ticketFor(*user.value, QStringLiteral("32"), 5)->clientWins, wins);
 }
 
 } // namespace
