@@ -170,7 +170,7 @@ TEST_F(LobbyTest, RouletteScreensRaiseTheirSoundFlagAndCloseWithTheirOwnSoundPol
         EXPECT_EQ(h.sound.started.back().id.cue, c.gatedCue);
 
         const int stops = h.sound.stopAllCalls;
-        h.click(QStringLiteral("game.close"));
+        h.click(c.screen == ScreenId::TimedRoulette32 ? QStringLiteral("roulette.close") : QStringLiteral("game.close"));
         ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
         EXPECT_EQ(h.sound.stopAllCalls > stops, c.closeStopsSounds) << "icon " << c.icon;
     }
@@ -372,7 +372,7 @@ TEST_F(LobbyTest, WinAwaitingItsTakeStartsTheGameDisabledWhateverTheFlag)
             EXPECT_EQ(enabled, c.enabled) << c.winAmount << " " << c.flag;
             EXPECT_EQ(h.player.betPlaced, c.betPlaced) << c.winAmount << " " << c.flag;
             EXPECT_EQ(!last.isEmpty(), c.lastBetsFilled) << c.winAmount << " " << c.flag;
-            h.element(wheel ? QStringLiteral("wheel.close") : QStringLiteral("game.close"))->click();
+            h.element(wheel ? QStringLiteral("wheel.close") : QStringLiteral("roulette.close"))->click();
             ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
         }
     }
@@ -397,7 +397,7 @@ TEST_F(LobbyTest, ClosingAGameStopsItsClockAndShowsTheCurrentBalance)
     ASSERT_EQ(h.screen(), ScreenId::TimedRoulette33);
     const int stops = h.sound.stopAllCalls;
     h.player.balancePoints = 470;
-    h.click(QStringLiteral("game.close"));
+    h.click(QStringLiteral("roulette.close"));
     EXPECT_EQ(h.screen(), ScreenId::LobbyScreen);
     EXPECT_FALSE(h.module<TimedRouletteModule>().game().clock().isRunning());
     EXPECT_EQ(h.sound.stopAllCalls, stops + 1);

@@ -117,7 +117,8 @@ struct TableFixture : GameContext, SoundContext {
         playerState.balancePoints = accepted.userCredit;
         game.preload(gameId, accepted);
         showing = table().screen;
-        game.enterScreen(table(), screen, screen);
+        game.newBoard(screen);
+        game.enterScreen(table(), screen);
     }
     void enterAt(int gameTime) { enter(replies::start(gameId, gameTime)); }
 

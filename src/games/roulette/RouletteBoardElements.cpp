@@ -59,7 +59,8 @@ QString buttonCaption(BoardButton button)
 
 } // namespace
 
-template<typename Signal> void RouletteBoardElements::onInput(Element *element, Signal signal, std::function<void()> action)
+template<typename Signal>
+void RouletteBoardElements::onInput(Element *element, Signal signal, std::function<void()> action)
 {
     QObject::connect(element, signal, element, [this, action = std::move(action)] {
         if (m_showing && m_showing())
@@ -125,8 +126,8 @@ void RouletteBoardElements::buildFelt(QGraphicsItem *layer, RouletteBoard &board
 void RouletteBoardElements::buildTray(QGraphicsItem *layer, RouletteBoard &board)
 {
     const qreal size = m_places.chipSize;
-    m_glow = addElement(QStringLiteral("roulette.chipGlow"), QRectF(m_places.tray, QSizeF(size, size)).adjusted(-8, -8, 8, 8),
-        tableArt::chipGlow(), layer);
+    m_glow = addElement(QStringLiteral("roulette.chipGlow"),
+        QRectF(m_places.tray, QSizeF(size, size)).adjusted(-8, -8, 8, 8), tableArt::chipGlow(), layer);
     m_glow->setAcceptedMouseButtons(Qt::NoButton);
     m_glow->setVisible(false);
     for (int i = 0; i < int(m_chips.size()); ++i) {
@@ -149,21 +150,24 @@ void RouletteBoardElements::buildButtons(QGraphicsItem *layer, RouletteBoard &bo
         onInput(element, &Element::clicked, [&board, button] { board.clickButton(button); });
         m_buttons[std::size_t(button)] = element;
     }
-    m_submitButton = addElement(QStringLiteral("roulette.submit"), place(), kit::actionButton(::art::ButtonStyle::Gold), layer);
+    m_submitButton
+        = addElement(QStringLiteral("roulette.submit"), place(), kit::actionButton(::art::ButtonStyle::Gold), layer);
     m_submitButton->setLabel(submitCaption);
     onInput(m_submitButton, &Element::clicked, [this] {
         if (m_betting && m_submit)
             m_submit();
     });
     if (m_setup.removeMode) {
-        Element *remove = addElement(buttonName(BoardButton::RemoveMode), place(), ::art::button(::art::ButtonStyle::Dark), layer);
+        Element *remove
+            = addElement(buttonName(BoardButton::RemoveMode), place(), ::art::button(::art::ButtonStyle::Dark), layer);
         remove->setLabel(buttonCaption(BoardButton::RemoveMode));
         onInput(remove, &Element::clicked, [&board] { board.clickButton(BoardButton::RemoveMode); });
         m_buttons[std::size_t(BoardButton::RemoveMode)] = remove;
     } else {
         m_buttons[std::size_t(BoardButton::RemoveMode)] = nullptr;
     }
-    m_balance = addElement(QStringLiteral("roulette.balance"), m_places.balance, kit::infoPanel(QStringLiteral("BALANCE")), layer);
+    m_balance = addElement(
+        QStringLiteral("roulette.balance"), m_places.balance, kit::infoPanel(QStringLiteral("BALANCE")), layer);
     m_total = addElement(QStringLiteral("roulette.bet"), m_places.total, kit::infoPanel(QStringLiteral("BET")), layer);
 }
 
@@ -176,7 +180,8 @@ void RouletteBoardElements::buildRacetrack(QGraphicsItem *layer, RouletteBoard &
     QGraphicsItem *parent = layer;
     QPointF trackAt = m_places.racetrack.topLeft();
     if (m_setup.racetrack == RacetrackPlace::InPanel) {
-        m_panel = addElement(QStringLiteral("roulette.racetrackPanel"), m_places.racetrack, tableArt::racetrackPanel(), layer);
+        m_panel = addElement(
+            QStringLiteral("roulette.racetrackPanel"), m_places.racetrack, tableArt::racetrackPanel(), layer);
         m_panel->setZValue(PopupZ);
         m_panel->setVisible(false);
         m_panelClose = addElement(QStringLiteral("roulette.racetrackClose"),
@@ -191,8 +196,8 @@ void RouletteBoardElements::buildRacetrack(QGraphicsItem *layer, RouletteBoard &
         m_neighbour->setVisible(false);
         onInput(m_neighbour, &Element::clicked, [&board] { board.pressNeighbourButton(); });
     }
-    m_track = addElement(QStringLiteral("roulette.racetrack"), QRectF(trackAt, QSizeF(table::TrackWidth, table::TrackHeight)),
-        tableArt::racetrack(), parent);
+    m_track = addElement(QStringLiteral("roulette.racetrack"),
+        QRectF(trackAt, QSizeF(table::TrackWidth, table::TrackHeight)), tableArt::racetrack(), parent);
     m_track->setAcceptedMouseButtons(Qt::NoButton);
     for (int position = 0; position < rr::racetrack().size(); ++position) {
         const bool cell = position >= rr::FirstNumberCell;
@@ -200,14 +205,16 @@ void RouletteBoardElements::buildRacetrack(QGraphicsItem *layer, RouletteBoard &
             tableArt::trackHighlight(cell), m_track);
         onInput(element, &Element::pressed, [&board, position] { board.pressRacetrack(position); });
         onInput(element, &Element::hoverEntered, [&board, position] { board.pointerOverRacetrack(position); });
-        QObject::connect(element, &Element::hoverLeft, element, [&board, position] { board.pointerOffRacetrack(position); });
+        QObject::connect(
+            element, &Element::hoverLeft, element, [&board, position] { board.pointerOffRacetrack(position); });
         m_trackPositions.append(element);
     }
 }
 
 void RouletteBoardElements::buildPopups(QGraphicsItem *layer, RouletteBoard &board)
 {
-    m_tooltip = addElement(QStringLiteral("roulette.tooltip"), QRectF(QPointF(), TooltipSize), tableArt::tooltip(), layer);
+    m_tooltip
+        = addElement(QStringLiteral("roulette.tooltip"), QRectF(QPointF(), TooltipSize), tableArt::tooltip(), layer);
     m_tooltip->setZValue(PopupZ);
     m_tooltip->setAcceptedMouseButtons(Qt::NoButton);
     m_tooltip->setAcceptHoverEvents(false);
@@ -217,7 +224,8 @@ void RouletteBoardElements::buildPopups(QGraphicsItem *layer, RouletteBoard &boa
     m_popup->setLabel(QStringLiteral("The minimum bet on this spot is 10"));
     m_popup->setZValue(PopupZ);
     m_popup->setVisible(false);
-    m_popupOk = addElement(QStringLiteral("roulette.minBetOk"), QRectF(140, 116, 120, 48), ::art::button(::art::ButtonStyle::Gold), m_popup);
+    m_popupOk = addElement(QStringLiteral("roulette.minBetOk"), QRectF(140, 116, 120, 48),
+        ::art::button(::art::ButtonStyle::Gold), m_popup);
     m_popupOk->setLabel(QStringLiteral("OK"));
     m_popupOk->setArmed(true);
     onInput(m_popupOk, &Element::clicked, [&board] { board.dismissMinimumBetPopup(); });

@@ -91,8 +91,8 @@ void paintConsole(QPainter &p, const QRectF &r)
     p.drawLine(bar.bottomLeft(), bar.bottomRight());
     // A row of small lamps under the console's edge.
     for (int i = 0; i < 64; ++i)
-        bulb(p, QPointF(10 + i * 20, bar.bottom() + 1), 2.4, i % 2 ? QColor(0xff, 0xe0, 0x7a) : QColor(0xff, 0x8a, 0x5c),
-            true);
+        bulb(p, QPointF(10 + i * 20, bar.bottom() + 1), 2.4,
+            i % 2 ? QColor(0xff, 0xe0, 0x7a) : QColor(0xff, 0x8a, 0x5c), true);
 }
 
 } // namespace

@@ -106,7 +106,8 @@ void paintFelt(QPainter &p, const QRectF &r, rr::Layout layout)
             caption(p, box, outside[k], k < 3 ? 14 : 18);
     }
     // A gold edge round the whole layout.
-    QRectF layoutArea = numberCell(layout, 0).united(*outsideBox(layout, first + 11)).united(*outsideBox(layout, first));
+    QRectF layoutArea
+        = numberCell(layout, 0).united(*outsideBox(layout, first + 11)).united(*outsideBox(layout, first));
     goldRim(p, layoutArea.adjusted(-3, -3, 3, 3), 6, 2);
 }
 
@@ -192,7 +193,8 @@ ElementPainter racetrack()
             p.setPen(QPen(Line, 1.5));
             p.setBrush(cellColour(rr::colourOf(n)));
             p.drawEllipse(c, TrackCell / 2 - 1, TrackCell / 2 - 1);
-            caption(p, QRectF(c.x() - TrackCell / 2, c.y() - TrackCell / 2, TrackCell, TrackCell), rr::numberText(n), 13);
+            caption(
+                p, QRectF(c.x() - TrackCell / 2, c.y() - TrackCell / 2, TrackCell, TrackCell), rr::numberText(n), 13);
         }
     };
 }

@@ -221,8 +221,8 @@ QPointF alongTrack(qreal s)
 }
 
 // The single-zero wheel order; the track starts at the left end with zero.
-constexpr int WheelOrder[37] = { 0, 32, 15, 19, 4, 21, 2, 25, 17, 34, 6, 27, 13, 36, 11, 30, 8, 23, 10, 5, 24, 16,
-    33, 1, 20, 14, 31, 9, 22, 18, 29, 7, 28, 12, 35, 3, 26 };
+constexpr int WheelOrder[37] = { 0, 32, 15, 19, 4, 21, 2, 25, 17, 34, 6, 27, 13, 36, 11, 30, 8, 23, 10, 5, 24, 16, 33,
+    1, 20, 14, 31, 9, 22, 18, 29, 7, 28, 12, 35, 3, 26 };
 
 int wheelIndex(int number)
 {
@@ -256,7 +256,8 @@ QRectF trackRect(int position)
     // The sections inside the track, left to right: zero spiel by the zero end, then voisins,
     // orphelins and tiers, as the numbers run along the wheel.
     const qreal inner = TrackMargin + TrackCell / 2 + 2;
-    const QRectF inside(inner + EndRadius * 0.4, inner, TrackWidth - 2 * inner - EndRadius * 0.8, TrackHeight - 2 * inner);
+    const QRectF inside(
+        inner + EndRadius * 0.4, inner, TrackWidth - 2 * inner - EndRadius * 0.8, TrackHeight - 2 * inner);
     static constexpr int order[4] = { 3, 2, 1, 0 }; // position of each slot, left to right
     for (int slot = 0; slot < 4; ++slot)
         if (order[slot] == position)

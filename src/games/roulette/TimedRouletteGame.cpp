@@ -70,7 +70,14 @@ QString TimedRouletteGame::balanceText(double balance) const
 
 // --- Screen entry ----------------------------------------------------------------------
 
-void TimedRouletteGame::enterScreen(const TimedTableSetup &table, TimedRouletteView &view, RouletteBoardView &boardView)
+RouletteBoard &TimedRouletteGame::newBoard(RouletteBoardView &boardView)
+{
+    m_board.emplace(m_context.scheduler(), boardView, m_context.player().balancePoints,
+        [this](SoundCue cue) { m_context.sounds().play(cue); });
+    return *m_board;
+}
+
+void TimedRouletteGame::enterScreen(const TimedTableSetup &table, TimedRouletteView &view)
 {
     PlayerState &player = m_context.player();
     CycleState &cycle = m_cycle.state();
@@ -78,8 +85,6 @@ void TimedRouletteGame::enterScreen(const TimedTableSetup &table, TimedRouletteV
     m_view = &view;
     m_takeCountUp.cancel();
 
-    m_board.emplace(
-        m_context.scheduler(), boardView, player.balancePoints, [this](SoundCue cue) { m_context.sounds().play(cue); });
     m_board->configureBoard(*boardSetup(table.screen));
     m_board->setClock([this] { return m_cycle.state().remainingTime; });
     m_board->setPreviousTotal(m_state.prevTotalBet);

@@ -26,8 +26,10 @@ public:
     // Takes over what a start-game reply says about the player's draw, then starts the clock.
     void preload(const QString &gameId, const StartGameAccepted &reply);
 
-    // Screen entry: a fresh board on the screen's views, resuming the cycle under way.
-    void enterScreen(const TimedTableSetup &table, TimedRouletteView &view, RouletteBoardView &boardView);
+    // A fresh board for an entry, drawn by `boardView`; the screen wires its input to it.
+    RouletteBoard &newBoard(RouletteBoardView &boardView);
+    // Screen entry on the board just made: resumes the cycle under way.
+    void enterScreen(const TimedTableSetup &table, TimedRouletteView &view);
 
     // The player's controls.
     void pressSubmit() { buyTicket(); }

@@ -41,11 +41,6 @@ RouletteBoardElements::Places boardPlaces()
     return places;
 }
 
-QString bannerInfoWords(TableInfo info)
-{
-    return rart::bannerWords(rart::BannerState(timedtable::bannerState(info)));
-}
-
 } // namespace
 
 TimedRouletteScreen::TimedRouletteScreen(GameContext &context, TimedRouletteGame &game)
@@ -74,7 +69,11 @@ void TimedRouletteScreen::enter(ScreenId screen)
     m_history.emplace(*historyStripStyle(screen), layer, HistoryOrigin);
     buildConsole(panels);
     buildButtons(panels);
-    m_game.enterScreen(*m_table, *this, m_board);
+    RouletteBoard &board = m_game.newBoard(m_board);
+    m_board.build(
+        *boardSetup(screen), boardPlaces(), layer, board, [this] { return showing(); }, QStringLiteral("BET OK"),
+        [this] { m_game.pressSubmit(); });
+    m_game.enterScreen(*m_table, *this);
 }
 
 void TimedRouletteScreen::buildConsole(const PanelContext &panels)
@@ -86,8 +85,8 @@ void TimedRouletteScreen::buildConsole(const PanelContext &panels)
         art::text(QColor(0xd8, 0xc0, 0x9a), 16, Qt::AlignLeft | Qt::AlignVCenter), layer);
     Element *title = addElement(QStringLiteral("roulette.title"), QRectF(380, 10, 480, 70),
         art::text(kit::Gold, 40, Qt::AlignCenter, true), layer);
-    title->setLabel(m_table->screen == ScreenId::TimedRoulette32 ? QStringLiteral("ROULETTE 32")
-                                                                 : QStringLiteral("ROULETTE 33"));
+    title->setLabel(
+        m_table->screen == ScreenId::TimedRoulette32 ? QStringLiteral("ROULETTE 32") : QStringLiteral("ROULETTE 33"));
     if (m_table->countdown == CountdownStyle::NumberAndDial) {
         m_dial.emplace(panels, CountdownDial);
         m_countdownText = nullptr;
@@ -118,7 +117,8 @@ void TimedRouletteScreen::buildButtons(const PanelContext &panels)
     Element *close = addElement(QStringLiteral("roulette.close"), CloseButton, art::closeButton(), layer);
     close->setArmed(true);
     QObject::connect(close, &Element::clicked, close, closeGame);
-    Element *lobby = addElement(QStringLiteral("roulette.lobby"), LobbyButton, art::button(art::ButtonStyle::Dark), layer);
+    Element *lobby
+        = addElement(QStringLiteral("roulette.lobby"), LobbyButton, art::button(art::ButtonStyle::Dark), layer);
     lobby->setLabel(QStringLiteral("LOBBY"));
     lobby->setArmed(true);
     QObject::connect(lobby, &Element::clicked, lobby, closeGame);
