@@ -51,6 +51,51 @@ void bet(ClientHarness &h, int spot, int chip)
     h.element(QStringLiteral("wheel.spot%1").arg(spot))->release();
 }
 
+void toTable(ClientHarness &h, const QString &gameId, QJsonObject start)
+{
+    toLobby(h);
+    h.element(gameId == gameid::TimedTable32 ? QStringLiteral("lobby.icon4") : QStringLiteral("lobby.icon6"))->press();
+    start.insert(QStringLiteral("usercredit"), 12500.75);
+    const int zeros = gameId == gameid::TimedTable32 ? 0 : 37;
+    start.insert(QStringLiteral("roulhistory"), QJsonArray { 17, 32, 0, 5, 36, 11, zeros, 8, 23, 14 });
+    start.insert(QStringLiteral("bonus"), 1);
+    h.api.reply(endpoint::StartGame, replies::json(start));
+    h.scheduler.advance(400);
+}
+
+void tableBet(ClientHarness &h, const QList<int> &spots, int chip)
+{
+    h.element(QStringLiteral("roulette.chip%1").arg(chip))->click();
+    for (int spot : spots) {
+        h.element(QStringLiteral("roulette.spot%1").arg(spot))->press();
+        h.element(QStringLiteral("roulette.spot%1").arg(spot))->release();
+    }
+}
+
+// A table's draw in the last seconds: the result is in, the clock runs out, the wheel turns.
+void tableSpin(ClientHarness &h, const QString &gameId, int number, int framesIn)
+{
+    toTable(h, gameId, replies::start(gameId, 56));
+    QJsonObject draw = replies::draw(number, 0, 12500.75);
+    draw.insert(QStringLiteral("amruolhistory"), QJsonArray { number, 17, 32, 0, 5, 36, 11, 26, 8, 23 });
+    h.api.reply(endpoint::DrawBet, replies::json(draw));
+    h.scheduler.advance(4000 + framesIn * 1000 / Scheduler::FramesPerSecond);
+}
+
+QJsonObject tableWinAwaitingTake(const QString &gameId, int number, const QList<int> &spots)
+{
+    QJsonObject start = replies::start(gameId, 38);
+    start.insert(QStringLiteral("winamount"), 380);
+    start.insert(QStringLiteral("winposition"), number);
+    start.insert(QStringLiteral("totalbet"), 10.0 * spots.size());
+    QJsonArray bets = replies::zeros(gameid::ticketSpotCount(gameId));
+    for (int spot : spots)
+        bets[spot] = 10;
+    start.insert(QStringLiteral("playdetails"), bets);
+    start.insert(QStringLiteral("bonus"), 2);
+    return start;
+}
+
 struct Shot {
     const char *file;
     std::function<void(ClientHarness &)> prepare;
@@ -130,6 +175,38 @@ const Shot Shots[] = {
             start.insert(QStringLiteral("playdetails"), replies::numbers({ 0, 0, 0, 50, 0, 0, 0, 100, 0, 0 }));
             start.insert(QStringLiteral("dravelhistory"), QJsonArray { 7, 3, 7, 1, 0, 9, 4 });
             toNumberWheel(h, start);
+        } },
+    { "12-table32-betting.png",
+        [](ClientHarness &h) {
+            toTable(h, gameid::TimedTable32, replies::start(gameid::TimedTable32, 18));
+            tableBet(h, { 17, 17, 45, 40, 60, 101, 130 }, 2);
+            tableBet(h, { 0, 23 }, 5);
+            h.element(QStringLiteral("roulette.chip3"))->click();
+            h.element(QStringLiteral("roulette.spot20"))->hoverEnter();
+        } },
+    { "13-table32-racetrack.png",
+        [](ClientHarness &h) {
+            toTable(h, gameid::TimedTable32, replies::start(gameid::TimedTable32, 18));
+            tableBet(h, { 17, 45 }, 2);
+            h.click(QStringLiteral("roulette.neighbour"));
+            h.element(QStringLiteral("roulette.race2"))->hoverEnter();
+        } },
+    { "14-table32-spinning.png", [](ClientHarness &h) { tableSpin(h, gameid::TimedTable32, 19, 70); } },
+    { "15-table32-win.png",
+        [](ClientHarness &h) {
+            toTable(h, gameid::TimedTable32, tableWinAwaitingTake(gameid::TimedTable32, 19, { 19, 45 }));
+        } },
+    { "16-table33-betting.png",
+        [](ClientHarness &h) {
+            toTable(h, gameid::TimedTable33, replies::start(gameid::TimedTable33, 18));
+            tableBet(h, { 37, 75, 50, 112, 46, 41 }, 2);
+            tableBet(h, { 17, 130, 1 }, 4);
+            h.element(QStringLiteral("roulette.chip1"))->click();
+        } },
+    { "17-table33-spinning.png", [](ClientHarness &h) { tableSpin(h, gameid::TimedTable33, 37, 110); } },
+    { "18-table33-win.png",
+        [](ClientHarness &h) {
+            toTable(h, gameid::TimedTable33, tableWinAwaitingTake(gameid::TimedTable33, 37, { 37, 46 }));
         } },
 };
 

@@ -19,7 +19,7 @@ namespace {
 const QColor FeltLight(0x1f, 0x8a, 0x4c);
 const QColor FeltDark(0x0a, 0x4a, 0x26);
 const QColor Line(0xf4, 0xf0, 0xe0, 230);
-constexpr qreal ChipRadius = 13;
+constexpr qreal ChipRadius = 16;
 
 void paintCloth(QPainter &p, const QRectF &r)
 {
@@ -77,7 +77,7 @@ void paintNumberCell(QPainter &p, rr::Layout layout, int number)
     p.setPen(QPen(Line, 2));
     p.setBrush(fill);
     p.drawRect(cell);
-    caption(p, cell, rr::numberText(number), 22, number != 0 && number != rr::DoubleZero);
+    caption(p, cell, rr::numberText(number), 24);
 }
 
 void paintFelt(QPainter &p, const QRectF &r, rr::Layout layout)
@@ -157,7 +157,7 @@ ElementPainter spot(QPointF chip, bool zone)
             return;
         paintChipStack(p, chip + QPointF(0, 3), ChipRadius, 3);
         const QRectF face(chip.x() - ChipRadius, chip.y() - ChipRadius * 0.9, 2 * ChipRadius, ChipRadius * 1.1);
-        p.setFont(fittedFont(e.label(), 12, face.width() + 8));
+        p.setFont(fittedFont(e.label(), 14, face.width() + 6));
         p.setPen(QColor(0, 0, 0, 160));
         p.drawText(face.translated(0.8, 1), Qt::AlignCenter, e.label());
         p.setPen(QColor(Qt::white));

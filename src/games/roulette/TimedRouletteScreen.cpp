@@ -30,14 +30,14 @@ RouletteBoardElements::Places boardPlaces()
 {
     RouletteBoardElements::Places places;
     places.felt = room::FeltFrame;
-    places.tray = QPointF(632, 490);
-    places.chipSize = 60;
+    places.tray = QPointF(630, 492);
+    places.chipSize = 56;
     places.buttons = QPointF(628, 562);
     places.buttonSize = QSizeF(120, 52);
     places.balance = QRectF(628, 636, 220, 70);
     places.total = QRectF(858, 636, 162, 70);
     places.racetrack = QRectF(310, 220, 660, 256);
-    places.neighbourButton = QRectF(1150, 494, 114, 52);
+    places.neighbourButton = QRectF(1116, 494, 150, 52);
     return places;
 }
 
