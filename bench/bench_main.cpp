@@ -10,6 +10,7 @@
 #include "Replies.h"
 
 #include "games/number_wheel/NumberWheelModule.h"
+#include "games/roulette/RouletteModules.h"
 #include "ui/Art.h"
 
 #include <QApplication>
@@ -117,6 +118,28 @@ int measureFrames(int argc, char *argv[])
     }
     // 100 of the spin's 111 frames: the wheel is drawn at every angle it passes.
     printScreen("NUMBER WHEEL", medianFrameMs(h.stage, nextFrame, 100), limitMs);
+
+    // Table 33 spinning over a board with a chip on every one of its 161 spots.
+    h.element(QStringLiteral("wheel.close"))->click();
+    h.element(QStringLiteral("lobby.icon6"))->press();
+    QJsonObject table = replies::start(gameid::TimedTable33, 56);
+    QJsonArray everySpot;
+    for (int spot = 0; spot < gameid::ticketSpotCount(gameid::TimedTable33); ++spot)
+        everySpot.append(5);
+    table.insert(QStringLiteral("flag"), 1);
+    table.insert(QStringLiteral("totalbet"), 5 * everySpot.size());
+    table.insert(QStringLiteral("playdetails"), everySpot);
+    h.api.reply(endpoint::StartGame, replies::json(table));
+    QJsonObject tableDraw = replies::draw(37);
+    tableDraw.insert(QStringLiteral("amruolhistory"), QJsonArray { 37, 3, 17 });
+    h.api.reply(endpoint::DrawBet, replies::json(tableDraw));
+    h.scheduler.advance(4100);
+    if (!h.module<TimedRouletteModule>().screen().wheel().isSpinning()) {
+        std::fprintf(stderr, "the table 33 wheel did not spin\n");
+        return 1;
+    }
+    // 100 of the spin's 150 frames.
+    printScreen("TABLE 33 FULL BOARD", medianFrameMs(h.stage, nextFrame, 100), limitMs);
 
     // The start-up of the real client, in a process of its own.
     QProcess child;
