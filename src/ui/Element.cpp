@@ -4,6 +4,7 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 quint64 nextSerial = 0;
@@ -71,6 +72,14 @@ void Element::setPainter(ElementPainter painter)
 QRectF Element::boundingRect() const
 {
     return QRectF(QPointF(0, 0), m_size).marginsAdded(m_painter.bleed());
+}
+
+// What a painter draws past the edges is only drawn: the pointer hits the element's own area.
+QPainterPath Element::shape() const
+{
+    QPainterPath area;
+    area.addRect(QRectF(QPointF(0, 0), m_size));
+    return area;
 }
 
 int Element::framePhase(int frame) const
@@ -176,7 +185,7 @@ void Element::mousePressEvent(QGraphicsSceneMouseEvent *event)
 void Element::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        release(boundingRect().contains(event->pos()));
+        release(shape().contains(event->pos()));
     event->accept();
 }
 

@@ -76,6 +76,7 @@ public:
     void setPainter(ElementPainter painter);
 
     QRectF boundingRect() const override;
+    QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     // The same paths a pointer takes, for tests and keyboard shortcuts.

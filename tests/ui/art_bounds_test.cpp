@@ -86,3 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
     Art, PainterBounds, ::testing::ValuesIn(Cases), [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A painter that draws past an element's edges claims that area for drawing only: a press
+// there belongs to whatever lies under it.
+TEST(ElementBleed, ThePointerHitsOnlyTheElementsOwnArea)
+{
+    Element element(QStringLiteral("zone"), QSizeF(20, 20));
+    element.setPainter(ElementPainter([](QPainter &, const Element &) {}).bleeding(QMarginsF(10, 10, 10, 10)));
+    EXPECT_EQ(element.boundingRect(), QRectF(-10, -10, 40, 40));
+    EXPECT_TRUE(element.contains(QPointF(10, 10)));
+    EXPECT_FALSE(element.contains(QPointF(-5, 10)));
+    EXPECT_FALSE(element.contains(QPointF(25, 25)));
+}
