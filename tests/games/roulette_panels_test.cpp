@@ -209,23 +209,26 @@ protected:
 TEST_F(ResultPresenterTest, WinningChipSlidesLosingChipGoesAtOnceAndTheBoardEmptiesAfterThreeSeconds)
 {
     enter(ScreenId::LiveRoulette);
+    bet(0, 2);
     bet(17, 10);
     bet(RedSpot, 10);
-    bet(Split17And20Spot, 4);
-    ASSERT_EQ(balance, 976);
-    // 17 is black: the straight up and the split win, red loses.
+    bet(Split17And20Spot, 1);
+    ASSERT_EQ(balance, 977);
+    // 17 is black: the straight up and the split win, 0 and red lose.
     const double expectedWin = board.winFor(17);
-    EXPECT_EQ(expectedWin, 10 * 35 + 4 * 17.5);
+    EXPECT_EQ(expectedWin, 10 * 35 + 1 * 17.5);
 
     result(17);
-    EXPECT_EQ(view.win, QStringLiteral("Win : 420"));
-    EXPECT_EQ(board.spots()[RedSpot].betValue, 0);
-    EXPECT_TRUE(board.spots()[RedSpot].coinArray.isEmpty());
-    EXPECT_EQ(view.amount(RedSpot), std::nullopt);
-    EXPECT_EQ(balance, 976) << "a lost stake is not refunded";
+    EXPECT_EQ(view.win, QStringLiteral("Win : 367.5"));
+    for (int lost : { 0, RedSpot }) {
+        EXPECT_EQ(board.spots()[lost].betValue, 0) << lost;
+        EXPECT_TRUE(board.spots()[lost].coinArray.isEmpty()) << lost;
+        EXPECT_EQ(view.amount(lost), std::nullopt) << lost;
+    }
+    EXPECT_EQ(balance, 977) << "a lost stake is not refunded";
     EXPECT_EQ(board.spots()[17].betValue, 10);
     EXPECT_EQ(view.amount(17), 10);
-    EXPECT_EQ(board.spots()[Split17And20Spot].betValue, 4);
+    EXPECT_EQ(board.spots()[Split17And20Spot].betValue, 1);
 
     scheduler.advance(RouletteResultPresenter::SweepMs / 2);
     ASSERT_FALSE(view.slides[17].isEmpty());
@@ -234,6 +237,7 @@ TEST_F(ResultPresenterTest, WinningChipSlidesLosingChipGoesAtOnceAndTheBoardEmpt
     EXPECT_LT(view.slides[17].last(), 1.0);
     EXPECT_EQ(view.slides[Split17And20Spot], view.slides[17]);
     EXPECT_FALSE(view.slides.contains(RedSpot));
+    EXPECT_FALSE(view.slides.contains(0));
 
     scheduler.advance(RouletteResultPresenter::SweepMs / 2 - 1);
     EXPECT_EQ(swept, 0);
@@ -249,11 +253,28 @@ TEST_F(ResultPresenterTest, WinningChipSlidesLosingChipGoesAtOnceAndTheBoardEmpt
     EXPECT_TRUE(boardEmpty());
     EXPECT_EQ(view.amount(17), std::nullopt);
     EXPECT_EQ(view.amount(Split17And20Spot), std::nullopt);
-    EXPECT_EQ(balance, 976);
+    EXPECT_EQ(balance, 977);
 
     scheduler.advance(10000);
     EXPECT_EQ(swept, 1);
     EXPECT_EQ(scheduler.activeCount(), 0);
+}
+
+TEST_F(ResultPresenterTest, AWinOnZeroSlidesAndGoesAtTheEnd)
+{
+    enter(ScreenId::SpinRoulette);
+    bet(0, 5);
+    bet(Column1Spot, 10);
+    result(0);
+    EXPECT_EQ(view.amount(Column1Spot), std::nullopt);
+    EXPECT_EQ(view.amount(0), 5);
+    scheduler.advance(RouletteResultPresenter::SweepMs - 1);
+    EXPECT_FALSE(view.slides[0].isEmpty());
+    EXPECT_EQ(board.spots()[0].betValue, 5);
+    scheduler.advance(1);
+    EXPECT_TRUE(boardEmpty());
+    EXPECT_EQ(view.amount(0), std::nullopt);
+    EXPECT_EQ(swept, 1);
 }
 
 TEST_F(ResultPresenterTest, WithNothingStakedTheContinuationStillFollowsTheSweepTime)
@@ -541,7 +562,7 @@ TEST_F(PanelTest, AbsentResultsShowEmptyExceptOnTable33WhichSkipsThem)
         EXPECT_EQ(need(QStringLiteral("roulette.history0"))->label(), QStringLiteral("8"));
         EXPECT_EQ(need(QStringLiteral("roulette.history2"))->label(), QStringLiteral("9"));
         // A number off the wheel is absent too.
-        strip.refresh({ 40 });
+        strip.refresh({ 38 });
         EXPECT_EQ(need(QStringLiteral("roulette.history0"))->label(), c.skips ? QStringLiteral("8") : QString());
         if (Element *marker = find(QStringLiteral("roulette.historyMarker1"))) {
             EXPECT_EQ(marker->visualState(), int(rart::SlotLook::Missing));
@@ -676,7 +697,7 @@ TEST(RulesText, QuotesEachBoardsReturnsAndLimits)
     struct Case {
         ScreenId screen;
         QStringList present;
-        QStringList absent;
+        QStringList absentBeginnings;
     };
     const QString amusement = QStringLiteral("For Amusement Only No Cash Value");
     const Case cases[] = {
@@ -684,15 +705,15 @@ TEST(RulesText, QuotesEachBoardsReturnsAndLimits)
             { "Straight up - one number\t35 x stake", "Split - two numbers\t17.5 x stake",
                 "Street or trio - three numbers\t11.66 x stake", "Red, black, odd, even, 1-18, 19-36\t2 x stake",
                 "A racetrack bet puts one chip on each number of its group.", amusement },
-            { "Top line - 0, 00, 1, 2, 3\t0 x stake", "Bets other than straight up need at least 10 points." } },
+            { "Top line", "Bets other than straight up" } },
         { ScreenId::TimedRoulette32,
             { "Straight up - one number\t36 x stake", "Corner - four numbers\t9 x stake",
                 "Outside bets lose when 0 comes.", amusement },
-            { "Top line - 0, 00, 1, 2, 3\t6 x stake" } },
+            { "Top line", "Bets other than straight up" } },
         { ScreenId::TimedRoulette33,
             { "Top line - 0, 00, 1, 2, 3\t6 x stake", "Six line - six numbers\t6 x stake",
                 "Outside bets lose when 0 or 00 comes.", amusement },
-            { "A racetrack bet puts one chip on each number of its group." } },
+            { "A racetrack bet", "Bets other than straight up" } },
         { ScreenId::SpinRoulette,
             { "Dozen or column - 12 numbers\t3 x stake", "Bets other than straight up need at least 10 points.",
                 "Each spot holds 1 to 5000 points.", amusement },
@@ -703,8 +724,9 @@ TEST(RulesText, QuotesEachBoardsReturnsAndLimits)
         const QStringList lines = rulesLines(*boardSetup(c.screen));
         for (const QString &line : c.present)
             EXPECT_TRUE(lines.contains(line)) << line.toStdString();
-        for (const QString &line : c.absent)
-            EXPECT_FALSE(lines.contains(line)) << line.toStdString();
+        for (const QString &beginning : c.absentBeginnings)
+            for (const QString &line : lines)
+                EXPECT_FALSE(line.startsWith(beginning)) << line.toStdString();
     }
 }
 
@@ -765,6 +787,8 @@ TEST_F(PanelTest, DialHoldsItsStatesWithinSixty)
     Element *face = need(QStringLiteral("roulette.dial"));
     Element *number = need(QStringLiteral("roulette.dialNumber"));
     ASSERT_TRUE(face && number);
+    dial.setVisible(false);
+    EXPECT_FALSE(face->isVisible());
     const struct {
         int state, shown;
     } cases[] = { { 42, 42 }, { 1, 1 }, { 60, 60 }, { 0, 1 }, { -5, 1 }, { 61, 60 } };
@@ -772,6 +796,7 @@ TEST_F(PanelTest, DialHoldsItsStatesWithinSixty)
         dial.show(c.state, QString::number(c.state));
         EXPECT_EQ(face->visualState(), c.shown) << c.state;
         EXPECT_EQ(number->label(), QString::number(c.state));
+        EXPECT_TRUE(face->isVisible());
     }
     EXPECT_EQ(number->parentItem(), face);
 }
@@ -788,6 +813,7 @@ TEST_F(PanelTest, BannerAndBonusShowTheirWords)
     RouletteInfoBanner banner(context, QRectF(400, 20, 480, 70));
     Element *ribbon = need(QStringLiteral("roulette.banner"));
     ASSERT_TRUE(ribbon);
+    EXPECT_FALSE(ribbon->isVisible());
     for (const auto &b : banners) {
         banner.show(b.state);
         EXPECT_EQ(ribbon->label(), QString::fromLatin1(b.words));
@@ -799,16 +825,20 @@ TEST_F(PanelTest, BannerAndBonusShowTheirWords)
     const struct {
         double factor;
         const char *text;
-    } bonuses[] = { { 2, "BONUS x2" }, { 1.5, "BONUS x1.5" }, { 10, "BONUS x10" }, { 0, "" }, { -2, "" },
-        { std::nan(""), "" }, { std::numeric_limits<double>::infinity(), "" } };
+    } bonuses[] = { { 2, "BONUS x2" }, { 1, "BONUS x1" }, { 1.5, "BONUS x1.5" }, { 10, "BONUS x10" }, { 0, "" },
+        { -2, "" }, { std::nan(""), "" }, { std::numeric_limits<double>::infinity(), "" } };
     RouletteBonusBox bonus(context, QRectF(40, 300, 200, 60));
     Element *box = need(QStringLiteral("roulette.bonus"));
     ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isVisible());
     for (const auto &b : bonuses) {
         bonus.showBonus(b.factor);
         EXPECT_EQ(box->label(), QString::fromLatin1(b.text)) << b.factor;
         EXPECT_EQ(box->isVisible(), *b.text != 0) << b.factor;
     }
+    bonus.showBonus(2);
+    bonus.hide();
+    EXPECT_FALSE(box->isVisible());
 }
 
 } // namespace

@@ -125,7 +125,7 @@ QStringList rulesLines(const BoardSetup &setup)
                 QString::fromLatin1(kind.name) + QLatin1Char('\t') + points(factor) + QStringLiteral(" x stake"));
     }
     lines.append(QString());
-    lines.append(QStringLiteral("A winning bet returns its factor times the points staked on it."));
+    lines.append(QStringLiteral("A winning bet returns the points staked on it times its factor."));
     lines.append(setup.rules.layout == rr::Layout::DoubleZero ? QStringLiteral("Outside bets lose when 0 or 00 comes.")
                                                               : QStringLiteral("Outside bets lose when 0 comes."));
     lines.append(QStringLiteral("Each spot holds %1 to %2 points.")
