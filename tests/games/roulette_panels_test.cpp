@@ -692,6 +692,28 @@ TEST_F(PanelTest, RulesButtonOpensThePanelAndItsCloseButtonClosesIt)
     EXPECT_FALSE(rules.isOpen());
 }
 
+TEST_F(PanelTest, ButtonsKeepWorkingAfterTheirWrappersAreGone)
+{
+    int closed = 0, takes = 0;
+    {
+        RouletteAlert alert(context, [&closed] { ++closed; });
+        alert.showAlert(QStringLiteral("Game is idle for an hour !"), QStringLiteral("click to exit game."));
+        RouletteRulesPanel rules(context, *boardSetup(ScreenId::SpinRoulette), QRectF(20, 650, 140, 50));
+        RouletteTakeButton take(context, QRectF(1100, 640, 140, 60), [&takes] { ++takes; });
+        take.offerTake(true);
+    }
+    need(QStringLiteral("roulette.alertClose"))->click();
+    EXPECT_FALSE(need(QStringLiteral("roulette.alert"))->isVisible());
+    EXPECT_EQ(closed, 1);
+    need(QStringLiteral("roulette.rulesButton"))->click();
+    EXPECT_TRUE(need(QStringLiteral("roulette.rules"))->isVisible());
+    need(QStringLiteral("roulette.rulesClose"))->click();
+    EXPECT_FALSE(need(QStringLiteral("roulette.rules"))->isVisible());
+    need(QStringLiteral("roulette.take"))->click();
+    EXPECT_EQ(takes, 1);
+    EXPECT_EQ(scheduler.activeCount(), 0) << "the take button's frames went with it";
+}
+
 TEST(RulesText, QuotesEachBoardsReturnsAndLimits)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "games/roulette/RoulettePanelsArt.h"
 
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -106,6 +107,11 @@ void centredLine(QPainter &p, const QPointF &centre, const QString &text, int pi
 }
 
 } // namespace
+
+QString pointsText(double value)
+{
+    return QString::number(std::round(value * 100) / 100, 'f', QLocale::FloatingPointShortest);
+}
 
 QColor NumberColours::of(rr::Colour colour) const
 {

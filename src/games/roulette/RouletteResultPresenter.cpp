@@ -3,10 +3,7 @@
 #include "games/roulette/RouletteBoard.h"
 #include "games/roulette/RoulettePanelsArt.h"
 
-#include <QLocale>
-
 #include <array>
-#include <cmath>
 
 namespace rr = arcade::rules::roulette;
 namespace rart = roulette::art;
@@ -20,13 +17,6 @@ const std::array<ResultRules, 2> &rulesTable()
         { ScreenId::SpinRoulette, SoundCue::SpinStop, true, HistoryGrowth::FillThenRoll },
     } };
     return table;
-}
-
-// Points as the board shows them: no trailing zeros, at most two decimals, so a fractional
-// payout never shows a binary rounding tail.
-QString points(double value)
-{
-    return QString::number(std::round(value * 100) / 100, 'f', QLocale::FloatingPointShortest);
 }
 
 bool onBoard(const RouletteSpot &spot)
@@ -90,9 +80,9 @@ bool RouletteResultPresenter::present(int number)
     const double win = m_board.winFor(number);
     sweepChips(number);
 
-    m_view.showWin(QStringLiteral("Win : ") + points(win));
+    m_view.showWin(QStringLiteral("Win : ") + rart::pointsText(win));
     if (m_rules.refreshesBalance)
-        m_view.showBalance(points(m_balance));
+        m_view.showBalance(rart::pointsText(m_balance));
     if (win > 0)
         play({ SoundCue::RouletteWin, 0 });
     m_view.showWinNumber(rr::numberText(number), winNumberColour(number));

@@ -91,6 +91,8 @@ public:
     bool isSweeping() const { return m_sweepEnd.isActive(); }
 
 private:
+    // Its scheduled steps hold the presenter itself.
+    Q_DISABLE_COPY_MOVE(RouletteResultPresenter)
     bool showing() const;
     void play(SoundId id);
     std::optional<int> straightUpSpot(int number) const;
