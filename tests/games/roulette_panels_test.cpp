@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace rart = roulette::art;
 
@@ -861,6 +863,112 @@ TEST_F(PanelTest, BannerAndBonusShowTheirWords)
     bonus.showBonus(2);
     bonus.hide();
     EXPECT_FALSE(box->isVisible());
+}
+
+// ---- the art --------------------------------------------------------------------------------
+
+// Room around an element: a painter must leave it untouched, since the stage only repaints an
+// element's own rectangle.
+constexpr int Margin = 16;
+
+struct Look {
+    Look(int state = 1, int frame = 0, QString label = {}) : state(state), frame(frame), label(std::move(label)) { }
+    int state;
+    int frame;
+    QString label;
+};
+
+QImage render(const ElementPainter &painter, const QSizeF &size, const Look &look)
+{
+    Element element(QStringLiteral("probe"), size);
+    element.setVisualState(look.state);
+    element.setFrame(look.frame);
+    element.setLabel(look.label);
+    QImage image(size.toSize() + QSize(2 * Margin, 2 * Margin), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.translate(Margin, Margin);
+    painter(p, element);
+    p.end();
+    return image;
+}
+
+bool marginClear(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inside = x >= Margin && y >= Margin && x < image.width() - Margin && y < image.height() - Margin;
+            if (!inside && qAlpha(image.pixel(x, y)) > 0)
+                return false;
+        }
+    return true;
+}
+
+bool inked(const QImage &image)
+{
+    for (int y = Margin; y < image.height() - Margin; ++y)
+        for (int x = Margin; x < image.width() - Margin; ++x)
+            if (qAlpha(image.pixel(x, y)) > 16)
+                return true;
+    return false;
+}
+
+TEST(PanelArt, EachLookStaysInsideItsElementAndDiffersFromTheOthers)
+{
+    const rart::NumberColours colours { rart::TextGreen, rart::TextRed, rart::TextYellow };
+    struct Case {
+        const char *name;
+        ElementPainter painter;
+        QSizeF size;
+        // Every look draws something, and no two of them alike.
+        std::vector<Look> looks;
+    };
+    const Case cases[] = {
+        { "alert veil", rart::alertVeil(), { 1280, 720 }, { {} } },
+        { "alert text", rart::alertText(), { 552, 150 },
+            { { 1, 0, "NETWORK ERROR!\nPlease contact your administrator." }, { 1, 0, "Game is idle for an hour !" },
+                { 1, 0,
+                    "A LINE FAR TOO LONG FOR THE PANEL TO HOLD AT ITS SIZE\nand another one just as long as it" } } },
+        { "rules panel", rart::rulesPanel(), { 800, 580 }, { { 1, 0, "ROULETTE RULES" } } },
+        { "rules text", rart::rulesText(), { 688, 450 },
+            { { 1, 0, "Straight up\t35 x stake\n\nFor Amusement Only No Cash Value" }, { 1, 0, "note" } } },
+        { "info box", rart::infoBox(), { 480, 80 },
+            { { 1, 0, "wait" }, { 2, 0, "wait" }, { 12, 0, "wait" }, { 20, 0, "wait" }, { 35, 0, "wait" },
+                { 1, 0, "bets" } } },
+        { "dial", rart::countdownDial(), { 160, 160 }, { { 1 }, { 10 }, { 11 }, { 30 }, { 31 }, { 60 } } },
+        { "dial number", rart::dialNumber(), { 80, 80 }, { { 1, 0, "7" }, { 1, 0, "59" } } },
+        { "banner", rart::infoBanner(), { 460, 70 }, { { 1 }, { 2 }, { 3 }, { 4 }, { 5 }, { 6 } } },
+        { "bonus", rart::bonusBox(), { 220, 60 }, { { 1, 0, "BONUS x2" }, { 1, 0, "BONUS x1.5" } } },
+        { "blink", rart::blink(), { 60, 60 }, { { 1, 1 }, { 1, 9 } } },
+        { "history slot", rart::historySlot(colours), { 44, 30 },
+            { { 1, 0, "" }, { 2, 0, "18" }, { 3, 0, "18" }, { 4, 0, "18" } } },
+        { "history marker", rart::historyMarker(), { 24, 24 }, { { 1 }, { 2 }, { 3 }, { 4 } } },
+        { "history frame", rart::historyFrame(), { 140, 356 }, { {} } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QImage> images;
+        for (const Look &look : c.looks) {
+            SCOPED_TRACE(testing::Message() << "state " << look.state << " frame " << look.frame);
+            images.push_back(render(c.painter, c.size, look));
+            EXPECT_TRUE(marginClear(images.back()));
+            EXPECT_TRUE(inked(images.back()));
+            for (std::size_t i = 0; i + 1 < images.size(); ++i)
+                EXPECT_NE(images[i], images.back()) << "same as look " << i;
+        }
+    }
+}
+
+TEST(PanelArt, BannerStateOutsideItsSixDrawsNothingAndBlinkRepeatsItsLoop)
+{
+    for (int state : { 0, 7, -1 })
+        EXPECT_FALSE(inked(render(rart::infoBanner(), { 460, 70 }, { state }))) << state;
+    const ElementPainter blink = rart::blink();
+    EXPECT_EQ(blink.framePeriod(), rart::BlinkPeriod);
+    for (int frame : { 1, 5, 9, 16 })
+        EXPECT_EQ(render(blink, { 60, 60 }, { 1, frame }), render(blink, { 60, 60 }, { 1, frame + rart::BlinkPeriod }))
+            << frame;
 }
 
 } // namespace

@@ -19,7 +19,9 @@ const std::array<ResultRules, 2> &rulesTable()
     return table;
 }
 
-bool onBoard(const RouletteSpot &spot)
+// The board keeps a stake and its chip graphic together; either one counts, so that the sweep
+// never leaves a graphic behind.
+bool staked(const RouletteSpot &spot)
 {
     return spot.betValue > 0 || spot.hasChip;
 }
@@ -125,10 +127,10 @@ void RouletteResultPresenter::sweepChips(int number)
 {
     const QList<RouletteSpot> &spots = m_board.spots();
     for (int i = 0; i < spots.size(); ++i) {
-        if (!onBoard(spots[i]))
+        if (!staked(spots[i]))
             continue;
         // A winning stake stays until the sweep ends; a losing one goes at once, unrefunded.
-        if (spots[i].betValue > 0 && spots[i].numbers.contains(number))
+        if (spots[i].numbers.contains(number))
             m_sliding.append(i);
         else
             m_board.sweepSpot(i);
@@ -156,7 +158,7 @@ void RouletteResultPresenter::endSweep()
         return;
     const QList<RouletteSpot> &spots = m_board.spots();
     for (int i = 0; i < spots.size(); ++i)
-        if (onBoard(spots[i]))
+        if (staked(spots[i]))
             m_board.sweepSpot(i);
     if (m_hooks.swept)
         m_hooks.swept();
