@@ -788,7 +788,9 @@ TEST_F(PanelTest, TakeButtonAnswersOnlyWhileAWinAwaitsItsTake)
     ASSERT_TRUE(button);
     button->click();
     EXPECT_EQ(takes, 0);
+    EXPECT_FALSE(take.isOffered());
     take.offerTake(true);
+    EXPECT_TRUE(take.isOffered());
     EXPECT_EQ(button->visualState(), look::Active);
     scheduler.advance(500);
     EXPECT_GT(button->frame(), 0) << "the offer glints";
@@ -799,6 +801,7 @@ TEST_F(PanelTest, TakeButtonAnswersOnlyWhileAWinAwaitsItsTake)
     EXPECT_EQ(takes, 1);
     showing = true;
     take.offerTake(false);
+    EXPECT_FALSE(take.isOffered());
     EXPECT_EQ(button->visualState(), look::Rest);
     button->click();
     EXPECT_EQ(takes, 1);
