@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace rart = roulette::art;
 
@@ -209,23 +211,26 @@ protected:
 TEST_F(ResultPresenterTest, WinningChipSlidesLosingChipGoesAtOnceAndTheBoardEmptiesAfterThreeSeconds)
 {
     enter(ScreenId::LiveRoulette);
+    bet(0, 2);
     bet(17, 10);
     bet(RedSpot, 10);
-    bet(Split17And20Spot, 4);
-    ASSERT_EQ(balance, 976);
-    // 17 is black: the straight up and the split win, red loses.
+    bet(Split17And20Spot, 1);
+    ASSERT_EQ(balance, 977);
+    // 17 is black: the straight up and the split win, 0 and red lose.
     const double expectedWin = board.winFor(17);
-    EXPECT_EQ(expectedWin, 10 * 35 + 4 * 17.5);
+    EXPECT_EQ(expectedWin, 10 * 35 + 1 * 17.5);
 
     result(17);
-    EXPECT_EQ(view.win, QStringLiteral("Win : 420"));
-    EXPECT_EQ(board.spots()[RedSpot].betValue, 0);
-    EXPECT_TRUE(board.spots()[RedSpot].coinArray.isEmpty());
-    EXPECT_EQ(view.amount(RedSpot), std::nullopt);
-    EXPECT_EQ(balance, 976) << "a lost stake is not refunded";
+    EXPECT_EQ(view.win, QStringLiteral("Win : 367.5"));
+    for (int lost : { 0, RedSpot }) {
+        EXPECT_EQ(board.spots()[lost].betValue, 0) << lost;
+        EXPECT_TRUE(board.spots()[lost].coinArray.isEmpty()) << lost;
+        EXPECT_EQ(view.amount(lost), std::nullopt) << lost;
+    }
+    EXPECT_EQ(balance, 977) << "a lost stake is not refunded";
     EXPECT_EQ(board.spots()[17].betValue, 10);
     EXPECT_EQ(view.amount(17), 10);
-    EXPECT_EQ(board.spots()[Split17And20Spot].betValue, 4);
+    EXPECT_EQ(board.spots()[Split17And20Spot].betValue, 1);
 
     scheduler.advance(RouletteResultPresenter::SweepMs / 2);
     ASSERT_FALSE(view.slides[17].isEmpty());
@@ -234,6 +239,7 @@ TEST_F(ResultPresenterTest, WinningChipSlidesLosingChipGoesAtOnceAndTheBoardEmpt
     EXPECT_LT(view.slides[17].last(), 1.0);
     EXPECT_EQ(view.slides[Split17And20Spot], view.slides[17]);
     EXPECT_FALSE(view.slides.contains(RedSpot));
+    EXPECT_FALSE(view.slides.contains(0));
 
     scheduler.advance(RouletteResultPresenter::SweepMs / 2 - 1);
     EXPECT_EQ(swept, 0);
@@ -249,11 +255,28 @@ TEST_F(ResultPresenterTest, WinningChipSlidesLosingChipGoesAtOnceAndTheBoardEmpt
     EXPECT_TRUE(boardEmpty());
     EXPECT_EQ(view.amount(17), std::nullopt);
     EXPECT_EQ(view.amount(Split17And20Spot), std::nullopt);
-    EXPECT_EQ(balance, 976);
+    EXPECT_EQ(balance, 977);
 
     scheduler.advance(10000);
     EXPECT_EQ(swept, 1);
     EXPECT_EQ(scheduler.activeCount(), 0);
+}
+
+TEST_F(ResultPresenterTest, AWinOnZeroSlidesAndGoesAtTheEnd)
+{
+    enter(ScreenId::SpinRoulette);
+    bet(0, 5);
+    bet(Column1Spot, 10);
+    result(0);
+    EXPECT_EQ(view.amount(Column1Spot), std::nullopt);
+    EXPECT_EQ(view.amount(0), 5);
+    scheduler.advance(RouletteResultPresenter::SweepMs - 1);
+    EXPECT_FALSE(view.slides[0].isEmpty());
+    EXPECT_EQ(board.spots()[0].betValue, 5);
+    scheduler.advance(1);
+    EXPECT_TRUE(boardEmpty());
+    EXPECT_EQ(view.amount(0), std::nullopt);
+    EXPECT_EQ(swept, 1);
 }
 
 TEST_F(ResultPresenterTest, WithNothingStakedTheContinuationStillFollowsTheSweepTime)
@@ -541,7 +564,7 @@ TEST_F(PanelTest, AbsentResultsShowEmptyExceptOnTable33WhichSkipsThem)
         EXPECT_EQ(need(QStringLiteral("roulette.history0"))->label(), QStringLiteral("8"));
         EXPECT_EQ(need(QStringLiteral("roulette.history2"))->label(), QStringLiteral("9"));
         // A number off the wheel is absent too.
-        strip.refresh({ 40 });
+        strip.refresh({ 38 });
         EXPECT_EQ(need(QStringLiteral("roulette.history0"))->label(), c.skips ? QStringLiteral("8") : QString());
         if (Element *marker = find(QStringLiteral("roulette.historyMarker1"))) {
             EXPECT_EQ(marker->visualState(), int(rart::SlotLook::Missing));
@@ -671,12 +694,34 @@ TEST_F(PanelTest, RulesButtonOpensThePanelAndItsCloseButtonClosesIt)
     EXPECT_FALSE(rules.isOpen());
 }
 
+TEST_F(PanelTest, ButtonsKeepWorkingAfterTheirWrappersAreGone)
+{
+    int closed = 0, takes = 0;
+    {
+        RouletteAlert alert(context, [&closed] { ++closed; });
+        alert.showAlert(QStringLiteral("Game is idle for an hour !"), QStringLiteral("click to exit game."));
+        RouletteRulesPanel rules(context, *boardSetup(ScreenId::SpinRoulette), QRectF(20, 650, 140, 50));
+        RouletteTakeButton take(context, QRectF(1100, 640, 140, 60), [&takes] { ++takes; });
+        take.offerTake(true);
+    }
+    need(QStringLiteral("roulette.alertClose"))->click();
+    EXPECT_FALSE(need(QStringLiteral("roulette.alert"))->isVisible());
+    EXPECT_EQ(closed, 1);
+    need(QStringLiteral("roulette.rulesButton"))->click();
+    EXPECT_TRUE(need(QStringLiteral("roulette.rules"))->isVisible());
+    need(QStringLiteral("roulette.rulesClose"))->click();
+    EXPECT_FALSE(need(QStringLiteral("roulette.rules"))->isVisible());
+    need(QStringLiteral("roulette.take"))->click();
+    EXPECT_EQ(takes, 1);
+    EXPECT_EQ(scheduler.activeCount(), 0) << "the take button's frames went with it";
+}
+
 TEST(RulesText, QuotesEachBoardsReturnsAndLimits)
 {
     struct Case {
         ScreenId screen;
         QStringList present;
-        QStringList absent;
+        QStringList absentBeginnings;
     };
     const QString amusement = QStringLiteral("For Amusement Only No Cash Value");
     const Case cases[] = {
@@ -684,15 +729,15 @@ TEST(RulesText, QuotesEachBoardsReturnsAndLimits)
             { "Straight up - one number\t35 x stake", "Split - two numbers\t17.5 x stake",
                 "Street or trio - three numbers\t11.66 x stake", "Red, black, odd, even, 1-18, 19-36\t2 x stake",
                 "A racetrack bet puts one chip on each number of its group.", amusement },
-            { "Top line - 0, 00, 1, 2, 3\t0 x stake", "Bets other than straight up need at least 10 points." } },
+            { "Top line", "Bets other than straight up" } },
         { ScreenId::TimedRoulette32,
             { "Straight up - one number\t36 x stake", "Corner - four numbers\t9 x stake",
                 "Outside bets lose when 0 comes.", amusement },
-            { "Top line - 0, 00, 1, 2, 3\t6 x stake" } },
+            { "Top line", "Bets other than straight up" } },
         { ScreenId::TimedRoulette33,
             { "Top line - 0, 00, 1, 2, 3\t6 x stake", "Six line - six numbers\t6 x stake",
                 "Outside bets lose when 0 or 00 comes.", amusement },
-            { "A racetrack bet puts one chip on each number of its group." } },
+            { "A racetrack bet", "Bets other than straight up" } },
         { ScreenId::SpinRoulette,
             { "Dozen or column - 12 numbers\t3 x stake", "Bets other than straight up need at least 10 points.",
                 "Each spot holds 1 to 5000 points.", amusement },
@@ -703,8 +748,9 @@ TEST(RulesText, QuotesEachBoardsReturnsAndLimits)
         const QStringList lines = rulesLines(*boardSetup(c.screen));
         for (const QString &line : c.present)
             EXPECT_TRUE(lines.contains(line)) << line.toStdString();
-        for (const QString &line : c.absent)
-            EXPECT_FALSE(lines.contains(line)) << line.toStdString();
+        for (const QString &beginning : c.absentBeginnings)
+            for (const QString &line : lines)
+                EXPECT_FALSE(line.startsWith(beginning)) << line.toStdString();
     }
 }
 
@@ -742,7 +788,9 @@ TEST_F(PanelTest, TakeButtonAnswersOnlyWhileAWinAwaitsItsTake)
     ASSERT_TRUE(button);
     button->click();
     EXPECT_EQ(takes, 0);
+    EXPECT_FALSE(take.isOffered());
     take.offerTake(true);
+    EXPECT_TRUE(take.isOffered());
     EXPECT_EQ(button->visualState(), look::Active);
     scheduler.advance(500);
     EXPECT_GT(button->frame(), 0) << "the offer glints";
@@ -753,6 +801,7 @@ TEST_F(PanelTest, TakeButtonAnswersOnlyWhileAWinAwaitsItsTake)
     EXPECT_EQ(takes, 1);
     showing = true;
     take.offerTake(false);
+    EXPECT_FALSE(take.isOffered());
     EXPECT_EQ(button->visualState(), look::Rest);
     button->click();
     EXPECT_EQ(takes, 1);
@@ -765,6 +814,8 @@ TEST_F(PanelTest, DialHoldsItsStatesWithinSixty)
     Element *face = need(QStringLiteral("roulette.dial"));
     Element *number = need(QStringLiteral("roulette.dialNumber"));
     ASSERT_TRUE(face && number);
+    dial.setVisible(false);
+    EXPECT_FALSE(face->isVisible());
     const struct {
         int state, shown;
     } cases[] = { { 42, 42 }, { 1, 1 }, { 60, 60 }, { 0, 1 }, { -5, 1 }, { 61, 60 } };
@@ -772,6 +823,7 @@ TEST_F(PanelTest, DialHoldsItsStatesWithinSixty)
         dial.show(c.state, QString::number(c.state));
         EXPECT_EQ(face->visualState(), c.shown) << c.state;
         EXPECT_EQ(number->label(), QString::number(c.state));
+        EXPECT_TRUE(face->isVisible());
     }
     EXPECT_EQ(number->parentItem(), face);
 }
@@ -788,6 +840,7 @@ TEST_F(PanelTest, BannerAndBonusShowTheirWords)
     RouletteInfoBanner banner(context, QRectF(400, 20, 480, 70));
     Element *ribbon = need(QStringLiteral("roulette.banner"));
     ASSERT_TRUE(ribbon);
+    EXPECT_FALSE(ribbon->isVisible());
     for (const auto &b : banners) {
         banner.show(b.state);
         EXPECT_EQ(ribbon->label(), QString::fromLatin1(b.words));
@@ -799,16 +852,126 @@ TEST_F(PanelTest, BannerAndBonusShowTheirWords)
     const struct {
         double factor;
         const char *text;
-    } bonuses[] = { { 2, "BONUS x2" }, { 1.5, "BONUS x1.5" }, { 10, "BONUS x10" }, { 0, "" }, { -2, "" },
-        { std::nan(""), "" }, { std::numeric_limits<double>::infinity(), "" } };
+    } bonuses[] = { { 2, "BONUS x2" }, { 1, "BONUS x1" }, { 1.5, "BONUS x1.5" }, { 10, "BONUS x10" }, { 0, "" },
+        { -2, "" }, { std::nan(""), "" }, { std::numeric_limits<double>::infinity(), "" } };
     RouletteBonusBox bonus(context, QRectF(40, 300, 200, 60));
     Element *box = need(QStringLiteral("roulette.bonus"));
     ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isVisible());
     for (const auto &b : bonuses) {
         bonus.showBonus(b.factor);
         EXPECT_EQ(box->label(), QString::fromLatin1(b.text)) << b.factor;
         EXPECT_EQ(box->isVisible(), *b.text != 0) << b.factor;
     }
+    bonus.showBonus(2);
+    bonus.hide();
+    EXPECT_FALSE(box->isVisible());
+}
+
+// ---- the art --------------------------------------------------------------------------------
+
+// Room around an element: a painter must leave it untouched, since the stage only repaints an
+// element's own rectangle.
+constexpr int Margin = 16;
+
+struct Look {
+    Look(int state = 1, int frame = 0, QString label = {}) : state(state), frame(frame), label(std::move(label)) { }
+    int state;
+    int frame;
+    QString label;
+};
+
+QImage render(const ElementPainter &painter, const QSizeF &size, const Look &look)
+{
+    Element element(QStringLiteral("probe"), size);
+    element.setVisualState(look.state);
+    element.setFrame(look.frame);
+    element.setLabel(look.label);
+    QImage image(size.toSize() + QSize(2 * Margin, 2 * Margin), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.translate(Margin, Margin);
+    painter(p, element);
+    p.end();
+    return image;
+}
+
+bool marginClear(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inside = x >= Margin && y >= Margin && x < image.width() - Margin && y < image.height() - Margin;
+            if (!inside && qAlpha(image.pixel(x, y)) > 0)
+                return false;
+        }
+    return true;
+}
+
+bool inked(const QImage &image)
+{
+    for (int y = Margin; y < image.height() - Margin; ++y)
+        for (int x = Margin; x < image.width() - Margin; ++x)
+            if (qAlpha(image.pixel(x, y)) > 16)
+                return true;
+    return false;
+}
+
+TEST(PanelArt, EachLookStaysInsideItsElementAndDiffersFromTheOthers)
+{
+    const rart::NumberColours colours { rart::TextGreen, rart::TextRed, rart::TextYellow };
+    struct Case {
+        const char *name;
+        ElementPainter painter;
+        QSizeF size;
+        // Every look draws something, and no two of them alike.
+        std::vector<Look> looks;
+    };
+    const Case cases[] = {
+        { "alert veil", rart::alertVeil(), { 1280, 720 }, { {} } },
+        { "alert text", rart::alertText(), { 552, 150 },
+            { { 1, 0, "NETWORK ERROR!\nPlease contact your administrator." }, { 1, 0, "Game is idle for an hour !" },
+                { 1, 0,
+                    "A LINE FAR TOO LONG FOR THE PANEL TO HOLD AT ITS SIZE\nand another one just as long as it" } } },
+        { "rules panel", rart::rulesPanel(), { 800, 580 }, { { 1, 0, "ROULETTE RULES" } } },
+        { "rules text", rart::rulesText(), { 688, 450 },
+            { { 1, 0, "Straight up\t35 x stake\n\nFor Amusement Only No Cash Value" }, { 1, 0, "note" } } },
+        { "info box", rart::infoBox(), { 480, 80 },
+            { { 1, 0, "wait" }, { 2, 0, "wait" }, { 12, 0, "wait" }, { 20, 0, "wait" }, { 35, 0, "wait" },
+                { 1, 0, "bets" } } },
+        { "dial", rart::countdownDial(), { 160, 160 }, { { 1 }, { 10 }, { 11 }, { 30 }, { 31 }, { 60 } } },
+        { "dial number", rart::dialNumber(), { 80, 80 }, { { 1, 0, "7" }, { 1, 0, "59" } } },
+        { "banner", rart::infoBanner(), { 460, 70 }, { { 1 }, { 2 }, { 3 }, { 4 }, { 5 }, { 6 } } },
+        { "bonus", rart::bonusBox(), { 220, 60 }, { { 1, 0, "BONUS x2" }, { 1, 0, "BONUS x1.5" } } },
+        { "blink", rart::blink(), { 60, 60 }, { { 1, 1 }, { 1, 9 } } },
+        { "history slot", rart::historySlot(colours), { 44, 30 },
+            { { 1, 0, "" }, { 2, 0, "18" }, { 3, 0, "18" }, { 4, 0, "18" } } },
+        { "history marker", rart::historyMarker(), { 24, 24 }, { { 1 }, { 2 }, { 3 }, { 4 } } },
+        { "history frame", rart::historyFrame(), { 140, 356 }, { {} } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QImage> images;
+        for (const Look &look : c.looks) {
+            SCOPED_TRACE(testing::Message() << "state " << look.state << " frame " << look.frame);
+            images.push_back(render(c.painter, c.size, look));
+            EXPECT_TRUE(marginClear(images.back()));
+            EXPECT_TRUE(inked(images.back()));
+            for (std::size_t i = 0; i + 1 < images.size(); ++i)
+                EXPECT_NE(images[i], images.back()) << "same as look " << i;
+        }
+    }
+}
+
+TEST(PanelArt, BannerStateOutsideItsSixDrawsNothingAndBlinkRepeatsItsLoop)
+{
+    for (int state : { 0, 7, -1 })
+        EXPECT_FALSE(inked(render(rart::infoBanner(), { 460, 70 }, { state }))) << state;
+    const ElementPainter blink = rart::blink();
+    EXPECT_EQ(blink.framePeriod(), rart::BlinkPeriod);
+    for (int frame : { 1, 5, 9, 16 })
+        EXPECT_EQ(render(blink, { 60, 60 }, { 1, frame }), render(blink, { 60, 60 }, { 1, frame + rart::BlinkPeriod }))
+            << frame;
 }
 
 } // namespace

@@ -5,8 +5,6 @@
 #include "ui/Looks.h"
 #include "ui/Stage.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace rr = arcade::rules::roulette;
@@ -46,12 +44,6 @@ constexpr BetKind BetKinds[] = {
     { 18, "Red, black, odd, even, 1-18, 19-36" },
 };
 
-// Points as the board shows them: no trailing zeros, at most two decimals.
-QString points(double value)
-{
-    return QString::number(std::round(value * 100) / 100, 'f', QLocale::FloatingPointShortest);
-}
-
 bool layoutHas(rr::Layout layout, int covered)
 {
     for (const rr::Spot &spot : rr::spots(layout))
@@ -77,7 +69,6 @@ void setShown(Element *element, bool shown)
 // ---- the alert -------------------------------------------------------------------------------
 
 RouletteAlert::RouletteAlert(const PanelContext &context, std::function<void()> onClose)
-    : m_showing(context.showing), m_onClose(std::move(onClose))
 {
     m_veil = addElement(
         QStringLiteral("roulette.alert"), QRectF(0, 0, DesignWidth, DesignHeight), rart::alertVeil(), context.layer);
@@ -86,13 +77,15 @@ RouletteAlert::RouletteAlert(const PanelContext &context, std::function<void()> 
     m_text->setAcceptedMouseButtons(Qt::NoButton);
     m_close = addElement(QStringLiteral("roulette.alertClose"), AlertCloseArea, ::art::closeButton(), m_veil);
     m_close->setArmed(true);
-    QObject::connect(m_close, &Element::clicked, m_close, [this] {
-        if (!stillShowing(m_showing))
-            return;
-        hideAlert();
-        if (m_onClose)
-            m_onClose();
-    });
+    // The handlers hold what they need rather than the wrapper, which may go before its elements.
+    QObject::connect(
+        m_close, &Element::clicked, m_close, [veil = m_veil, showing = context.showing, onClose = std::move(onClose)] {
+            if (!stillShowing(showing))
+                return;
+            setShown(veil, false);
+            if (onClose)
+                onClose();
+        });
     m_veil->setVisible(false);
 }
 
@@ -121,18 +114,18 @@ QStringList rulesLines(const BoardSetup &setup)
     for (const BetKind &kind : BetKinds) {
         const double factor = rr::payout(setup.rules.payouts, kind.covered);
         if (factor > 0 && layoutHas(setup.rules.layout, kind.covered))
-            lines.append(
-                QString::fromLatin1(kind.name) + QLatin1Char('\t') + points(factor) + QStringLiteral(" x stake"));
+            lines.append(QString::fromLatin1(kind.name) + QLatin1Char('\t') + rart::pointsText(factor)
+                + QStringLiteral(" x stake"));
     }
     lines.append(QString());
-    lines.append(QStringLiteral("A winning bet returns its factor times the points staked on it."));
+    lines.append(QStringLiteral("A winning bet returns the points staked on it times its factor."));
     lines.append(setup.rules.layout == rr::Layout::DoubleZero ? QStringLiteral("Outside bets lose when 0 or 00 comes.")
                                                               : QStringLiteral("Outside bets lose when 0 comes."));
     lines.append(QStringLiteral("Each spot holds %1 to %2 points.")
-                     .arg(points(RouletteBoard::Floor), points(RouletteBoard::Cap)));
+                     .arg(rart::pointsText(RouletteBoard::Floor), rart::pointsText(RouletteBoard::Cap)));
     if (setup.outsideSpotMinimum > RouletteBoard::Floor)
         lines.append(QStringLiteral("Bets other than straight up need at least %1 points.")
-                         .arg(points(setup.outsideSpotMinimum)));
+                         .arg(rart::pointsText(setup.outsideSpotMinimum)));
     if (setup.racetrack != RacetrackPlace::None)
         lines.append(QStringLiteral("A racetrack bet puts one chip on each number of its group."));
     lines.append(QStringLiteral("For Amusement Only No Cash Value"));
@@ -140,17 +133,11 @@ QStringList rulesLines(const BoardSetup &setup)
 }
 
 RouletteRulesPanel::RouletteRulesPanel(const PanelContext &context, const BoardSetup &setup, const QRectF &button)
-    : m_showing(context.showing)
 {
     m_button = addElement(
         QStringLiteral("roulette.rulesButton"), button, rart::actionButton(::art::ButtonStyle::Dark), context.layer);
     m_button->setLabel(QStringLiteral("RULES"));
     m_button->setArmed(true);
-    QObject::connect(m_button, &Element::clicked, m_button, [this] {
-        if (stillShowing(m_showing))
-            open();
-    });
-
     m_panel = addElement(QStringLiteral("roulette.rules"), rart::RulesPanel, rart::rulesPanel(), context.layer);
     m_panel->setZValue(RulesZ);
     m_panel->setLabel(QStringLiteral("ROULETTE RULES"));
@@ -160,10 +147,14 @@ RouletteRulesPanel::RouletteRulesPanel(const PanelContext &context, const BoardS
     Element *closeButton
         = addElement(QStringLiteral("roulette.rulesClose"), RulesCloseArea, ::art::closeButton(), m_panel);
     closeButton->setArmed(true);
-    QObject::connect(closeButton, &Element::clicked, closeButton, [this] {
-        if (stillShowing(m_showing))
-            close();
-    });
+    const auto openOnPress = [panel = m_panel, showing = context.showing](bool open) {
+        return [panel, showing, open] {
+            if (stillShowing(showing))
+                setShown(panel, open);
+        };
+    };
+    QObject::connect(m_button, &Element::clicked, m_button, openOnPress(true));
+    QObject::connect(closeButton, &Element::clicked, closeButton, openOnPress(false));
     m_panel->setVisible(false);
 }
 
@@ -295,7 +286,7 @@ QString bonusText(double factor)
 {
     if (!std::isfinite(factor) || !(factor > 0))
         return {};
-    return QStringLiteral("BONUS x") + points(factor);
+    return QStringLiteral("BONUS x") + rart::pointsText(factor);
 }
 
 RouletteBonusBox::RouletteBonusBox(const PanelContext &context, const QRectF &where)
@@ -361,10 +352,11 @@ RouletteTakeButton::RouletteTakeButton(const PanelContext &context, const QRectF
     m_button = addElement(
         QStringLiteral("roulette.take"), where, rart::actionButton(::art::ButtonStyle::Green), context.layer);
     m_button->setLabel(QStringLiteral("TAKE"));
-    QObject::connect(m_button, &Element::clicked, m_button, [this, onTake = std::move(onTake)] {
-        if (stillShowing(m_showing) && isOffered() && onTake)
-            onTake();
-    });
+    QObject::connect(m_button, &Element::clicked, m_button,
+        [button = m_button, showing = context.showing, onTake = std::move(onTake)] {
+            if (stillShowing(showing) && button->visualState() == look::Active && onTake)
+                onTake();
+        });
 }
 
 void RouletteTakeButton::offerTake(bool offered)

@@ -35,8 +35,6 @@ public:
     bool isShown() const;
 
 private:
-    std::function<bool()> m_showing;
-    std::function<void()> m_onClose;
     QPointer<Element> m_veil, m_text, m_close;
 };
 
@@ -51,7 +49,6 @@ public:
     bool isOpen() const;
 
 private:
-    std::function<bool()> m_showing;
     QPointer<Element> m_panel, m_button;
 };
 
@@ -75,6 +72,8 @@ public:
     bool isPlaying() const { return m_play.isActive(); }
 
 private:
+    // Its frame callback holds the wrapper itself.
+    Q_DISABLE_COPY_MOVE(RouletteInfoBox)
     void onFrame(int frame);
 
     Scheduler &m_scheduler;
@@ -137,6 +136,8 @@ public:
     void hide();
 
 private:
+    // Its frame callback holds the wrapper itself.
+    Q_DISABLE_COPY_MOVE(RouletteBlink)
     void onFrame(int frame);
 
     Scheduler &m_scheduler;
@@ -155,6 +156,8 @@ public:
     bool isOffered() const;
 
 private:
+    // Its frame callback holds the wrapper itself.
+    Q_DISABLE_COPY_MOVE(RouletteTakeButton)
     void onFrame(int frame);
 
     Scheduler &m_scheduler;

@@ -1,6 +1,7 @@
 #include "games/roulette/RoulettePanelsArt.h"
 
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -106,6 +107,11 @@ void centredLine(QPainter &p, const QPointF &centre, const QString &text, int pi
 }
 
 } // namespace
+
+QString pointsText(double value)
+{
+    return QString::number(std::round(value * 100) / 100, 'f', QLocale::FloatingPointShortest);
+}
 
 QColor NumberColours::of(rr::Colour colour) const
 {
@@ -226,9 +232,10 @@ ElementPainter infoBox()
         const QRectF box = r.adjusted(0, 0, -3, -5);
         const qreal corner = qMin<qreal>(16, box.height() * 0.3);
         const int state = qBound(InfoBoxRest, e.visualState(), InfoBoxLast);
-        // 0 at the first animation state, 1 at the last; the box rests at 0 without a flash.
-        const qreal t = state == InfoBoxRest ? 0 : qreal(state - 2) / (InfoBoxLast - 2);
-        const qreal flash = state == InfoBoxRest ? 0 : std::sin(qMin<qreal>(1, t / InfoBoxFlashShare) * M_PI);
+        // The phase runs strictly between 0 (at rest) and 1 (gone), so that the first state
+        // already differs from the rest and the last still shows.
+        const qreal t = qreal(state - InfoBoxRest) / (InfoBoxLast - InfoBoxRest + 1);
+        const qreal flash = std::sin(qMin<qreal>(1, t / InfoBoxFlashShare) * M_PI);
         const qreal fade = t <= InfoBoxFlashShare ? 1 : 1 - (t - InfoBoxFlashShare) / (1 - InfoBoxFlashShare);
         p.setOpacity(fade);
         if (flash > 0) {
@@ -245,8 +252,13 @@ ElementPainter infoBox()
         const QString text = infoBoxText(e.label());
         const QPointF c = box.center();
         centredLine(p, c, text, int(box.height() * 0.42), box.width() - 28, QColor(0xff, 0xe8, 0x9a), 2);
-        if (flash > 0)
-            sparkle(p, QPointF(box.left() + box.width() * t, box.top() + 4), box.height() * 0.25 * flash, 255);
+        if (flash > 0) {
+            // A glint crossing the box's upper half, its glow kept inside the box.
+            const qreal size = box.height() * 0.2 * flash;
+            const qreal reach = box.height() * 0.25;
+            const qreal x = box.left() + reach + (box.width() - 2 * reach) * t;
+            sparkle(p, QPointF(x, box.top() + box.height() * 0.3), size, 255);
+        }
     };
 }
 
@@ -312,7 +324,8 @@ ElementPainter infoBanner()
         const qreal tail = r.height() * 0.45;
         // Two folded tails behind the ribbon's ends.
         for (int side : { -1, 1 }) {
-            const qreal edge = side < 0 ? r.left() : r.right();
+            // Inset by the outline's half width.
+            const qreal edge = side < 0 ? r.left() + 1 : r.right() - 1;
             QPainterPath fold;
             fold.moveTo(edge, r.top() + r.height() * 0.22);
             fold.lineTo(edge - side * tail * 1.6, r.top() + r.height() * 0.22);

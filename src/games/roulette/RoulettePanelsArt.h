@@ -21,6 +21,10 @@ inline const QColor TextYellow(0xff, 0xff, 0x00);
 inline const QColor TextGreen(0x00, 0xff, 0x00);
 inline const QColor TextWhite(0xff, 0xff, 0xff);
 
+// Points as the panels show them: no trailing zeros, at most two decimals, so a fractional
+// payout never shows a binary rounding tail.
+QString pointsText(double value);
+
 // The colours of one screen's result texts, by the number's colour.
 struct NumberColours {
     QColor green, red, black;

@@ -3,10 +3,7 @@
 #include "games/roulette/RouletteBoard.h"
 #include "games/roulette/RoulettePanelsArt.h"
 
-#include <QLocale>
-
 #include <array>
-#include <cmath>
 
 namespace rr = arcade::rules::roulette;
 namespace rart = roulette::art;
@@ -22,14 +19,9 @@ const std::array<ResultRules, 2> &rulesTable()
     return table;
 }
 
-// Points as the board shows them: no trailing zeros, at most two decimals, so a fractional
-// payout never shows a binary rounding tail.
-QString points(double value)
-{
-    return QString::number(std::round(value * 100) / 100, 'f', QLocale::FloatingPointShortest);
-}
-
-bool onBoard(const RouletteSpot &spot)
+// The board keeps a stake and its chip graphic together; either one counts, so that the sweep
+// never leaves a graphic behind.
+bool staked(const RouletteSpot &spot)
 {
     return spot.betValue > 0 || spot.hasChip;
 }
@@ -90,9 +82,9 @@ bool RouletteResultPresenter::present(int number)
     const double win = m_board.winFor(number);
     sweepChips(number);
 
-    m_view.showWin(QStringLiteral("Win : ") + points(win));
+    m_view.showWin(QStringLiteral("Win : ") + rart::pointsText(win));
     if (m_rules.refreshesBalance)
-        m_view.showBalance(points(m_balance));
+        m_view.showBalance(rart::pointsText(m_balance));
     if (win > 0)
         play({ SoundCue::RouletteWin, 0 });
     m_view.showWinNumber(rr::numberText(number), winNumberColour(number));
@@ -135,10 +127,10 @@ void RouletteResultPresenter::sweepChips(int number)
 {
     const QList<RouletteSpot> &spots = m_board.spots();
     for (int i = 0; i < spots.size(); ++i) {
-        if (!onBoard(spots[i]))
+        if (!staked(spots[i]))
             continue;
         // A winning stake stays until the sweep ends; a losing one goes at once, unrefunded.
-        if (spots[i].betValue > 0 && spots[i].numbers.contains(number))
+        if (spots[i].numbers.contains(number))
             m_sliding.append(i);
         else
             m_board.sweepSpot(i);
@@ -166,7 +158,7 @@ void RouletteResultPresenter::endSweep()
         return;
     const QList<RouletteSpot> &spots = m_board.spots();
     for (int i = 0; i < spots.size(); ++i)
-        if (onBoard(spots[i]))
+        if (staked(spots[i]))
             m_board.sweepSpot(i);
     if (m_hooks.swept)
         m_hooks.swept();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/SoundCue.h"
+#include "games/roulette/RouletteHistoryStrip.h"
 #include "platform/Scheduler.h"
 #include "session/ScreenId.h"
 
@@ -75,7 +76,8 @@ public:
     static constexpr Easing SweepEasing = Easing::OutCubic;
     static constexpr int NumberCalloutMs = 700;
     static constexpr int ColourCalloutMs = 1300;
-    static constexpr int HistorySize = 10;
+    // As many results as the strip shows.
+    static constexpr int HistorySize = RouletteHistoryStrip::Slots;
 
     RouletteResultPresenter(const ResultRules &rules, Scheduler &scheduler, RouletteBoard &board,
         RouletteResultView &view, const double &balance, ResultHooks hooks);
@@ -91,6 +93,8 @@ public:
     bool isSweeping() const { return m_sweepEnd.isActive(); }
 
 private:
+    // Its scheduled steps hold the presenter itself.
+    Q_DISABLE_COPY_MOVE(RouletteResultPresenter)
     bool showing() const;
     void play(SoundId id);
     std::optional<int> straightUpSpot(int number) const;
