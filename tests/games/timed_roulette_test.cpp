@@ -227,6 +227,23 @@ TEST(TimedTableEntry, ThreeSecondsLeftWithoutATicketKeepsBettingClosedAndAsksFor
     EXPECT_EQ(t.server.count(endpoint::DrawBet), 1);
 }
 
+struct EntryCase {
+    int gameTime;
+    bool betting;
+    int drawRequests;
+};
+
+// Betting opens with more than ten seconds left; from five seconds on, the draw is asked for.
+TEST(TimedTableEntry, TheSecondsLeftDecideBettingAndTheDrawRequest)
+{
+    for (const EntryCase &c : { EntryCase { 49, true, 0 }, { 50, false, 0 }, { 54, false, 0 }, { 55, false, 1 } }) {
+        TableFixture t;
+        t.enterAt(c.gameTime);
+        EXPECT_EQ(t.screen.betting, c.betting) << c.gameTime;
+        EXPECT_EQ(t.server.count(endpoint::DrawBet), c.drawRequests) << c.gameTime;
+    }
+}
+
 TEST(TimedTableEntry, ATicketHeldForTheDrawShowsItsChipsAndSendsNoSecond)
 {
     for (const int gameTime : { 20, 52 }) {
@@ -457,7 +474,7 @@ TEST(TimedTableResult, ALostDrawOpensBettingAndOffersRepeatForOneCycle)
 {
     TableFixture t;
     t.enterAt(40);
-    t.playDrawWith(17, 10, 23, 0);
+    t.playDrawWith(17, 1, 23, 0); // a ticket of the smallest size, 1 point
     EXPECT_EQ(t.game.cycle().state().remainingTime, 59);
     EXPECT_TRUE(t.screen.betting);
     EXPECT_TRUE(t.screen.chips.empty());
@@ -472,6 +489,37 @@ TEST(TimedTableResult, ALostDrawOpensBettingAndOffersRepeatForOneCycle)
     t.game.spinEnded();
     EXPECT_TRUE(t.screen.betting);
     EXPECT_FALSE(t.board().isEnabled(BoardButton::Repeat));
+    // A new draw takes a new ticket.
+    t.board().placeChip(5);
+    t.game.pressSubmit();
+    EXPECT_EQ(t.server.count(endpoint::PlayBet), 2);
+}
+
+struct BonusCase {
+    double drawBonus;
+    double takeBonus;
+    std::optional<double> afterResult;
+    std::optional<double> afterTake;
+};
+
+// A multiplier shows in the bonus box only above 1, after the result and after the take.
+TEST(TimedTableResult, TheBonusBoxShowsAMultiplierAboveOne)
+{
+    for (const BonusCase &c : { BonusCase { 1, 1, std::nullopt, std::nullopt }, { 2, 3, 2, 3 } }) {
+        TableFixture t;
+        t.enterAt(40);
+        t.board().placeChip(17);
+        t.secondsUntilLeft(5);
+        t.answerDraw(17, 36, 470, c.drawBonus);
+        t.secondsUntilLeft(0);
+        t.seconds(1);
+        EXPECT_EQ(t.screen.bonus, std::nullopt) << "the spin hides the box";
+        t.game.spinEnded();
+        EXPECT_EQ(t.screen.bonus, c.afterResult) << c.drawBonus;
+        t.game.claimWin();
+        t.answerTake(506, c.takeBonus);
+        EXPECT_EQ(t.screen.bonus, c.afterTake) << c.takeBonus;
+    }
 }
 
 TEST(TimedTableResult, AWinHoldsBettingClosedAndTheCountdownFrozenUntilTheTake)
