@@ -347,6 +347,23 @@ void RouletteBoard::repeatPreviousBet()
 {
     if (!repeatAllowed())
         return;
+    putBackRebets();
+    play(m_setup.repeatCue);
+    refreshTexts();
+    m_view.setSubmitShown(true);
+    m_view.setSubmitReady(true);
+    setButton(BoardButton::Repeat, false);
+    afterStaking();
+}
+
+void RouletteBoard::restakePrevious()
+{
+    putBackRebets();
+    refreshTexts();
+}
+
+void RouletteBoard::putBackRebets()
+{
     for (int i = 0; i < m_spots.size(); ++i) {
         RouletteSpot &s = m_spots[i];
         if (!(s.rebet > 0))
@@ -358,12 +375,6 @@ void RouletteBoard::repeatPreviousBet()
         m_total += s.rebet;
         m_view.showSpotAmount(i, s.betValue);
     }
-    play(m_setup.repeatCue);
-    refreshTexts();
-    m_view.setSubmitShown(true);
-    m_view.setSubmitReady(true);
-    setButton(BoardButton::Repeat, false);
-    afterStaking();
 }
 
 void RouletteBoard::recordRebet()
@@ -418,6 +429,12 @@ void RouletteBoard::sweepSpot(int spot)
 {
     if (isSpot(spot))
         emptySpot(spot);
+}
+
+void RouletteBoard::disableButtons()
+{
+    for (BoardButton button : { BoardButton::Clear, BoardButton::Double, BoardButton::Repeat, BoardButton::RemoveMode })
+        setButton(button, false);
 }
 
 void RouletteBoard::disableRepeat()

@@ -49,6 +49,8 @@ public:
     void open();
     void close();
     bool isOpen() const;
+    // A disabled button ignores presses; the panel's own close button always works.
+    void setButtonEnabled(bool enabled);
 
 private:
     std::function<bool()> m_showing;
