@@ -52,6 +52,9 @@ void RouletteBoard::configureBoard(const BoardSetup &setup)
     m_bettingOpen = false;
     m_removeMode = false;
     m_view.setBettingEnabled(false);
+    // A screen whose Clear hides the submit control starts without it: no chips, nothing to confirm.
+    if (setup.submitHiding == SubmitHiding::OnClear)
+        m_view.setSubmitShown(false);
     setIdleButtons();
     setChipValue(setup.defaultChip);
     refreshTexts();

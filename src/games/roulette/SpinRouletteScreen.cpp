@@ -14,7 +14,7 @@ namespace room = roulette::room;
 // The wheel sits high in its well so that the racetrack fits below it.
 const QPointF WheelCentre(266, 322);
 constexpr qreal WheelDiameter = 330;
-const QPointF HistoryOrigin(494, 150);
+const QPointF HistoryOrigin(452, 108);
 
 const QRectF CloseButton(1200, 12, 64, 64);
 const QRectF RulesButton(1070, 20, 116, 48);
