@@ -234,9 +234,11 @@ INSTANTIATE_TEST_SUITE_P(Checks, DoctoredReport,
         DoctoredCase { "an unknown play id", with([](Report &r) { r.playId = QStringLiteral("999999"); }) },
         DoctoredCase { "a play id that is not digits", with([](Report &r) { r.playId = QStringLiteral("1 OR 1=1"); }) },
         DoctoredCase { "no play id", with([](Report &r) { r.playId = QString(); }) },
+        // 26 is a candidate of an empty board under "low": only the missing stake refuses it.
         DoctoredCase { "an empty board", with([](Report &r) {
                           r.bets = board(nullptr, 0);
                           r.bet = QStringLiteral("0");
+                          r.position = QStringLiteral("26");
                       }) },
         DoctoredCase { "a stake of a fraction of a cent", with([](Report &r) {
                           r.bets = board("objRed", 10.005);
@@ -251,6 +253,16 @@ INSTANTIATE_TEST_SUITE_P(Checks, DoctoredReport,
                           r.bets = board("objRed", 100.01);
                           r.bet = QStringLiteral("100.01");
                       }) }));
+
+TEST_F(SpinRouletteFixture, ZeroIsAResultLikeAnyOther)
+{
+    ASSERT_TRUE(setSetting({ { "setting", "high" } })); // only the first red pocket goes
+    preStart();
+    Report zero;
+    zero.position = QStringLiteral("0");
+    EXPECT_TRUE(accepted(zero));
+    EXPECT_EQ(reconciledBalance(), 90);
+}
 
 TEST_F(SpinRouletteFixture, AnotherPlayersPlayIdIsRefused)
 {

@@ -6,6 +6,7 @@
 #include "ui/ScrollPane.h"
 
 #include <QLocale>
+#include <QPainter>
 
 #include <array>
 #include <cmath>
@@ -28,6 +29,19 @@ constexpr std::array<const char *, 5> ColumnNames { "sno_txt", "handId_txt", "ba
 constexpr std::array<const char *, 5> ColumnTitles { "NO.", "PLAY ID", "RESULT", "BET", "WIN" };
 
 const QColor RowText(0xfd, 0xf6, 0xe3);
+const QColor PanelFill(0x1e, 0x0c, 0x36, 240);
+
+// Nearly opaque, so the board under it does not show through the rows.
+ElementPainter panelLook()
+{
+    return [](QPainter &p, const Element &e) {
+        const QRectF r(QPointF(0, 0), e.size());
+        p.setPen(Qt::NoPen);
+        p.setBrush(PanelFill);
+        p.drawRoundedRect(r.adjusted(3, 3, -3, -3), 18, 18);
+        kit::goldRim(p, r.adjusted(3, 3, -3, -3), 18, 4);
+    };
+}
 
 bool stillShowing(const std::function<bool()> &showing)
 {
@@ -80,7 +94,7 @@ QList<SpinHistoryRow> historyRows(const SpinGameHistory &history)
 
 SpinHistoryPanel::SpinHistoryPanel(const PanelContext &context, const QRectF &where) : m_showing(context.showing)
 {
-    m_panel = addElement(QStringLiteral("spinHistory"), where, art::panel(), context.layer);
+    m_panel = addElement(QStringLiteral("spinHistory"), where, panelLook(), context.layer);
     m_panel->setZValue(PanelZ);
     const qreal width = where.width() - 2 * Margin;
 
