@@ -195,7 +195,14 @@ struct SpinFixture : GameContext, SoundContext {
 TEST(SpinRouletteEntry, BettingWaitsForThePrestartReply)
 {
     SpinFixture f;
+    // What an earlier visit left on show.
+    f.screen.stopShown = f.screen.autospinLook = f.screen.betting = f.screen.controls = true;
+    f.screen.marker = 3;
     f.enter();
+    EXPECT_FALSE(f.screen.stopShown);
+    EXPECT_FALSE(f.screen.autospinLook);
+    EXPECT_FALSE(f.screen.marker);
+    EXPECT_TRUE(f.screen.idling);
     EXPECT_EQ(f.server.count(endpoint::PreStart), 1);
     EXPECT_EQ(f.server.last().fields.value(QStringLiteral("game_id")), QStringLiteral("11"));
     EXPECT_EQ(f.screen.background, 2);
@@ -284,6 +291,23 @@ TEST(SpinRouletteSpin, ReportsTheDrawnResultAndItsWinBeforeTheWheelStarts)
     EXPECT_EQ(f.screen.total, QStringLiteral("12"));
 }
 
+TEST(SpinRouletteSpin, FewCheapPocketsUnderPercentageReplaceTheSettingUntilTheNextReply)
+{
+    SpinFixture f;
+    f.enterWith({ { "setting", "percentage" }, { "margin", 0 } });
+    // 2 on each of 0 to 27: those pay 70 against a total of 56, so only 28 to 36 are cheap (9).
+    f.board().setChipValue(2);
+    for (int number = 0; number <= 27; ++number)
+        ASSERT_EQ(f.board().placeChip(number), Placement::Placed);
+    f.draw = 0.99;
+    f.game.pressSpin();
+    EXPECT_EQ(f.screen.spins, QList<int> { 36 }); // drawn from all 37 pockets
+    EXPECT_EQ(f.game.setting().name, QStringLiteral("medium"));
+    f.acceptSpin(100, 102, { { "setting", "percentage" }, { "margin", 5 } });
+    EXPECT_EQ(f.game.setting().name, QStringLiteral("percentage"));
+    EXPECT_EQ(f.game.setting().margin, 5);
+}
+
 TEST(SpinRouletteSpin, TheHistoryKeepsThePlayIdEachSpinWasSentUnder)
 {
     SpinFixture f;
@@ -357,6 +381,25 @@ TEST(SpinRouletteAutospin, ACountOfZeroGivesOneSpin)
     f.stake("objRed", 10);
     f.game.toggleAutospin();
     f.game.pressSpin();
+    EXPECT_EQ(f.game.autospinCount(), 0);
+    f.finishSpin(90, 102);
+    f.clock.advance(60'000);
+    EXPECT_EQ(f.server.count(endpoint::PlayBet), 1);
+}
+
+TEST(SpinRouletteAutospin, WithAutospinOffACountIsKeptAndGivesNoFurtherSpins)
+{
+    SpinFixture f;
+    f.enterWith();
+    f.stake("objRed", 10);
+    f.game.toggleAutospin();
+    f.game.autospinPlus();
+    f.game.autospinPlus();
+    f.screen.stopShown = true;
+    f.game.toggleAutospin();
+    EXPECT_FALSE(f.screen.stopShown);
+    f.game.pressSpin();
+    EXPECT_EQ(f.game.autospinCount(), 2);
     f.finishSpin(90, 102);
     f.clock.advance(60'000);
     EXPECT_EQ(f.server.count(endpoint::PlayBet), 1);
@@ -373,6 +416,8 @@ TEST(SpinRouletteAutospin, StopDuringASpinLetsItFinishAndOpensBetting)
     f.game.autospinPlus();
     f.game.pressSpin();
     f.game.autospinStop();
+    EXPECT_FALSE(f.game.autospinOn());
+    EXPECT_EQ(f.game.autospinCount(), 0);
     EXPECT_FALSE(f.screen.stopShown);
     EXPECT_FALSE(f.screen.autospinLook);
     EXPECT_EQ(f.screen.counts.last(), QString());
@@ -391,6 +436,12 @@ TEST(SpinRouletteAutospin, ControlsActOnlyWhileBettingIsOpenAndMinusStopsAtZero)
     EXPECT_FALSE(f.game.autospinOn());
     EXPECT_EQ(f.game.autospinCount(), 0);
     f.server.reply(endpoint::PreStart, replies::json(settingsReply(100, 101)));
+    f.game.autospinMinus();
+    EXPECT_EQ(f.game.autospinCount(), 0);
+    f.game.autospinPlus();
+    f.game.autospinPlus();
+    f.game.autospinMinus();
+    EXPECT_EQ(f.game.autospinCount(), 1);
     f.game.autospinMinus();
     EXPECT_EQ(f.game.autospinCount(), 0);
     f.game.autospinPlus();
