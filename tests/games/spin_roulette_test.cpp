@@ -591,7 +591,10 @@ TEST(SpinHistoryPanelRows, ShowFractionsAndTotalsOfASnapshot)
     VirtualScheduler clock;
     Stage stage;
     SpinHistoryPanel panel({ clock, stage.layer(), [] { return true; } }, QRectF(300, 90, 680, 560));
+    EXPECT_FALSE(panel.isOpen());
+    EXPECT_FALSE(stage.find(QStringLiteral("spinHistory"))->isVisible());
     panel.open({});
+    EXPECT_TRUE(panel.isOpen());
     auto *pane = stage.find<ScrollPane>(QStringLiteral("spinHistory.list"));
     ASSERT_TRUE(pane);
     EXPECT_TRUE(pane->rows().isEmpty());
@@ -607,6 +610,11 @@ TEST(SpinHistoryPanelRows, ShowFractionsAndTotalsOfASnapshot)
     EXPECT_EQ(pane->rows()[2]->y(), 100);
     EXPECT_EQ(stage.find(QStringLiteral("totPlay_txt"))->label(), QStringLiteral("24.5"));
     EXPECT_EQ(stage.find(QStringLiteral("totWon_txt"))->label(), QStringLiteral("159.5"));
+    QStringList cells;
+    for (QGraphicsItem *item : pane->rows()[0]->childItems())
+        if (auto *cell = qobject_cast<Element *>(item->toGraphicsObject()))
+            cells.append(cell->label());
+    EXPECT_EQ(cells, (QStringList { "1", "101", "5", "10", "87.5" }));
     const QList<SpinHistoryRow> rows = historyRows(history);
     EXPECT_EQ(rows[0].won, QStringLiteral("87.5"));
     EXPECT_EQ(rows[1].bet, QStringLiteral("12.5"));
@@ -619,6 +627,10 @@ TEST(SpinHistoryPanelRows, ShowFractionsAndTotalsOfASnapshot)
     history.append(QStringLiteral("201"), 1, 2, 0);
     panel.open(history);
     EXPECT_EQ(pane->rows().size(), 1);
+
+    stage.find(QStringLiteral("spinHistory.close"))->click();
+    EXPECT_FALSE(panel.isOpen());
+    EXPECT_FALSE(stage.find(QStringLiteral("spinHistory"))->isVisible());
 }
 
 } // namespace
