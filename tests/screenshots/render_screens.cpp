@@ -258,6 +258,19 @@ const Shot Shots[] = {
             h.scheduler.advance(500);
             h.click(QStringLiteral("spin.historyButton"));
         } },
+    { "23-spin-win-sweep.png",
+        [](ClientHarness &h) {
+            toSpinRoulette(h);
+            // Red, black and zero: whatever the device draws, a stake wins and slides off.
+            tableBet(h, { 45, 46 }, 2);
+            tableBet(h, { 0 }, 0);
+            h.click(QStringLiteral("spin.spin"));
+            h.api.reply(endpoint::PlayBet,
+                QStringLiteral(R"({"status":true,"credit":12400.75,"play_id":4712,"setting":"return",)"
+                               R"("margin":0,"user":0,"user_setting":"","auto_bonus":0,"bonus":1})"));
+            // Past the spin's longest run, then a second into the sweep.
+            h.scheduler.advance(150 * 1000 / Scheduler::FramesPerSecond + 1000);
+        } },
     { "22-spin-minimum-bet.png",
         [](ClientHarness &h) {
             toSpinRoulette(h);

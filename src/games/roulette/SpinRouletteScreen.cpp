@@ -34,8 +34,11 @@ const QRectF PlusButton(408, 672, 44, 44);
 const QRectF StopButton(458, 672, 80, 44);
 const QRectF HistoryButton(544, 672, 80, 44);
 
-// Chips on their way to the collection point fade out as they go.
-constexpr double SweepFade = 0.8;
+// A winning stake's chip slides from its spot to the balance, shrinking as it goes.
+const QPointF CollectionPoint(738, 671);
+constexpr qreal SweepChipSize = 40;
+constexpr qreal SweepEndScale = 0.5;
+constexpr qreal SweepChipZ = 30;
 
 RouletteBoardElements::Places boardPlaces()
 {
@@ -78,6 +81,8 @@ PanelContext SpinRouletteScreen::panelContext()
 
 void SpinRouletteScreen::enter()
 {
+    // The stage was emptied for this entry, and with it the chips of an earlier sweep.
+    m_sliding.clear();
     QGraphicsItem *layer = m_context.stage().layer();
     m_room
         = addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight), room::backdrop(), layer);
@@ -255,12 +260,14 @@ void SpinRouletteScreen::setIdleRotation(bool on)
 
 void SpinRouletteScreen::spinWheel(int number)
 {
+    dropSlidingChips();
     m_wheel.startSpin(number);
 }
 
 void SpinRouletteScreen::stopAnimations()
 {
     m_wheel.stop();
+    dropSlidingChips();
 }
 
 // --- The result --------------------------------------------------------------------------
@@ -279,8 +286,38 @@ void SpinRouletteScreen::showResultMarker(std::optional<int> spot)
 
 void SpinRouletteScreen::slideChip(int spot, double progress)
 {
-    if (Element *element = m_board.spotElement(spot))
-        element->setOpacity(progress < 1 ? 1 - SweepFade * progress : 1);
+    QPointer<Element> &chip = m_sliding[spot];
+    if (!chip) {
+        Element *from = m_board.spotElement(spot);
+        const RouletteBoard *board = m_game.board();
+        if (!from || !board || spot >= board->spots().size())
+            return;
+        const QPointF centre = from->mapToScene(from->boundingRect().center());
+        chip = addElement(QStringLiteral("spin.sweepChip%1").arg(spot),
+            QRectF(centre - QPointF(SweepChipSize, SweepChipSize) / 2, QSizeF(SweepChipSize, SweepChipSize)),
+            kit::chip(board->spots()[spot].betValue), m_context.stage().layer());
+        chip->setAcceptedMouseButtons(Qt::NoButton);
+        chip->setZValue(SweepChipZ);
+        chip->setData(0, centre);
+        // The spot's own chip has left it.
+        m_board.showSpotAmount(spot, std::nullopt);
+    }
+    if (progress >= 1) {
+        delete chip.data();
+        m_sliding.remove(spot);
+        return;
+    }
+    const QPointF start = chip->data(0).toPointF();
+    const QPointF at = start + (CollectionPoint - start) * progress;
+    chip->setScale(1 - (1 - SweepEndScale) * progress);
+    chip->setPos(at - QPointF(SweepChipSize, SweepChipSize) * chip->scale() / 2);
+}
+
+void SpinRouletteScreen::dropSlidingChips()
+{
+    for (const QPointer<Element> &chip : std::as_const(m_sliding))
+        delete chip.data();
+    m_sliding.clear();
 }
 
 void SpinRouletteScreen::showWin(const QString &text)

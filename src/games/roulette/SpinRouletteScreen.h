@@ -8,6 +8,7 @@
 #include "games/roulette/SpinRouletteView.h"
 #include "ui/Art.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <optional>
@@ -62,6 +63,7 @@ private:
     PanelContext panelContext();
     void buildConsole(const PanelContext &panels);
     void buildControls(const PanelContext &panels);
+    void dropSlidingChips();
     Element *addButton(const QString &name, const QRectF &where, const QString &caption, art::ButtonStyle style,
         std::function<void()> action);
 
@@ -76,4 +78,6 @@ private:
     QPointer<Element> m_room, m_userName, m_version, m_playId, m_win, m_winNumber;
     QPointer<Element> m_rulesButton, m_autospin, m_plus, m_minus, m_count, m_stop, m_lobby;
     RouletteBoardElements m_board;
+    // The chips of a sweep under way, by spot.
+    QHash<int, QPointer<Element>> m_sliding;
 };
