@@ -374,6 +374,25 @@ TEST(SpinRouletteAutospin, ACountOfThreeGivesThreeSpinsWithTheSameBets)
     EXPECT_EQ(f.server.count(endpoint::PlayBet), 3);
 }
 
+TEST(SpinRouletteAutospin, ALateReplyHoldsTheNextSpinUntilItBringsThePlayId)
+{
+    SpinFixture f;
+    f.enterWith();
+    f.stake("objRed", 10);
+    f.game.toggleAutospin();
+    f.game.autospinPlus();
+    f.game.autospinPlus();
+    f.game.pressSpin();
+    f.game.spinEnded();
+    f.clock.advance(10 * SpinRouletteGame::ContinueAfterMs);
+    // Sent now it would go under the spent play id.
+    EXPECT_EQ(f.server.count(endpoint::PlayBet), 1);
+    EXPECT_FALSE(f.screen.betting);
+    f.acceptSpin(90, 102);
+    EXPECT_EQ(f.server.count(endpoint::PlayBet), 2);
+    EXPECT_EQ(f.sent(1, QStringLiteral("uniqid")), QStringLiteral("102"));
+}
+
 TEST(SpinRouletteAutospin, ACountOfZeroGivesOneSpin)
 {
     SpinFixture f;

@@ -7,6 +7,8 @@
 #include "net/ServerApi.h"
 #include "session/PlayerState.h"
 
+#include <utility>
+
 namespace rr = arcade::rules::roulette;
 
 namespace {
@@ -54,6 +56,8 @@ void SpinRouletteGame::enterScreen(SpinRouletteView &view)
             [this] { resultSwept(); },
         });
     m_phase = SpinPhase::Loading;
+    m_replyPending = false;
+    m_continuationDue = false;
     m_result = 0;
     m_winAmount = 0;
     m_history.clear();
@@ -144,6 +148,9 @@ void SpinRouletteGame::onPlayBet(int entry, const ApiOutcome &outcome)
     // shown stays that of the spin under way.
     const auto &accepted = std::get<SpinBetAccepted>(*reply);
     applySettings(accepted.credit, accepted.playId, accepted.settings);
+    m_replyPending = false;
+    if (std::exchange(m_continuationDue, false))
+        continueAfterResult();
 }
 
 void SpinRouletteGame::refuse(const QString &message)
@@ -219,6 +226,8 @@ void SpinRouletteGame::spin()
         return;
     }
     const int entry = m_entry;
+    m_replyPending = true;
+    m_continuationDue = false;
     m_context.api().post(
         endpoint::PlayBet, *fields, true, [this, entry](const ApiOutcome &outcome) { onPlayBet(entry, outcome); });
     m_history.append(m_playId, m_result, total, m_winAmount);
@@ -252,6 +261,10 @@ void SpinRouletteGame::continueAfterResult()
 {
     if (!showing() || m_phase != SpinPhase::ResultShown)
         return;
+    if (m_replyPending) {
+        m_continuationDue = true;
+        return;
+    }
     if (m_autospinOn && m_autospinCount > 0) {
         m_board->restakePrevious();
         spin();

@@ -86,6 +86,10 @@ private:
     double m_winAmount = 0;
     bool m_autospinOn = false;
     int m_autospinCount = 0;
+    // The spin's playbet has no reply yet; the continuation waits for it, since the next spin
+    // needs the play id and settings that reply brings.
+    bool m_replyPending = false;
+    bool m_continuationDue = false;
     SpinGameHistory m_history;
     ScheduledTask m_pause;
 };
