@@ -8,6 +8,7 @@
 #include "roulettetableservice.h"
 #include "routes.h"
 #include "serversettings.h"
+#include "spinrouletteservice.h"
 #include "store.h"
 
 #include <QHostAddress>
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<ControlService> m_control;
     std::unique_ptr<NumberWheelService> m_numberWheel;
     std::unique_ptr<RouletteTableService> m_rouletteTables;
+    std::unique_ptr<SpinRouletteService> m_spinRoulette;
     std::unique_ptr<GameRouter> m_gameRouter;
     std::unique_ptr<ControlRouter> m_controlRouter;
     // After the services it reports to: destroyed first, it waits for the hashes running and drops

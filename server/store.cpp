@@ -219,6 +219,24 @@ bool Store::createSchema()
         // Every game request settles the draw that closed last and looks for unsettled cycles:
         // without this each of them read every ticket ever sold.
         "CREATE INDEX IF NOT EXISTS tickets_cycle ON tickets(game_id, cycle)",
+        "CREATE TABLE IF NOT EXISTS spin_settings ("
+        " user_id INTEGER PRIMARY KEY REFERENCES accounts(id),"
+        " setting TEXT NOT NULL,"
+        " margin_cents INTEGER NOT NULL DEFAULT 0,"
+        " target_user INTEGER NOT NULL DEFAULT 0,"
+        " user_setting TEXT NOT NULL DEFAULT '')",
+        // One row per play id issued; the spin's columns are filled when a report books it.
+        "CREATE TABLE IF NOT EXISTS spin_plays ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " user_id INTEGER NOT NULL REFERENCES accounts(id),"
+        " setting TEXT NOT NULL,"
+        " margin_cents INTEGER NOT NULL,"
+        " issued_ms INTEGER NOT NULL,"
+        " used_ms INTEGER,"
+        " bet_values TEXT,"
+        " total_bet_cents INTEGER,"
+        " result INTEGER,"
+        " win_cents INTEGER)",
     };
     for (const char *sql : statements) {
         if (!exec(QString::fromLatin1(sql)))
@@ -777,6 +795,120 @@ StoreResult<TakenWins> Store::takeWins(qint64 userId, const QString &gameId, qin
     if (!tx.commit())
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
     return StoreResult<TakenWins>::ok(taken);
+}
+
+} // namespace arcade::server
+
+namespace arcade::server {
+
+bool Store::setSpinSetting(qint64 userId, const SpinSetting &setting)
+{
+    QSqlQuery upsert(m_db);
+    upsert.prepare(
+        QStringLiteral("INSERT INTO spin_settings (user_id, setting, margin_cents, target_user, user_setting) "
+                       "VALUES (:user, :setting, :margin, :target, :userSetting) "
+                       "ON CONFLICT(user_id) DO UPDATE SET setting = excluded.setting, "
+                       "margin_cents = excluded.margin_cents, target_user = excluded.target_user, "
+                       "user_setting = excluded.user_setting"));
+    upsert.bindValue(QStringLiteral(":user"), userId);
+    upsert.bindValue(QStringLiteral(":setting"), text(setting.setting));
+    upsert.bindValue(QStringLiteral(":margin"), setting.margin);
+    upsert.bindValue(QStringLiteral(":target"), setting.targetUser);
+    upsert.bindValue(QStringLiteral(":userSetting"), text(setting.userSetting));
+    return run(upsert);
+}
+
+SpinSetting Store::spinSetting(qint64 userId)
+{
+    QSqlQuery select(m_db);
+    select.prepare(QStringLiteral(
+        "SELECT setting, margin_cents, target_user, user_setting FROM spin_settings WHERE user_id = :user"));
+    select.bindValue(QStringLiteral(":user"), userId);
+    if (!run(select) || !select.next())
+        return {};
+    return { select.value(0).toString(), select.value(1).toLongLong(), select.value(2).toLongLong(),
+        select.value(3).toString() };
+}
+
+StoreResult<qint64> Store::issueSpinPlay(qint64 userId, const QString &setting, Cents margin, qint64 nowMs)
+{
+    // Only the newest id is good: an older one would still carry the setting it went out with.
+    QSqlQuery retire(m_db);
+    retire.prepare(QStringLiteral("UPDATE spin_plays SET used_ms = :now WHERE user_id = :user AND used_ms IS NULL"));
+    retire.bindValue(QStringLiteral(":now"), nowMs);
+    retire.bindValue(QStringLiteral(":user"), userId);
+    if (!run(retire))
+        return StoreResult<qint64>::fail(QStringLiteral("database error"));
+    QSqlQuery insert(m_db);
+    insert.prepare(QStringLiteral("INSERT INTO spin_plays (user_id, setting, margin_cents, issued_ms) "
+                                  "VALUES (:user, :setting, :margin, :now)"));
+    insert.bindValue(QStringLiteral(":user"), userId);
+    insert.bindValue(QStringLiteral(":setting"), text(setting));
+    insert.bindValue(QStringLiteral(":margin"), margin);
+    insert.bindValue(QStringLiteral(":now"), nowMs);
+    if (!run(insert))
+        return StoreResult<qint64>::fail(QStringLiteral("database error"));
+    return StoreResult<qint64>::ok(insert.lastInsertId().toLongLong());
+}
+
+std::optional<SpinPlay> Store::spinPlay(qint64 playId)
+{
+    QSqlQuery select(m_db);
+    select.prepare(QStringLiteral(
+        "SELECT id, user_id, setting, margin_cents, used_ms IS NOT NULL FROM spin_plays WHERE id = :id"));
+    select.bindValue(QStringLiteral(":id"), playId);
+    if (!run(select) || !select.next())
+        return std::nullopt;
+    return SpinPlay { select.value(0).toLongLong(), select.value(1).toLongLong(), select.value(2).toString(),
+        select.value(3).toLongLong(), select.value(4).toBool() };
+}
+
+StoreResult<BookedSpin> Store::bookSpin(const SpinBooking &spin, qint64 nowMs)
+{
+    using Result = StoreResult<BookedSpin>;
+    if (!isStorableAmount(spin.totalBet) || !isStorableAmount(spin.win))
+        return Result::fail(QStringLiteral("amount out of range"));
+    Transaction tx(*this);
+    if (!tx.isOpen())
+        return Result::fail(QStringLiteral("database busy"));
+
+    // The used mark is the guard: of two reports under one id only the first changes the row.
+    QSqlQuery use(m_db);
+    use.prepare(QStringLiteral("UPDATE spin_plays SET used_ms = :now, bet_values = :bets, total_bet_cents = :total, "
+                               "result = :result, win_cents = :win "
+                               "WHERE id = :id AND user_id = :user AND used_ms IS NULL"));
+    use.bindValue(QStringLiteral(":now"), nowMs);
+    use.bindValue(QStringLiteral(":bets"), arrayText(spin.betValues));
+    use.bindValue(QStringLiteral(":total"), spin.totalBet);
+    use.bindValue(QStringLiteral(":result"), spin.result);
+    use.bindValue(QStringLiteral(":win"), spin.win);
+    use.bindValue(QStringLiteral(":id"), spin.playId);
+    use.bindValue(QStringLiteral(":user"), spin.userId);
+    if (!run(use))
+        return Result::fail(QStringLiteral("database error"));
+    if (use.numRowsAffected() != 1)
+        return Result::fail(QStringLiteral("play id already used"));
+    use.finish();
+
+    const QString reference = QStringLiteral("spin %1").arg(spin.playId);
+    StoreResult<Cents> booked = StoreResult<Cents>::ok(0);
+    if (spin.totalBet > 0) {
+        booked = bookDelta(spin.userId, -spin.totalBet, QStringLiteral("bet"), reference, nowMs);
+        if (!booked)
+            return Result::fail(booked.error);
+    }
+    if (spin.win > 0) {
+        booked = bookDelta(spin.userId, spin.win, QStringLiteral("win"), reference, nowMs);
+        if (!booked)
+            return Result::fail(booked.error);
+    }
+    const auto balance = balanceOf(spin.userId);
+    const auto next = issueSpinPlay(spin.userId, spin.nextSetting, spin.nextMargin, nowMs);
+    if (!balance || !next)
+        return Result::fail(QStringLiteral("database error"));
+    if (!tx.commit())
+        return Result::fail(QStringLiteral("database error"));
+    return Result::ok({ *balance, *next.value });
 }
 
 } // namespace arcade::server

@@ -78,6 +78,43 @@ struct TakenWins {
     Cents balance = 0;
 };
 
+// The spin roulette's win setting of one account, as its prestart and playbet replies carry it.
+// 'targetUser' and 'userSetting' count only under "player_setting".
+struct SpinSetting {
+    QString setting = QStringLiteral("low");
+    Cents margin = 0;
+    qint64 targetUser = 0;
+    QString userSetting;
+};
+
+// A spin roulette play id and what was sent with it: the setting in force for its player and the
+// margin, both fixed when the id was issued.
+struct SpinPlay {
+    qint64 id = 0;
+    qint64 userId = 0;
+    QString setting;
+    Cents margin = 0;
+    bool used = false;
+};
+
+// One checked spin, booked under its play id.
+struct SpinBooking {
+    qint64 playId = 0;
+    qint64 userId = 0;
+    QJsonArray betValues;
+    Cents totalBet = 0;
+    int result = 0;
+    Cents win = 0;
+    // The id issued for the next spin, with what goes with it.
+    QString nextSetting;
+    Cents nextMargin = 0;
+};
+
+struct BookedSpin {
+    Cents balance = 0;
+    qint64 nextPlayId = 0;
+};
+
 struct LedgerCheck {
     Cents balance = 0;
     Cents ledgerSum = 0;
@@ -157,6 +194,15 @@ public:
     // Books every settled, winning, not yet taken ticket of the user on this game, each exactly
     // once, in one transaction with its ledger row.
     StoreResult<TakenWins> takeWins(qint64 userId, const QString &gameId, qint64 nowMs);
+
+    bool setSpinSetting(qint64 userId, const SpinSetting &setting);
+    SpinSetting spinSetting(qint64 userId);
+    // A fresh play id for the user with the setting and margin that go out with it.
+    StoreResult<qint64> issueSpinPlay(qint64 userId, const QString &setting, Cents margin, qint64 nowMs);
+    std::optional<SpinPlay> spinPlay(qint64 playId);
+    // In one transaction: marks the play id used (refused when it already is), books the stake
+    // and the win with their ledger rows, records the spin and issues the next play id.
+    StoreResult<BookedSpin> bookSpin(const SpinBooking &spin, qint64 nowMs);
 
 private:
     class Transaction;

@@ -156,10 +156,11 @@ TEST_F(LobbyTest, RouletteScreensRaiseTheirSoundFlagAndCloseWithTheirOwnSoundPol
         ScreenId screen;
         SoundCue gatedCue;
         bool closeStopsSounds;
+        const char *closeButton;
     };
-    for (const Case &c : { Case { 2, ScreenId::LiveRoulette, SoundCue::RouletteSpin, false },
-             Case { 3, ScreenId::SpinRoulette, SoundCue::RouletteSpin, true },
-             Case { 4, ScreenId::TimedRoulette32, SoundCue::TableSpin, true } }) {
+    for (const Case &c : { Case { 2, ScreenId::LiveRoulette, SoundCue::RouletteSpin, false, "game.close" },
+             Case { 3, ScreenId::SpinRoulette, SoundCue::RouletteSpin, true, "rouletteClose" },
+             Case { 4, ScreenId::TimedRoulette32, SoundCue::TableSpin, true, "roulette.close" } }) {
         icon(c.icon)->press();
         if (c.screen == ScreenId::TimedRoulette32)
             replyStart(replies::start(gameid::TimedTable32));
@@ -170,7 +171,7 @@ TEST_F(LobbyTest, RouletteScreensRaiseTheirSoundFlagAndCloseWithTheirOwnSoundPol
         EXPECT_EQ(h.sound.started.back().id.cue, c.gatedCue);
 
         const int stops = h.sound.stopAllCalls;
-        h.click(c.screen == ScreenId::TimedRoulette32 ? QStringLiteral("roulette.close") : QStringLiteral("game.close"));
+        h.click(QLatin1String(c.closeButton));
         ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
         EXPECT_EQ(h.sound.stopAllCalls > stops, c.closeStopsSounds) << "icon " << c.icon;
     }

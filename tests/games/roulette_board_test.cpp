@@ -230,6 +230,39 @@ TEST_F(RouletteBoardTest, PlacementLimits)
     }
 }
 
+TEST_F(RouletteBoardTest, ScreensWhoseClearHidesSubmitStartWithoutIt)
+{
+    for (const auto &[screen, hidden] : { std::pair { ScreenId::SpinRoulette, true },
+             std::pair { ScreenId::LiveRoulette, true }, std::pair { ScreenId::TimedRoulette32, false } }) {
+        view.submitShown.reset();
+        enter(screen);
+        EXPECT_EQ(view.submitShown == std::optional<bool>(false), hidden) << screenName(screen);
+    }
+}
+
+TEST_F(RouletteBoardTest, AnAutomaticRestakeSkipsTheBalanceTestAndTheButtonsGoOffTogether)
+{
+    enter(ScreenId::SpinRoulette, 30);
+    bet(single::Red, 10);
+    bet(single::Red, 10);
+    board.recordRebet();
+    board.resetBoard();
+    ASSERT_EQ(balance, 10);
+    board.restakePrevious();
+    EXPECT_EQ(stake(single::Red), 20);
+    EXPECT_EQ(balance, -10);
+    EXPECT_EQ(board.totalBet(), 20);
+    EXPECT_EQ(view.balance, QStringLiteral("-10"));
+    EXPECT_EQ(view.total, QStringLiteral("20"));
+
+    board.disableButtons();
+    for (BoardButton button : { BoardButton::Clear, BoardButton::Double, BoardButton::Repeat, BoardButton::RemoveMode })
+        EXPECT_FALSE(enabled(button));
+    board.forgetTotal();
+    EXPECT_EQ(board.totalBet(), 0);
+    EXPECT_EQ(view.total, QStringLiteral("20"));
+}
+
 TEST_F(RouletteBoardTest, MinimumBetPopupHidesOnItsOkButton)
 {
     enter(ScreenId::SpinRoulette);

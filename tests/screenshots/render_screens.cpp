@@ -96,6 +96,40 @@ QJsonObject tableWinAwaitingTake(const QString &gameId, int number, const QList<
     return start;
 }
 
+void toSpinRoulette(ClientHarness &h)
+{
+    toLobby(h);
+    h.element(QStringLiteral("lobby.icon3"))->press();
+    h.api.reply(endpoint::PreStart,
+        QStringLiteral(R"({"status":true,"credit":12500.75,"play_id":4711,"setting":"return","margin":0,"user":0,)"
+                       R"("user_setting":"","auto_bonus":0,"bonus":1})"));
+    h.scheduler.advance(400);
+}
+
+// Chips on red, a split, a corner and two straight ups.
+void spinBets(ClientHarness &h)
+{
+    tableBet(h, { 32, 17 }, 2);
+    tableBet(h, { 150, 60, 100 }, 4);
+}
+
+// The spin (or auto-spin) under way, 'framesIn' frames after its start, its report accepted.
+void spinRunning(ClientHarness &h, bool autospin, int framesIn)
+{
+    toSpinRoulette(h);
+    spinBets(h);
+    if (autospin) {
+        h.click(QStringLiteral("spin.autospin"));
+        for (int i = 0; i < 5; ++i)
+            h.click(QStringLiteral("spin.autoPlus"));
+    }
+    h.click(QStringLiteral("spin.spin"));
+    h.api.reply(endpoint::PlayBet,
+        QStringLiteral(R"({"status":true,"credit":12400.75,"play_id":4712,"setting":"return","margin":0,"user":0,)"
+                       R"("user_setting":"","auto_bonus":0,"bonus":1})"));
+    h.scheduler.advance(framesIn * 1000 / Scheduler::FramesPerSecond);
+}
+
 struct Shot {
     const char *file;
     std::function<void(ClientHarness &)> prepare;
@@ -207,6 +241,40 @@ const Shot Shots[] = {
     { "18-table33-win.png",
         [](ClientHarness &h) {
             toTable(h, gameid::TimedTable33, tableWinAwaitingTake(gameid::TimedTable33, 37, { 37, 46 }));
+        } },
+    { "19-spin-betting.png",
+        [](ClientHarness &h) {
+            toSpinRoulette(h);
+            spinBets(h);
+            h.element(QStringLiteral("roulette.spot60"))->hoverEnter();
+        } },
+    { "20-spin-autospin.png", [](ClientHarness &h) { spinRunning(h, true, 90); } },
+    { "21-spin-history.png",
+        [](ClientHarness &h) {
+            spinRunning(h, false, 200);
+            h.scheduler.advance(4000);
+            spinBets(h);
+            h.click(QStringLiteral("spin.spin"));
+            h.scheduler.advance(500);
+            h.click(QStringLiteral("spin.historyButton"));
+        } },
+    { "23-spin-win-sweep.png",
+        [](ClientHarness &h) {
+            toSpinRoulette(h);
+            // Red, black and zero: whatever the device draws, a stake wins and slides off.
+            tableBet(h, { 45, 46 }, 2);
+            tableBet(h, { 0 }, 0);
+            h.click(QStringLiteral("spin.spin"));
+            h.api.reply(endpoint::PlayBet,
+                QStringLiteral(R"({"status":true,"credit":12400.75,"play_id":4712,"setting":"return",)"
+                               R"("margin":0,"user":0,"user_setting":"","auto_bonus":0,"bonus":1})"));
+            // Past the spin's longest run, then a second into the sweep.
+            h.scheduler.advance(150 * 1000 / Scheduler::FramesPerSecond + 1000);
+        } },
+    { "22-spin-minimum-bet.png",
+        [](ClientHarness &h) {
+            toSpinRoulette(h);
+            tableBet(h, { 150 }, 0);
         } },
 };
 

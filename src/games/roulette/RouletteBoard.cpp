@@ -52,6 +52,9 @@ void RouletteBoard::configureBoard(const BoardSetup &setup)
     m_bettingOpen = false;
     m_removeMode = false;
     m_view.setBettingEnabled(false);
+    // A screen whose Clear hides the submit control starts without it: no chips, nothing to confirm.
+    if (setup.submitHiding == SubmitHiding::OnClear)
+        m_view.setSubmitShown(false);
     setIdleButtons();
     setChipValue(setup.defaultChip);
     refreshTexts();
@@ -347,6 +350,23 @@ void RouletteBoard::repeatPreviousBet()
 {
     if (!repeatAllowed())
         return;
+    putBackRebets();
+    play(m_setup.repeatCue);
+    refreshTexts();
+    m_view.setSubmitShown(true);
+    m_view.setSubmitReady(true);
+    setButton(BoardButton::Repeat, false);
+    afterStaking();
+}
+
+void RouletteBoard::restakePrevious()
+{
+    putBackRebets();
+    refreshTexts();
+}
+
+void RouletteBoard::putBackRebets()
+{
     for (int i = 0; i < m_spots.size(); ++i) {
         RouletteSpot &s = m_spots[i];
         if (!(s.rebet > 0))
@@ -358,12 +378,6 @@ void RouletteBoard::repeatPreviousBet()
         m_total += s.rebet;
         m_view.showSpotAmount(i, s.betValue);
     }
-    play(m_setup.repeatCue);
-    refreshTexts();
-    m_view.setSubmitShown(true);
-    m_view.setSubmitReady(true);
-    setButton(BoardButton::Repeat, false);
-    afterStaking();
 }
 
 void RouletteBoard::recordRebet()
@@ -418,6 +432,12 @@ void RouletteBoard::sweepSpot(int spot)
 {
     if (isSpot(spot))
         emptySpot(spot);
+}
+
+void RouletteBoard::disableButtons()
+{
+    for (BoardButton button : { BoardButton::Clear, BoardButton::Double, BoardButton::Repeat, BoardButton::RemoveMode })
+        setButton(button, false);
 }
 
 void RouletteBoard::disableRepeat()

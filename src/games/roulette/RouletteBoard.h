@@ -77,6 +77,11 @@ public:
     // a drawn game, when the stake is lost or already paid out. The total stays as it was.
     void sweepSpot(int spot);
     void disableRepeat();
+    // Clear, Double, Repeat and the remove-mode button all off, e.g. while a spin runs.
+    void disableButtons();
+    // Every spot's rebet back on the board with no balance or limit test: an automatic
+    // re-staking, which may take the shown balance below 0 until the server's reply.
+    void restakePrevious();
     void markSubmitNotReady();
 
     void openBetting();
@@ -94,6 +99,8 @@ public:
     double totalBet() const { return m_total; }
     // Controllers set the total themselves after showing a ticket, or to drop a sent one.
     void setTotalBet(double total);
+    // The total of a sent ticket forgotten while the shown total keeps its value.
+    void forgetTotal() { m_total = 0; }
     double previousTotal() const { return m_previousTotal; }
     void setPreviousTotal(double total) { m_previousTotal = total; }
     bool isEnabled(BoardButton button) const;
@@ -105,6 +112,7 @@ private:
     bool previousTicketCovered() const;
     bool repeatAllowed() const;
     void stopHold();
+    void putBackRebets();
     void emptySpot(int spot);
     void stake(int spot, double amount);
     void refreshTexts();

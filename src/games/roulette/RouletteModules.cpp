@@ -39,17 +39,11 @@ void LiveRouletteModule::close()
 }
 
 SpinRouletteModule::SpinRouletteModule(GameContext &context)
-    : GameModule(context), m_screen(context, QStringLiteral("SPIN ROULETTE"), [this] { close(); })
+    : GameModule(context), m_game(context, arcade::rules::roulette::systemUniform()), m_screen(context, m_game)
 {
 }
 
 QList<QString> SpinRouletteModule::gameIds() const
 {
     return { gameid::SpinRoulette };
-}
-
-void SpinRouletteModule::close()
-{
-    m_context.sounds().stopAllSounds();
-    m_context.showScreen(ScreenId::LobbyScreen);
 }

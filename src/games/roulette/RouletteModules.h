@@ -2,6 +2,8 @@
 
 #include "games/common/GameModule.h"
 #include "games/common/PlainGameScreen.h"
+#include "games/roulette/SpinRouletteGame.h"
+#include "games/roulette/SpinRouletteScreen.h"
 #include "games/roulette/TimedRouletteGame.h"
 #include "games/roulette/TimedRouletteScreen.h"
 
@@ -50,10 +52,14 @@ public:
 
     QList<QString> gameIds() const override;
     std::optional<SoundGroup> soundGroup() const override { return SoundGroup::SpinRoulette; }
-    void enter(ScreenId screen) override { m_screen.enter(screen); }
+    void enter(ScreenId) override { m_screen.enter(); }
     void resetAtLogin() override { }
-    void close() override;
+    void close() override { m_game.closeGame(); }
+
+    SpinRouletteGame &game() { return m_game; }
+    SpinRouletteScreen &screen() { return m_screen; }
 
 private:
-    PlainGameScreen m_screen;
+    SpinRouletteGame m_game;
+    SpinRouletteScreen m_screen;
 };

@@ -173,6 +173,12 @@ bool RouletteRulesPanel::isOpen() const
     return m_panel && m_panel->isVisible();
 }
 
+void RouletteRulesPanel::setButtonEnabled(bool enabled)
+{
+    if (m_button)
+        m_button->setArmed(enabled);
+}
+
 // ---- the information box ---------------------------------------------------------------------
 
 RouletteInfoBox::RouletteInfoBox(const PanelContext &context, const QRectF &where)

@@ -47,6 +47,8 @@ public:
     void open();
     void close();
     bool isOpen() const;
+    // A disabled button ignores presses; the panel's own close button always works.
+    void setButtonEnabled(bool enabled);
 
 private:
     QPointer<Element> m_panel, m_button;
