@@ -29,7 +29,7 @@ constexpr std::array<const char *, 5> ColumnNames { "sno_txt", "handId_txt", "ba
 constexpr std::array<const char *, 5> ColumnTitles { "NO.", "PLAY ID", "RESULT", "BET", "WIN" };
 
 const QColor RowText(0xfd, 0xf6, 0xe3);
-const QColor PanelFill(0x1e, 0x0c, 0x36, 240);
+const QColor PanelFill(0x1e, 0x0c, 0x36);
 
 // Nearly opaque, so the board under it does not show through the rows.
 ElementPainter panelLook()
