@@ -139,7 +139,7 @@ TEST_F(LobbyTest, LiveAndSpinRouletteIconsSetTheirLaunchValuesAndMoveAtOnce)
     EXPECT_EQ(h.player.roulGameTimer, 60);
     EXPECT_EQ(h.api.count(endpoint::StartGame), 0);
 
-    h.click(QStringLiteral("game.close"));
+    h.click(QStringLiteral("rouletteClose"));
     ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
     icon(3)->press();
     EXPECT_EQ(h.screen(), ScreenId::SpinRoulette);
@@ -156,10 +156,11 @@ TEST_F(LobbyTest, RouletteScreensRaiseTheirSoundFlagAndCloseWithTheirOwnSoundPol
         ScreenId screen;
         SoundCue gatedCue;
         bool closeStopsSounds;
+        const char *closeButton;
     };
-    for (const Case &c : { Case { 2, ScreenId::LiveRoulette, SoundCue::RouletteSpin, false },
-             Case { 3, ScreenId::SpinRoulette, SoundCue::RouletteSpin, true },
-             Case { 4, ScreenId::TimedRoulette32, SoundCue::TableSpin, true } }) {
+    for (const Case &c : { Case { 2, ScreenId::LiveRoulette, SoundCue::RouletteSpin, false, "rouletteClose" },
+             Case { 3, ScreenId::SpinRoulette, SoundCue::RouletteSpin, true, "game.close" },
+             Case { 4, ScreenId::TimedRoulette32, SoundCue::TableSpin, true, "roulette.close" } }) {
         icon(c.icon)->press();
         if (c.screen == ScreenId::TimedRoulette32)
             replyStart(replies::start(gameid::TimedTable32));
@@ -170,7 +171,7 @@ TEST_F(LobbyTest, RouletteScreensRaiseTheirSoundFlagAndCloseWithTheirOwnSoundPol
         EXPECT_EQ(h.sound.started.back().id.cue, c.gatedCue);
 
         const int stops = h.sound.stopAllCalls;
-        h.click(c.screen == ScreenId::TimedRoulette32 ? QStringLiteral("roulette.close") : QStringLiteral("game.close"));
+        h.click(QString::fromLatin1(c.closeButton));
         ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
         EXPECT_EQ(h.sound.stopAllCalls > stops, c.closeStopsSounds) << "icon " << c.icon;
     }
@@ -188,7 +189,7 @@ TEST_F(LobbyTest, EntryEmptiesTheThreeWheelSummaryAndItsIconLeadsNowhere)
     EXPECT_EQ(threeWheel.gameSummaryBet.size(), 1) << "only the lobby's entry empties it";
 
     icon(2)->press();
-    h.click(QStringLiteral("game.close"));
+    h.click(QStringLiteral("rouletteClose"));
     ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
     EXPECT_TRUE(threeWheel.gameSummaryId.isEmpty());
     EXPECT_TRUE(threeWheel.gameSummaryBet.isEmpty());

@@ -425,6 +425,13 @@ void RouletteBoard::disableRepeat()
     setButton(BoardButton::Repeat, false);
 }
 
+void RouletteBoard::disableButtons()
+{
+    setButton(BoardButton::Repeat, false);
+    setButton(BoardButton::Clear, false);
+    setButton(BoardButton::Double, false);
+}
+
 void RouletteBoard::markSubmitNotReady()
 {
     m_view.setSubmitReady(false);
@@ -447,11 +454,8 @@ void RouletteBoard::closeBetting()
     m_bettingOpen = false;
     stopHold();
     m_view.setBettingEnabled(false);
-    if (m_setup.timedTable) {
-        setButton(BoardButton::Repeat, false);
-        setButton(BoardButton::Clear, false);
-        setButton(BoardButton::Double, false);
-    }
+    if (m_setup.timedTable)
+        disableButtons();
     if (m_setup.racetrack == RacetrackPlace::InPanel) {
         m_view.setRacetrackPanelVisible(false);
         m_view.setNeighbourButtonVisible(false);

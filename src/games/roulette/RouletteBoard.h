@@ -77,6 +77,8 @@ public:
     // a drawn game, when the stake is lost or already paid out. The total stays as it was.
     void sweepSpot(int spot);
     void disableRepeat();
+    // Clear, Double and Repeat stop reacting, for a ticket that has gone out.
+    void disableButtons();
     void markSubmitNotReady();
 
     void openBetting();

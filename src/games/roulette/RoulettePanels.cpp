@@ -182,6 +182,14 @@ bool RouletteRulesPanel::isOpen() const
     return m_panel && m_panel->isVisible();
 }
 
+void RouletteRulesPanel::setEnabled(bool enabled)
+{
+    if (m_button)
+        m_button->setArmed(enabled);
+    if (!enabled)
+        close();
+}
+
 // ---- the information box ---------------------------------------------------------------------
 
 RouletteInfoBox::RouletteInfoBox(const PanelContext &context, const QRectF &where)

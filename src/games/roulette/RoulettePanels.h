@@ -49,6 +49,8 @@ public:
     void open();
     void close();
     bool isOpen() const;
+    // A stopped button ignores the player and closes the panel.
+    void setEnabled(bool enabled);
 
 private:
     std::function<bool()> m_showing;
