@@ -169,9 +169,14 @@ bool FeedListener::onMessage(Connection &connection, const QByteArray &message)
 
 void FeedListener::broadcast(const QJsonObject &message)
 {
-    const auto frame = FeedFramer::frame(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    broadcastRaw(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+void FeedListener::broadcastRaw(const QByteArray &message)
+{
+    const auto frame = FeedFramer::frame(message);
     if (!frame)
-        return; // compact JSON escapes every zero character, so this never happens
+        return; // compact JSON escapes every zero character, so only raw text gets here
     // A copy: a connection closed for not reading leaves the table meanwhile.
     const auto connections = m_connections;
     for (const auto &connection : connections) {
@@ -204,6 +209,12 @@ bool FeedListener::write(Connection &connection, const QByteArray &frame)
 void FeedListener::close(ConnectionId id)
 {
     drop(id, "closed by us", false);
+}
+
+void FeedListener::closeAll()
+{
+    for (const ConnectionId id : m_connections.keys())
+        drop(id, "closed by us", false);
 }
 
 void FeedListener::drop(ConnectionId id, const char *why, bool misbehaved)

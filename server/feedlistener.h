@@ -59,11 +59,16 @@ public:
 
     // Sends `message` to every greeted connection.
     void broadcast(const QJsonObject &message);
+    // Sends any text as one message to every greeted connection; nothing for text holding a
+    // zero byte, which no frame can carry.
+    void broadcastRaw(const QByteArray &message);
     // Sends `message` to one greeted connection; false when it is gone or was just closed for
     // not reading.
     bool send(ConnectionId connection, const QJsonObject &message);
     // Closes one connection from our side.
     void close(ConnectionId connection);
+    // Closes every connection from our side.
+    void closeAll();
 
     int connectionCount() const { return int(m_connections.size()); }
     int greetedCount() const;
