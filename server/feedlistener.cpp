@@ -172,7 +172,7 @@ void FeedListener::broadcast(const QJsonObject &message)
     broadcastRaw(QJsonDocument(message).toJson(QJsonDocument::Compact));
 }
 
-void FeedListener::broadcastRaw(const QByteArray &message)
+void FeedListener::broadcastRaw(const QByteArray &message, qsizetype chunkBytes)
 {
     const auto frame = FeedFramer::frame(message);
     if (!frame)
@@ -181,7 +181,7 @@ void FeedListener::broadcastRaw(const QByteArray &message)
     const auto connections = m_connections;
     for (const auto &connection : connections) {
         if (connection->account)
-            write(*connection, *frame);
+            write(*connection, *frame, chunkBytes);
     }
 }
 
@@ -194,7 +194,7 @@ bool FeedListener::send(ConnectionId id, const QJsonObject &message)
     return write(*connection, *frame);
 }
 
-bool FeedListener::write(Connection &connection, const QByteArray &frame)
+bool FeedListener::write(Connection &connection, const QByteArray &frame, qsizetype chunkBytes)
 {
     // Both what waits to be encrypted and what is encrypted but not yet taken by the peer.
     const qint64 pending = connection.socket->bytesToWrite() + connection.socket->encryptedBytesToWrite();
@@ -202,7 +202,14 @@ bool FeedListener::write(Connection &connection, const QByteArray &frame)
         drop(connection.id, "does not read what it is sent");
         return false;
     }
-    connection.socket->write(frame);
+    if (chunkBytes <= 0) {
+        connection.socket->write(frame);
+        return true;
+    }
+    for (qsizetype at = 0; at < frame.size(); at += chunkBytes) {
+        connection.socket->write(frame.mid(at, chunkBytes));
+        connection.socket->flush();
+    }
     return true;
 }
 

@@ -351,10 +351,12 @@ void LiveRouletteService::addControlActions(ControlService &control)
             return ControlService::error(QStringLiteral("the live roulette feed is off"));
         const QJsonValue message = request.value(QStringLiteral("message"));
         const QJsonValue raw = request.value(QStringLiteral("raw"));
+        // A frame in pieces tests the client's framing; more than a frame's size means whole.
+        const qsizetype chunk = qBound(0, request.value(QStringLiteral("chunk_bytes")).toInt(0), 1 << 16);
         if (message.isObject())
-            m_feed->broadcast(message.toObject());
+            m_feed->broadcastRaw(QJsonDocument(message.toObject()).toJson(QJsonDocument::Compact), chunk);
         else if (raw.isString() && !raw.toString().isEmpty())
-            m_feed->broadcastRaw(raw.toString().toUtf8());
+            m_feed->broadcastRaw(raw.toString().toUtf8(), chunk);
         else
             return ControlService::error(QStringLiteral("give a message object or raw text"));
         return ControlService::ok();
