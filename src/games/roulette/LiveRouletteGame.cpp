@@ -414,8 +414,10 @@ void LiveRouletteGame::stopGame()
     m_spinTimer.cancel();
     if (m_presenter)
         m_presenter->stop();
-    if (m_board)
+    if (m_board) {
         m_board->closeBetting();
+        m_board->disableButtons();
+    }
     if (m_view) {
         m_view->setIdleRotation(false);
         m_view->stopAnimations();

@@ -15,19 +15,24 @@ namespace room = roulette::room;
 const QRectF CloseButton(1200, 12, 64, 64);
 const QRectF LobbyButton(1124, 98, 140, 46);
 const QRectF ClockDial(1112, 4, 80, 80);
-const QRectF TimerText(820, 22, 280, 44);
+const QRectF TimerText(820, 14, 280, 44);
 const QRectF InfoLine(628, 98, 480, 46);
 const QPointF HistoryOrigin(494, 150);
-const QRectF PlayIdText(24, 72, 300, 24);
-const QRectF WinNumberText(36, 160, 150, 90);
-const QRectF MessageLine(40, 630, 440, 28);
-const QRectF Notice(56, 684, 420, 28);
+const QRectF PlayIdText(120, 46, 200, 24);
+const QRectF WinNumberText(300, 8, 110, 74);
+const QRectF MessageLine(820, 58, 280, 24);
+const QRectF Notice(40, 692, 420, 24);
+// A smaller wheel than the timed tables', so the racetrack fits below it.
+constexpr QPointF WheelCentre(240, 318);
+constexpr qreal WheelDiameter = 372;
+const QRectF Racetrack(24, 540, 446, 144);
 const QRectF RulesButton(1150, 562, 114, 52);
 const QRectF WinPanel(1030, 636, 170, 70);
 const QRectF InfoBoxPlace(768, 236, 360, 150);
 // Where winning chips slide to: the win panel.
 const QPointF CollectionPoint(1115, 671);
 constexpr qreal SlidingChipSize = 40;
+constexpr int WinNumberPixels = 60;
 
 RouletteBoardElements::Places boardPlaces()
 {
@@ -39,7 +44,7 @@ RouletteBoardElements::Places boardPlaces()
     places.buttonSize = QSizeF(120, 52);
     places.balance = QRectF(628, 636, 220, 70);
     places.total = QRectF(858, 636, 162, 70);
-    places.racetrack = QRectF(310, 220, 660, 256);
+    places.racetrack = Racetrack;
     places.neighbourButton = QRectF(1116, 494, 150, 52);
     return places;
 }
@@ -65,9 +70,9 @@ void LiveRouletteScreen::enter()
 {
     m_sliding.clear();
     QGraphicsItem *layer = m_context.stage().layer();
-    m_room
-        = addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight), room::backdrop(), layer);
-    m_wheel.build(*roulettewheel::wheelSetup(ScreenId::LiveRoulette), layer, room::WheelCentre, room::WheelDiameter);
+    m_room = addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight),
+        room::backdrop(WheelCentre, WheelDiameter), layer);
+    m_wheel.build(*roulettewheel::wheelSetup(ScreenId::LiveRoulette), layer, WheelCentre, WheelDiameter);
     const PanelContext panels = panelContext();
     m_history.emplace(*historyStripStyle(ScreenId::LiveRoulette), layer, HistoryOrigin);
     buildConsole(panels);
@@ -188,7 +193,7 @@ void LiveRouletteScreen::showWinNumber(const QString &text, const QColor &colour
     if (!m_winNumber)
         return;
     if (colour.isValid())
-        m_winNumber->setPainter(art::text(colour, 72, Qt::AlignCenter, true));
+        m_winNumber->setPainter(art::text(colour, WinNumberPixels, Qt::AlignCenter, true));
     m_winNumber->setLabel(text);
 }
 

@@ -18,14 +18,16 @@ const QColor WoodDark(0x2a, 0x10, 0x06);
 const QColor WoodMid(0x6b, 0x2c, 0x12);
 const QColor WoodLight(0x9c, 0x4a, 0x22);
 
-void paintRoom(QPainter &p, const QRectF &r)
+constexpr int CoolLight = 2;
+
+void paintRoom(QPainter &p, const QRectF &r, QPointF wheelCentre, bool cool)
 {
     QLinearGradient wall(r.topLeft(), r.bottomLeft());
-    wall.setColorAt(0, QColor(0x1c, 0x06, 0x0a));
+    wall.setColorAt(0, cool ? QColor(0x06, 0x12, 0x1c) : QColor(0x1c, 0x06, 0x0a));
     wall.setColorAt(1, QColor(0x06, 0x02, 0x04));
     p.fillRect(r, wall);
     // A lamp over the wheel and one over the felt.
-    for (const QPointF &lamp : { WheelCentre, FeltFrame.center() }) {
+    for (const QPointF &lamp : { wheelCentre, FeltFrame.center() }) {
         QRadialGradient light(lamp, 520);
         light.setColorAt(0, QColor(255, 210, 150, 60));
         light.setColorAt(1, QColor(0, 0, 0, 0));
@@ -53,7 +55,7 @@ void paintWood(QPainter &p, const QPainterPath &shape, const QRectF &bounds)
     p.restore();
 }
 
-void paintRail(QPainter &p, const QRectF &r)
+void paintRail(QPainter &p, const QRectF &r, QPointF wheelCentre, qreal wheelDiameter)
 {
     // One rail under the wheel and the felt, with rounded ends.
     const QRectF rail(12, 96, r.width() - 24, r.height() - 150);
@@ -66,12 +68,12 @@ void paintRail(QPainter &p, const QRectF &r)
     goldRim(p, rail, 40, 3);
 
     // The well the wheel sits in.
-    QRadialGradient well(WheelCentre, WheelDiameter / 2 + 26);
+    QRadialGradient well(wheelCentre, wheelDiameter / 2 + 26);
     well.setColorAt(0.8, QColor(0, 0, 0, 200));
     well.setColorAt(1, QColor(0, 0, 0, 0));
     p.setBrush(well);
-    p.drawEllipse(WheelCentre, WheelDiameter / 2 + 26, WheelDiameter / 2 + 26);
-    metalRing(p, WheelCentre, WheelDiameter / 2 + 8, WheelDiameter / 2 + 1);
+    p.drawEllipse(wheelCentre, wheelDiameter / 2 + 26, wheelDiameter / 2 + 26);
+    metalRing(p, wheelCentre, wheelDiameter / 2 + 8, wheelDiameter / 2 + 1);
 
     // The felt's frame: a padded leather arm rest.
     const QRectF arm = FeltFrame.adjusted(-10, -10, 10, 10);
@@ -97,14 +99,14 @@ void paintConsole(QPainter &p, const QRectF &r)
 
 } // namespace
 
-ElementPainter backdrop()
+ElementPainter backdrop(QPointF wheelCentre, qreal wheelDiameter)
 {
-    return [](QPainter &p, const Element &e) {
+    return [wheelCentre, wheelDiameter](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setRenderHint(QPainter::Antialiasing);
         p.setClipRect(r);
-        paintRoom(p, r);
-        paintRail(p, r);
+        paintRoom(p, r, wheelCentre, e.visualState() == CoolLight);
+        paintRail(p, r, wheelCentre, wheelDiameter);
         paintConsole(p, r);
     };
 }
