@@ -204,6 +204,9 @@ bool FeedListener::write(Connection &connection, const QByteArray &frame, qsizet
     }
     if (chunkBytes <= 0) {
         connection.socket->write(frame);
+        // Out now, not when the loop gets to it: whatever runs next (a draw's bookings) must not
+        // hold a result back from the players.
+        connection.socket->flush();
         return true;
     }
     for (qsizetype at = 0; at < frame.size(); at += chunkBytes) {

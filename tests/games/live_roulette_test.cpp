@@ -537,6 +537,30 @@ TEST(LiveRouletteResult, AfterBetsGoOutBettingReopensOnlyWithTheNextDrawAndPrest
     EXPECT_TRUE(t.screen.betting);
 }
 
+TEST(LiveRouletteResult, TheNextDrawWaitsForThePrestartThatFollowsTheResult)
+{
+    LiveFixture t;
+    t.joinAt(30);
+    t.place(17, 10);
+    t.secondsUntilLeft(0);
+    t.feed().push(winNo(3));
+    t.clock.advance(LiveTiming::SpinMs + RouletteResultPresenter::SweepMs);
+    t.feed().push(startTimer());
+    EXPECT_FALSE(t.screen.betting) << "the account of the new draw is not in yet";
+    t.answerPrestart(490, 9002);
+    EXPECT_TRUE(t.screen.betting);
+}
+
+TEST(LiveRouletteResult, JoiningWithNoSecondLeftWaitsForTheNumberAndSpinsOnIt)
+{
+    LiveFixture t;
+    t.joinAt(0);
+    EXPECT_FALSE(t.screen.betting);
+    EXPECT_TRUE(t.game.state().waitingToSpin);
+    t.feed().push(winNo(8));
+    EXPECT_EQ(t.screen.spins, QList<int> { 8 });
+}
+
 // --- Failures --------------------------------------------------------------------------
 
 struct FailureCase {
