@@ -933,6 +933,8 @@ private:
 int main(int argc, char **argv)
 {
     raiseFileLimit();
+    // As the server: the glib loop's notifier bookkeeping grows with the sockets each thread holds.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Load figure of the reference server"));

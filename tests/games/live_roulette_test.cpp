@@ -733,6 +733,9 @@ TEST(LiveFeedMessages, ReadsEachMessageTheServerSends)
     const auto win = livefeed::read(R"({"messsage":"win_no","numb":37,"win_amount":0,"bonus":1})");
     ASSERT_TRUE(win);
     EXPECT_EQ(std::get<livefeed::WinNumber>(*win).number, 37);
+    const auto zero = livefeed::read(R"({"messsage":"win_no","numb":0})");
+    ASSERT_TRUE(zero) << "zero is a number like any other";
+    EXPECT_EQ(std::get<livefeed::WinNumber>(*zero).number, 0);
     const auto idle = livefeed::read(R"({"messsage":"game idle"})");
     ASSERT_TRUE(idle);
     EXPECT_TRUE(std::holds_alternative<livefeed::GameIdle>(*idle));
