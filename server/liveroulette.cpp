@@ -210,8 +210,8 @@ void LiveRouletteService::makeDraw()
     if (m_feed)
         m_feed->broadcast({ { MessageKey, QStringLiteral("win_no") }, { QStringLiteral("numb"), draw->result },
             { QStringLiteral("win_amount"), 0 }, { QStringLiteral("bonus"), draw->bonus } });
-    qCInfo(lcLive) << "result of cycle" << cycle << "sent to" << m_players.size() << "players in"
-                   << sending.elapsed() << "ms";
+    qCInfo(lcLive) << "result of cycle" << cycle << "sent to" << m_players.size() << "players in" << sending.elapsed()
+                   << "ms";
     // After the loop has sent the number: the players spin for seconds before they ask.
     QTimer::singleShot(0, this, [this, cycle] {
         const auto booked = m_store.bookDrawWins(GameId, cycle, m_clock.nowMs());
