@@ -13,8 +13,15 @@
 //
 // Each player holds one kept-alive connection, so the server and this command each need N file
 // descriptors and some: see README, "Limits".
+//
+// With --game live the players instead join one draw of the live roulette over its TLS feed:
+// each logs in, asks prestart for its play id, greets the feed, sends its bets over it and waits
+// for "win_no". Printed: the players served, the bets booked and settled, the ledger check, and the
+// p50 and p99 time from the moment the server made the draw (read from the control port) to each
+// player's "win_no"; the goal is a p99 of 50 ms.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,10 +43,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -50,6 +59,16 @@ constexpr int Draws = 3;
 constexpr int WinningSpot = 4;
 constexpr double Stake = 10;
 constexpr double OpeningBalance = 1000;
+// The live draw: every player stakes on this number's straight up, which the fractional table
+// pays 35 to 1, and the draw is forced onto it.
+constexpr int LiveNumber = 17;
+constexpr int LiveSpots = 156;
+constexpr double LiveWin = 35 * Stake;
+constexpr qint64 LiveCycleMs = 72'000;
+constexpr qint64 LiveDrawMs = 60'000;
+// Where in a live cycle the manual clock starts: the draw open, 50 seconds to go.
+constexpr qint64 LiveStartElapsedMs = 10'000;
+constexpr double LiveGoalMs = 50;
 
 struct Reply {
     bool ok = false; // an HTTP 200 with a body arrived
@@ -157,10 +176,66 @@ private:
     std::function<void(const Reply &)> m_done;
 };
 
+class FeedPeer;
+
 struct Player {
     QString name;
     QString token;
+    QString playId;
     std::unique_ptr<Connection> connection;
+    std::unique_ptr<FeedPeer> feed;
+};
+
+// One player's live roulette feed: TLS, zero-ended messages, the moment "win_no" arrived.
+class FeedPeer : public QObject
+{
+public:
+    static constexpr qsizetype MaxMessageBytes = 64 * 1024;
+
+    FeedPeer(quint16 port, const QSslConfiguration &tls, const QString &token)
+    {
+        m_socket.setSslConfiguration(tls);
+        // Small messages that must not wait for more to fill a segment.
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(&m_socket, &QSslSocket::encrypted, this, [this, token] {
+            send(QJsonDocument(QJsonObject { { QStringLiteral("hello"), QStringLiteral("initial_start") },
+                                   { QStringLiteral("api_token"), token } })
+                     .toJson(QJsonDocument::Compact));
+        });
+        connect(&m_socket, &QSslSocket::readyRead, this, &FeedPeer::read);
+        connect(&m_socket, &QAbstractSocket::disconnected, this, [this] { closed = true; });
+        m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    }
+
+    void send(const QByteArray &message) { m_socket.write(message + '\0'); }
+
+    bool started = false;
+    bool closed = false;
+    qint64 winAtWallMs = 0;
+    int winNumber = -1;
+
+private:
+    void read()
+    {
+        m_buffer += m_socket.readAll();
+        qsizetype end;
+        while ((end = m_buffer.indexOf('\0')) >= 0) {
+            const QJsonObject message = QJsonDocument::fromJson(m_buffer.left(end)).object();
+            m_buffer.remove(0, end + 1);
+            const QString name = message.value(QStringLiteral("messsage")).toString();
+            if (name == QLatin1String("initial_start")) {
+                started = true;
+            } else if (name == QLatin1String("win_no") && winAtWallMs == 0) {
+                winAtWallMs = QDateTime::currentMSecsSinceEpoch();
+                winNumber = message.value(QStringLiteral("numb")).toInt(-1);
+            }
+        }
+        if (m_buffer.size() > MaxMessageBytes)
+            m_socket.abort();
+    }
+
+    QSslSocket m_socket;
+    QByteArray m_buffer;
 };
 
 struct Figures {
@@ -246,7 +321,13 @@ public:
     ~ClientThread() override
     {
         QMetaObject::invokeMethod(
-            this, [this] { m_players.clear(); }, Qt::BlockingQueuedConnection);
+            this,
+            [this] {
+                for (Player &player : m_players)
+                    player.feed.reset();
+                m_players.clear();
+            },
+            Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -273,6 +354,29 @@ public:
 
     Figures &figures() { return m_figures; }
     const std::vector<Player> &players() const { return m_players; }
+
+    // Every player of this thread greets the live feed on `port`.
+    void openFeeds(quint16 port)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, port] {
+                for (Player &player : m_players)
+                    player.feed = std::make_unique<FeedPeer>(port, m_tls, player.token);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    // Runs `fn` for every player on this thread and waits for it.
+    void forEachPlayer(const std::function<void(Player &)> &fn)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, &fn] {
+                for (Player &player : m_players)
+                    fn(player);
+            },
+            Qt::BlockingQueuedConnection);
+    }
 
 private:
     void run(const QList<Request> &steps, int spreadMs, const std::function<void()> &done)
@@ -334,8 +438,9 @@ private:
 class Load
 {
 public:
-    Load(int players, QString server, int pbkdf2, int threads, int spreadMs)
-        : m_playerCount(players),
+    Load(int players, QString server, int pbkdf2, int threads, int spreadMs, bool live)
+        : m_live(live),
+          m_playerCount(players),
           m_server(std::move(server)),
           m_pbkdf2(pbkdf2),
           m_threadCount(qBound(1, threads, players)),
@@ -357,11 +462,13 @@ public:
         if (!createAccounts())
             return finish(1);
         logIn();
+        if (m_live)
+            return finish(playLive());
         for (int draw = 0; draw < Draws; ++draw) {
             if (!playDraw(draw))
                 return finish(1);
         }
-        const int ledgerFaults = checkLedgers();
+        const int ledgerFaults = checkLedgers(OpeningBalance + Draws * (9 * Stake - Stake));
         for (auto &thread : m_threads) {
             const Figures &f = thread->figures();
             m_figures.served += f.served;
@@ -444,9 +551,16 @@ private:
         ini.close();
 
         m_process.setProgram(m_server);
-        m_process.setArguments({ QStringLiteral("--data-dir"), dir, QStringLiteral("--port"), QStringLiteral("0"),
+        QStringList arguments { QStringLiteral("--data-dir"), dir, QStringLiteral("--port"), QStringLiteral("0"),
             QStringLiteral("--live-roulette-port"), QStringLiteral("0"), QStringLiteral("--three-wheel-port"),
-            QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0") });
+            QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0") };
+        if (m_live) {
+            // The live draw happens when this command moves the clock, not on the wall clock.
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            arguments << QStringLiteral("--manual-clock")
+                      << QString::number(now - now % LiveCycleMs + LiveStartElapsedMs);
+        }
+        m_process.setArguments(arguments);
         m_process.setStandardErrorFile(QDir(dir).filePath(QStringLiteral("server.log")));
         m_process.start();
         if (!m_process.waitForStarted(10000)) {
@@ -621,11 +735,151 @@ private:
         return true;
     }
 
-    // Every stake and every win booked once: each balance is what three won tickets make of the
-    // opening balance, and the ledger sums to it.
-    int checkLedgers()
+    QJsonObject controlReply(const QByteArray &action, const QJsonObject &body = {})
     {
-        const double expected = OpeningBalance + Draws * (9 * Stake - Stake);
+        Reply got;
+        bool done = false;
+        m_control.front()->post("/control/" + action, QJsonDocument(body).toJson(QJsonDocument::Compact),
+            "X-Control-Secret: " + m_secret + "\r\n", "application/json", [&](const Reply &reply) {
+                got = reply;
+                done = true;
+            });
+        pump([&] { return done; });
+        return got.json();
+    }
+
+    int countPlayers(const std::function<bool(const Player &)> &test)
+    {
+        std::atomic<int> count = 0;
+        for (auto &thread : m_threads)
+            thread->forEachPlayer([&](Player &player) { count += test(player) ? 1 : 0; });
+        return count;
+    }
+
+    // Waits on the wall clock for `done`, at most `ms`.
+    static bool waitUntil(const std::function<bool()> &done, int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+    QList<Request> prestartStep(std::optional<double> expectedCredit)
+    {
+        return { { "prestart", [](const Player &) { return QByteArray("game_id=9"); },
+            [expectedCredit](Player &p, const QJsonObject &r) {
+                if (!r.value(QStringLiteral("status")).toBool())
+                    return QStringLiteral("status not true");
+                p.playId = QString::number(r.value(QStringLiteral("play_id")).toDouble(), 'f', 0);
+                if (expectedCredit && r.value(QStringLiteral("credit")).toDouble() != *expectedCredit)
+                    return QStringLiteral("credit is not the balance after the win");
+                return QString();
+            } } };
+    }
+
+    int playLive()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        runSteps(prestartStep(std::nullopt), 0);
+        const quint16 feedPort = quint16(controlReply("feed-ports").value(QStringLiteral("live_roulette")).toInt());
+        for (auto &thread : m_threads)
+            thread->openFeeds(feedPort);
+        const bool joined = waitUntil(
+            [&] { return countPlayers([](const Player &p) { return p.feed->started; }) == m_playerCount; }, 120'000);
+        std::printf("feeds greeted in %.1f s%s\n", timer.elapsed() / 1000.0, joined ? "" : " (not all)");
+
+        timer.restart();
+        QJsonArray stakes;
+        for (int spot = 0; spot < LiveSpots; ++spot)
+            stakes.append(spot == LiveNumber ? Stake : 0);
+        for (auto &thread : m_threads)
+            thread->forEachPlayer([&](Player &p) {
+                p.feed->send(QJsonDocument(
+                    QJsonObject { { QStringLiteral("hello"), QStringLiteral("values") }, { QStringLiteral("uid"), 1 },
+                        { QStringLiteral("uniqid"), p.playId.toDouble() },
+                        { QStringLiteral("dev"), QStringLiteral("2") }, { QStringLiteral("total_bet"), Stake },
+                        { QStringLiteral("current_balance"), OpeningBalance - Stake },
+                        { QStringLiteral("bet_values"), stakes }, { QStringLiteral("win_values"), QJsonArray {} },
+                        { QStringLiteral("agent_id"), QStringLiteral("a") },
+                        { QStringLiteral("stock_id"), QStringLiteral("s") } })
+                                 .toJson(QJsonDocument::Compact));
+            });
+        int booked = 0;
+        waitUntil(
+            [&] {
+                booked = controlReply("live-roulette").value(QStringLiteral("tickets_booked")).toInt();
+                return booked >= m_playerCount;
+            },
+            60'000);
+        std::printf("bets booked: %d of %d in %.1f s\n", booked, m_playerCount, timer.elapsed() / 1000.0);
+
+        const QJsonObject live { { QStringLiteral("game_id"), QStringLiteral("9") } };
+        QJsonObject forced = live;
+        forced.insert(QStringLiteral("number"), LiveNumber);
+        if (!control({ { "force-next-result", forced } }))
+            return 1;
+        // The draw is made inside this request, and broadcast at once.
+        if (!control({ { "advance-clock", { { QStringLiteral("ms"), double(LiveDrawMs - LiveStartElapsedMs) } } } }))
+            return 1;
+        waitUntil(
+            [&] { return countPlayers([](const Player &p) { return p.feed->winAtWallMs > 0; }) == m_playerCount; },
+            30'000);
+        QJsonObject state = controlReply("live-roulette");
+        const qint64 madeAt = qint64(state.value(QStringLiteral("last_made_at_wall_ms")).toDouble());
+        std::vector<double> latencies;
+        int wrongNumber = 0;
+        for (auto &thread : m_threads)
+            thread->forEachPlayer([&](Player &p) {
+                if (p.feed->winAtWallMs > 0)
+                    latencies.push_back(double(p.feed->winAtWallMs - madeAt));
+                wrongNumber += p.feed->winAtWallMs > 0 && p.feed->winNumber != LiveNumber;
+            });
+        waitUntil(
+            [&] {
+                state = controlReply("live-roulette");
+                return state.value(QStringLiteral("last_booked_wins")).toInt() >= m_playerCount;
+            },
+            60'000);
+        const int settled = state.value(QStringLiteral("last_booked_wins")).toInt();
+        const double expected = OpeningBalance - Stake + LiveWin;
+        runSteps(prestartStep(expected), 0);
+        const int ledgerFaults = checkLedgers(expected);
+
+        Figures all;
+        for (auto &thread : m_threads) {
+            all.errors += thread->figures().errors;
+            for (const QString &e : thread->figures().firstErrors)
+                if (all.firstErrors.size() < 5)
+                    all.firstErrors.append(e);
+        }
+        const double p99 = percentile(latencies, 0.99);
+        std::printf("players %d, served %zu (win_no received, %d with another number), request errors %d\n",
+            m_playerCount, latencies.size(), wrongNumber, all.errors);
+        for (const QString &error : all.firstErrors)
+            std::printf("  error: %s\n", qPrintable(error));
+        std::printf("bets booked %d, settled %d\n", booked, settled);
+        std::printf("ledger check: %s (%d of %d players off)\n", ledgerFaults == 0 ? "clean" : "FAILED", ledgerFaults,
+            m_playerCount);
+        std::printf("draw to win_no: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", percentile(latencies, 0.5), p99,
+            percentile(latencies, 1.0));
+        const bool holds = int(latencies.size()) == m_playerCount && booked == m_playerCount && settled == m_playerCount
+            && ledgerFaults == 0 && all.errors == 0 && p99 <= LiveGoalMs;
+        std::printf("%s: p99 %.1f ms %s %.0f ms\n", holds ? "held" : "did not hold", p99,
+            p99 <= LiveGoalMs ? "<=" : ">", LiveGoalMs);
+        return holds ? 0 : 1;
+    }
+
+    // Every stake and every win booked once: each balance is what the won tickets make of the
+    // opening balance, and the ledger sums to it.
+    int checkLedgers(double expected)
+    {
         int faults = 0;
         int next = 0;
         int running = 0;
@@ -656,6 +910,7 @@ private:
         return faults;
     }
 
+    bool m_live;
     int m_playerCount;
     QString m_server;
     int m_pbkdf2;
@@ -678,6 +933,8 @@ private:
 int main(int argc, char **argv)
 {
     raiseFileLimit();
+    // As the server: the glib loop's notifier bookkeeping grows with the sockets each thread holds.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Load figure of the reference server"));
@@ -694,14 +951,21 @@ int main(int argc, char **argv)
     const QCommandLineOption spread(QStringLiteral("spread"),
         QStringLiteral("Seconds over which the players' starts of each phase are spread (0: all at once)."),
         QStringLiteral("SECONDS"), QStringLiteral("10"));
-    parser.addOptions({ players, server, pbkdf2, threads, spread });
+    const QCommandLineOption game(QStringLiteral("game"),
+        QStringLiteral("wheel: three number wheel draws over HTTP; live: one live roulette draw over its feed."),
+        QStringLiteral("GAME"), QStringLiteral("wheel"));
+    parser.addOptions({ players, server, pbkdf2, threads, spread, game });
     parser.process(app);
     const int count = parser.value(players).toInt();
     if (count < 1) {
         std::fprintf(stderr, "--players must be at least 1\n");
         return 2;
     }
+    if (parser.value(game) != QLatin1String("wheel") && parser.value(game) != QLatin1String("live")) {
+        std::fprintf(stderr, "--game is wheel or live\n");
+        return 2;
+    }
     Load load(count, parser.value(server), parser.value(pbkdf2).toInt(), parser.value(threads).toInt(),
-        int(parser.value(spread).toDouble() * 1000));
+        int(parser.value(spread).toDouble() * 1000), parser.value(game) == QLatin1String("live"));
     return load.run();
 }

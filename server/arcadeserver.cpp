@@ -5,6 +5,7 @@
 #include "feedlistener.h"
 #include "hashpool.h"
 #include "httpfront.h"
+#include "liveroulette.h"
 #include "logredaction.h"
 #include "tlslistener.h"
 
@@ -112,7 +113,10 @@ bool ArcadeServer::start(QString *error)
     m_games->draws().addControlActions(*m_control);
     m_games->faults().addControlActions(*m_control);
     if (m_movableClock)
-        m_control->addClockAction(*m_movableClock);
+        m_control->addClockAction(*m_movableClock, [this] {
+            if (m_liveRoulette)
+                m_liveRoulette->poll();
+        });
     m_numberWheel = std::make_unique<NumberWheelService>(*m_games, m_store, m_clock);
     m_rouletteTables = std::make_unique<RouletteTableService>(*m_games, m_store, m_clock);
     m_spinRoulette = std::make_unique<SpinRouletteService>(*m_games, m_store, m_clock);
@@ -144,6 +148,8 @@ bool ArcadeServer::start(QString *error)
         || !openFeed(m_threeWheelFeed, QStringLiteral("three-wheel"), m_settings.threeWheelFeedPort,
             m_options.threeWheelFeedPort, *tls, error))
         return false;
+    m_liveRoulette = std::make_unique<LiveRouletteService>(*m_games, m_store, m_clock, m_liveRouletteFeed);
+    m_liveRoulette->addControlActions(*m_control);
     // For tests that let the server pick the feed ports; 0 for a feed switched off.
     m_control->addAction(QStringLiteral("feed-ports"), [this](const QJsonObject &) {
         return ControlService::ok({ { QStringLiteral("live_roulette"), liveRouletteFeedPort() },

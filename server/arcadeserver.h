@@ -25,6 +25,7 @@ class FeedListener;
 class ManualClock;
 class HashPool;
 class HttpFront;
+class LiveRouletteService;
 class ResultSource;
 
 struct ServerOptions {
@@ -69,6 +70,8 @@ public:
     // The feeds the live games broadcast on; nullptr when switched off.
     FeedListener *liveRouletteFeed() { return m_liveRouletteFeed; }
     FeedListener *threeWheelFeed() { return m_threeWheelFeed; }
+    // Game 9 on its feed; there (without a feed) even when the feed is switched off.
+    LiveRouletteService &liveRoulette() { return *m_liveRoulette; }
     // 0 when switched off.
     quint16 liveRouletteFeedPort() const;
     quint16 threeWheelFeedPort() const;
@@ -100,6 +103,7 @@ private:
     HttpFront *m_controlFront = nullptr;
     FeedListener *m_liveRouletteFeed = nullptr;
     FeedListener *m_threeWheelFeed = nullptr;
+    std::unique_ptr<LiveRouletteService> m_liveRoulette;
     quint16 m_gamePort = 0;
     quint16 m_controlPort = 0;
 };

@@ -35,9 +35,9 @@ public:
     void runAsync(
         const QString &name, const QJsonObject &request, std::function<void(std::optional<QJsonObject>)> done);
 
-    // "advance-clock" {"ms": N}: moves `clock` N milliseconds forward and answers its time as
-    // "now_ms". Only a server that runs on a manual clock has it.
-    void addClockAction(ManualClock &clock);
+    // "advance-clock" {"ms": N}: moves `clock` N milliseconds forward, runs `moved` and answers
+    // its time as "now_ms". Only a server that runs on a manual clock has it.
+    void addClockAction(ManualClock &clock, std::function<void()> moved = {});
 
     static QJsonObject ok(QJsonObject fields = {});
     static QJsonObject error(const QString &why);

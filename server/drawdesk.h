@@ -52,6 +52,9 @@ public:
     // asked for it yet. Older cycles still holding unsettled tickets are settled first, so a
     // ticket never waits on a draw that nobody happened to ask for.
     std::optional<Draw> settleClosed(const TimedGame &game, const CyclePosition &position);
+    // The draw of one cycle of a game on a cycle of its own, stored with its tickets' wins
+    // unless it exists; the forced result goes into it if one waits.
+    std::optional<Draw> settle(const TimedGame &game, qint64 cycle, qint64 closedAtMs);
 
     void forceNextResult(const QString &gameId, int result);
     void forceNextBonus(const QString &gameId, int bonus);
@@ -68,8 +71,6 @@ public:
     void addControlActions(ControlService &control);
 
 private:
-    std::optional<Draw> settle(const TimedGame &game, qint64 cycle, qint64 closedAtMs);
-
     Store &m_store;
     ResultSource &m_results;
     QHash<QString, WinRule> m_rules;

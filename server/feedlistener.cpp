@@ -169,14 +169,19 @@ bool FeedListener::onMessage(Connection &connection, const QByteArray &message)
 
 void FeedListener::broadcast(const QJsonObject &message)
 {
-    const auto frame = FeedFramer::frame(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    broadcastRaw(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+void FeedListener::broadcastRaw(const QByteArray &message, qsizetype chunkBytes)
+{
+    const auto frame = FeedFramer::frame(message);
     if (!frame)
-        return; // compact JSON escapes every zero character, so this never happens
+        return; // compact JSON escapes every zero character, so only raw text gets here
     // A copy: a connection closed for not reading leaves the table meanwhile.
     const auto connections = m_connections;
     for (const auto &connection : connections) {
         if (connection->account)
-            write(*connection, *frame);
+            write(*connection, *frame, chunkBytes);
     }
 }
 
@@ -189,7 +194,7 @@ bool FeedListener::send(ConnectionId id, const QJsonObject &message)
     return write(*connection, *frame);
 }
 
-bool FeedListener::write(Connection &connection, const QByteArray &frame)
+bool FeedListener::write(Connection &connection, const QByteArray &frame, qsizetype chunkBytes)
 {
     // Both what waits to be encrypted and what is encrypted but not yet taken by the peer.
     const qint64 pending = connection.socket->bytesToWrite() + connection.socket->encryptedBytesToWrite();
@@ -197,13 +202,29 @@ bool FeedListener::write(Connection &connection, const QByteArray &frame)
         drop(connection.id, "does not read what it is sent");
         return false;
     }
-    connection.socket->write(frame);
+    if (chunkBytes <= 0) {
+        connection.socket->write(frame);
+        // Out now, not when the loop gets to it: whatever runs next (a draw's bookings) must not
+        // hold a result back from the players.
+        connection.socket->flush();
+        return true;
+    }
+    for (qsizetype at = 0; at < frame.size(); at += chunkBytes) {
+        connection.socket->write(frame.mid(at, chunkBytes));
+        connection.socket->flush();
+    }
     return true;
 }
 
 void FeedListener::close(ConnectionId id)
 {
     drop(id, "closed by us", false);
+}
+
+void FeedListener::closeAll()
+{
+    for (const ConnectionId id : m_connections.keys())
+        drop(id, "closed by us", false);
 }
 
 void FeedListener::drop(ConnectionId id, const char *why, bool misbehaved)

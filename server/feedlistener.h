@@ -59,11 +59,17 @@ public:
 
     // Sends `message` to every greeted connection.
     void broadcast(const QJsonObject &message);
+    // Sends any text as one message to every greeted connection; nothing for text holding a
+    // zero byte, which no frame can carry. With `chunkBytes` the frame goes out in pieces of
+    // that size, each flushed on its own, as a slow network would deliver it.
+    void broadcastRaw(const QByteArray &message, qsizetype chunkBytes = 0);
     // Sends `message` to one greeted connection; false when it is gone or was just closed for
     // not reading.
     bool send(ConnectionId connection, const QJsonObject &message);
     // Closes one connection from our side.
     void close(ConnectionId connection);
+    // Closes every connection from our side.
+    void closeAll();
 
     int connectionCount() const { return int(m_connections.size()); }
     int greetedCount() const;
@@ -81,7 +87,7 @@ private:
     void take();
     void onReadyRead(ConnectionId id);
     bool onMessage(Connection &connection, const QByteArray &message);
-    bool write(Connection &connection, const QByteArray &frame);
+    bool write(Connection &connection, const QByteArray &frame, qsizetype chunkBytes = 0);
     // Forgets the connection and aborts it; `misbehaved` says whether that is worth a log line.
     void drop(ConnectionId id, const char *why, bool misbehaved = true);
 

@@ -10,6 +10,16 @@ std::optional<TimedGame> timedGame(const QString &gameId)
     return TimedGame { game->id, game->pocketCount, game->spotCount, game->kind == rules::GameKind::TimedRoulette };
 }
 
+std::optional<TimedGame> drawnGame(const QString &gameId)
+{
+    const rules::GameEntry *game = rules::findGame(gameId);
+    // The client would show a 00 from some other feed; this server's live table is single-zero.
+    constexpr int SingleZeroPockets = 37;
+    if (game && game->kind == rules::GameKind::LiveRoulette)
+        return TimedGame { game->id, SingleZeroPockets, game->spotCount, true };
+    return timedGame(gameId);
+}
+
 namespace {
 qint64 floorDiv(qint64 a, qint64 b)
 {

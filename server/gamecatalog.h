@@ -18,6 +18,8 @@ struct TimedGame {
 };
 
 std::optional<TimedGame> timedGame(const QString &gameId);
+// The games whose results the server draws: the timed games and the live roulette.
+std::optional<TimedGame> drawnGame(const QString &gameId);
 
 constexpr int CycleSeconds = arcade::rules::TimedCycleSeconds;
 

@@ -29,6 +29,9 @@ int main(int argc, char *argv[])
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
     }
+    // The glib event loop registers a socket notifier in time linear in the sockets it has, and
+    // a write arms one: a broadcast to N feed connections would cost N squared. Qt's own loop does not.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     // No debug lines unless asked for: QT_LOGGING_RULES still decides over this.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));

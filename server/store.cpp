@@ -797,6 +797,51 @@ StoreResult<TakenWins> Store::takeWins(qint64 userId, const QString &gameId, qin
     return StoreResult<TakenWins>::ok(taken);
 }
 
+StoreResult<TakenWins> Store::bookDrawWins(const QString &gameId, qint64 cycle, qint64 nowMs)
+{
+    Transaction tx(*this);
+    if (!tx.isOpen())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database busy"));
+
+    QSqlQuery select(m_db);
+    select.prepare(QStringLiteral("SELECT id, user_id, win_cents FROM tickets "
+                                  "WHERE game_id = :game AND cycle = :cycle AND win_cents > 0 AND taken_ms IS NULL"));
+    select.bindValue(QStringLiteral(":game"), gameId);
+    select.bindValue(QStringLiteral(":cycle"), cycle);
+    if (!run(select))
+        return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    struct Win {
+        qint64 ticket;
+        qint64 user;
+        Cents amount;
+    };
+    QList<Win> wins;
+    while (select.next())
+        wins.append({ select.value(0).toLongLong(), select.value(1).toLongLong(), select.value(2).toLongLong() });
+    select.finish();
+
+    TakenWins taken;
+    for (const Win &win : wins) {
+        QSqlQuery take(m_db);
+        take.prepare(QStringLiteral("UPDATE tickets SET taken_ms = :now WHERE id = :id AND taken_ms IS NULL"));
+        take.bindValue(QStringLiteral(":now"), nowMs);
+        take.bindValue(QStringLiteral(":id"), win.ticket);
+        if (!run(take))
+            return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+        if (take.numRowsAffected() != 1)
+            continue;
+        const auto booked = bookDelta(
+            win.user, win.amount, QStringLiteral("win"), QStringLiteral("ticket %1").arg(win.ticket), nowMs);
+        if (!booked)
+            return StoreResult<TakenWins>::fail(booked.error);
+        ++taken.tickets;
+        taken.total += win.amount;
+    }
+    if (!tx.commit())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    return StoreResult<TakenWins>::ok(taken);
+}
+
 } // namespace arcade::server
 
 namespace arcade::server {

@@ -194,6 +194,9 @@ public:
     // Books every settled, winning, not yet taken ticket of the user on this game, each exactly
     // once, in one transaction with its ledger row.
     StoreResult<TakenWins> takeWins(qint64 userId, const QString &gameId, qint64 nowMs);
+    // Books every settled, winning, not yet taken ticket of one draw, whoever holds it, each
+    // exactly once with its ledger row, all in one transaction: the games that pay at the draw.
+    StoreResult<TakenWins> bookDrawWins(const QString &gameId, qint64 cycle, qint64 nowMs);
 
     bool setSpinSetting(qint64 userId, const SpinSetting &setting);
     SpinSetting spinSetting(qint64 userId);

@@ -99,7 +99,7 @@ TEST_F(AccountServicesTest, OnePasswordChangePerLobbyVisit)
 
     // Leaving the lobby for a game and coming back re-arms it.
     h.element(QStringLiteral("lobby.icon2"))->press();
-    h.click(QStringLiteral("game.close"));
+    h.click(QStringLiteral("rouletteClose"));
     openPanel();
     fill("new-pw", "newer", "newer");
     pressChange();
@@ -298,7 +298,7 @@ TEST_F(AccountServicesTest, RepliesForALobbyNoLongerShowingAreIgnored)
 {
     h.element(QStringLiteral("lobby.icon2"))->press();
     listCredits();
-    h.click(QStringLiteral("game.close"));
+    h.click(QStringLiteral("rouletteClose"));
     EXPECT_TRUE(rows().isEmpty());
 }
 
@@ -312,7 +312,7 @@ protected:
     void revisitLobby()
     {
         h.element(QStringLiteral("lobby.icon2"))->press();
-        h.click(QStringLiteral("game.close"));
+        h.click(QStringLiteral("rouletteClose"));
         ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
     }
 };

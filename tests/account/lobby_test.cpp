@@ -139,7 +139,7 @@ TEST_F(LobbyTest, LiveAndSpinRouletteIconsSetTheirLaunchValuesAndMoveAtOnce)
     EXPECT_EQ(h.player.roulGameTimer, 60);
     EXPECT_EQ(h.api.count(endpoint::StartGame), 0);
 
-    h.click(QStringLiteral("game.close"));
+    h.click(QStringLiteral("rouletteClose"));
     ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
     icon(3)->press();
     EXPECT_EQ(h.screen(), ScreenId::SpinRoulette);
@@ -158,7 +158,7 @@ TEST_F(LobbyTest, RouletteScreensRaiseTheirSoundFlagAndCloseWithTheirOwnSoundPol
         bool closeStopsSounds;
         const char *closeButton;
     };
-    for (const Case &c : { Case { 2, ScreenId::LiveRoulette, SoundCue::RouletteSpin, false, "game.close" },
+    for (const Case &c : { Case { 2, ScreenId::LiveRoulette, SoundCue::RouletteSpin, false, "rouletteClose" },
              Case { 3, ScreenId::SpinRoulette, SoundCue::RouletteSpin, true, "rouletteClose" },
              Case { 4, ScreenId::TimedRoulette32, SoundCue::TableSpin, true, "roulette.close" } }) {
         icon(c.icon)->press();
@@ -189,7 +189,7 @@ TEST_F(LobbyTest, EntryEmptiesTheThreeWheelSummaryAndItsIconLeadsNowhere)
     EXPECT_EQ(threeWheel.gameSummaryBet.size(), 1) << "only the lobby's entry empties it";
 
     icon(2)->press();
-    h.click(QStringLiteral("game.close"));
+    h.click(QStringLiteral("rouletteClose"));
     ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
     EXPECT_TRUE(threeWheel.gameSummaryId.isEmpty());
     EXPECT_TRUE(threeWheel.gameSummaryBet.isEmpty());

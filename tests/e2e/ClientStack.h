@@ -118,6 +118,12 @@ struct ClientStack {
     {
         return advanceInSteps(done, maxMs, stepMs, true);
     }
+    // The same for a game the server drives over a feed: the server's clock follows the client's
+    // at every step, whether or not a request goes out, so its feed speaks on time.
+    bool advanceInLockstepUntil(const std::function<bool()> &done, int maxMs, int stepMs = 100)
+    {
+        return advanceInSteps(done, maxMs, stepMs, true, true);
+    }
     // The same with the server stopped: only the client's clock moves.
     bool advanceClientUntil(const std::function<bool()> &done, int maxMs, int stepMs = 100)
     {
@@ -157,7 +163,8 @@ struct ClientStack {
     std::unique_ptr<Application> app;
 
 private:
-    bool advanceInSteps(const std::function<bool()> &done, int maxMs, int stepMs, bool withServer)
+    bool advanceInSteps(
+        const std::function<bool()> &done, int maxMs, int stepMs, bool withServer, bool everyStep = false)
     {
         qint64 serverBehindMs = 0;
         const auto catchUp = [&] {
@@ -179,7 +186,7 @@ private:
             scheduler.advance(stepMs);
             watched->holding = false;
             serverBehindMs += stepMs;
-            if (!watched->held.isEmpty() && !catchUp())
+            if ((everyStep || !watched->held.isEmpty()) && !catchUp())
                 return false;
         }
     }

@@ -130,6 +130,32 @@ void spinRunning(ClientHarness &h, bool autospin, int framesIn)
     h.scheduler.advance(framesIn * 1000 / Scheduler::FramesPerSecond);
 }
 
+// The live table joined with `timeLeft` seconds of the draw to go, the account in.
+void toLive(ClientHarness &h, int timeLeft)
+{
+    toLobby(h);
+    h.element(QStringLiteral("lobby.icon2"))->press();
+    h.feeds.last().accept();
+    h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("initial_start") },
+        { QStringLiteral("time_left"), timeLeft },
+        { QStringLiteral("history"), QJsonArray { 4, 21, 2, 25, 0, 34, 6, 27, 13, 36 } },
+        { QStringLiteral("bonus_history"), replies::zeros(10) } });
+    h.api.reply(endpoint::PreStart,
+        replies::json({ { QStringLiteral("status"), true }, { QStringLiteral("credit"), 12500.75 },
+            { QStringLiteral("play_id"), 480113 } }));
+    h.scheduler.advance(2000);
+}
+
+// Chips down, then the clock run out with the result in and the wheel turning.
+void liveSpin(ClientHarness &h, int number, int msIntoSpin)
+{
+    toLive(h, 14);
+    tableBet(h, { number, 40 }, 2);
+    h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("win_no") },
+        { QStringLiteral("numb"), number }, { QStringLiteral("win_amount"), 0 }, { QStringLiteral("bonus"), 1 } });
+    h.scheduler.advance(12000 + msIntoSpin);
+}
+
 struct Shot {
     const char *file;
     std::function<void(ClientHarness &)> prepare;
@@ -275,6 +301,21 @@ const Shot Shots[] = {
         [](ClientHarness &h) {
             toSpinRoulette(h);
             tableBet(h, { 150 }, 0);
+        } },
+    { "24-live-betting.png",
+        [](ClientHarness &h) {
+            toLive(h, 38);
+            tableBet(h, { 17, 17, 45, 40, 60, 101, 130 }, 2);
+            tableBet(h, { 0, 23 }, 4);
+            h.element(QStringLiteral("roulette.chip3"))->click();
+        } },
+    { "25-live-spinning.png", [](ClientHarness &h) { liveSpin(h, 19, 3000); } },
+    { "26-live-result.png", [](ClientHarness &h) { liveSpin(h, 19, 7800); } },
+    { "27-live-network-error.png",
+        [](ClientHarness &h) {
+            toLive(h, 38);
+            tableBet(h, { 17, 45 }, 2);
+            h.feeds.last().end(FeedState::ClosedByPeer);
         } },
 };
 

@@ -1,4 +1,5 @@
 #include "feedlistener.h"
+#include "feedpeer.h"
 #include "serverharness.h"
 
 #include "net/TlsFeedSocket.h"
@@ -9,8 +10,6 @@
 #include <QSslSocket>
 
 #include <memory>
-
-#include <sys/socket.h>
 
 namespace arcade::server::test {
 
@@ -24,55 +23,6 @@ QByteArray greeting(const QJsonValue &token)
     return QJsonDocument(hello).toJson(QJsonDocument::Compact);
 }
 
-// A feed client on a bare TLS socket, so that a test sends exactly the bytes it means to.
-class Peer
-{
-public:
-    explicit Peer(const QSslConfiguration &tls)
-    {
-        socket.setSslConfiguration(tls);
-        QObject::connect(&socket, &QIODevice::readyRead, &socket, [this] {
-            if (reading)
-                messages.append(framer.feed(socket.readAll()));
-        });
-    }
-
-    bool connectTo(quint16 port)
-    {
-        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
-        pumpUntil([&] { return socket.isEncrypted() || closed(); }, 10000);
-        return socket.isEncrypted();
-    }
-    // `chunk` bytes per TLS record, each flushed before the next.
-    void send(const QByteArray &bytes, qsizetype chunk = 0)
-    {
-        if (chunk <= 0) {
-            socket.write(bytes);
-            return;
-        }
-        for (qsizetype at = 0; at < bytes.size(); at += chunk) {
-            socket.write(bytes.mid(at, chunk));
-            pumpUntil([&] { return socket.bytesToWrite() == 0 && socket.encryptedBytesToWrite() == 0; }, 5000);
-        }
-    }
-    void sendMessage(const QByteArray &message, qsizetype chunk = 0) { send(*FeedFramer::frame(message), chunk); }
-    // Stops taking bytes off the connection, as a client that hangs would; its kernel buffer
-    // made small, so that the server's output piles up soon.
-    void stopReading()
-    {
-        reading = false;
-        socket.setReadBufferSize(1);
-        const int small = 4096;
-        setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    }
-    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
-
-    QSslSocket socket;
-    FeedFramer framer;
-    QList<QByteArray> messages;
-    bool reading = true;
-};
-
 class FeedTest : public ::testing::Test
 {
 protected:
@@ -83,7 +33,9 @@ protected:
         token = h.loginToken();
         ASSERT_FALSE(token.isEmpty());
     }
-    FeedListener &feed() { return *h.server().liveRouletteFeed(); }
+    // The listener on its own: no game answers its greetings yet, so a test sees exactly what
+    // it broadcasts. The live roulette's own messages have their tests.
+    FeedListener &feed() { return *h.server().threeWheelFeed(); }
 
     std::unique_ptr<Peer> connected(FeedListener &to)
     {
@@ -103,6 +55,15 @@ protected:
     {
         return pumpUntil([&] { return peer.messages.size() >= count; });
     }
+    static bool receivesObject(Peer &peer, const QJsonObject &object)
+    {
+        return pumpUntil([&] {
+            for (const QByteArray &message : peer.messages)
+                if (QJsonDocument::fromJson(message).object() == object)
+                    return true;
+            return false;
+        });
+    }
 
     ServerHarness h;
     QString token;
@@ -116,7 +77,7 @@ TEST_F(FeedTest, GreetingWithALiveSessionIsAdmittedAndAnythingElseClosed)
 {
     start();
     ASSERT_TRUE(h.server().threeWheelFeed());
-    EXPECT_NE(feed().port(), h.server().threeWheelFeed()->port());
+    EXPECT_NE(h.server().liveRouletteFeed()->port(), h.server().threeWheelFeed()->port());
     const auto expiredToken = [&] {
         const QString old = h.loginToken(QStringLiteral("QXdemo2"), QStringLiteral("demo1234"));
         h.control(QStringLiteral("expire-token"), { { QStringLiteral("username"), QStringLiteral("QXdemo2") } });
@@ -139,7 +100,7 @@ TEST_F(FeedTest, GreetingWithALiveSessionIsAdmittedAndAnythingElseClosed)
         { "not JSON", [] { return QByteArray("initial_start"); }, false },
         { "JSON array", [] { return QByteArray("[1,2]"); }, false },
     };
-    for (FeedListener *listener : { &feed(), h.server().threeWheelFeed() }) {
+    for (FeedListener *listener : { h.server().liveRouletteFeed(), h.server().threeWheelFeed() }) {
         for (const auto &c : cases) {
             SCOPED_TRACE(c.what);
             auto peer = connected(*listener);
@@ -149,8 +110,7 @@ TEST_F(FeedTest, GreetingWithALiveSessionIsAdmittedAndAnythingElseClosed)
             EXPECT_EQ(peer->closed(), !c.admitted);
             listener->broadcast(StartTimer);
             if (c.admitted) {
-                ASSERT_TRUE(receives(*peer, 1));
-                EXPECT_EQ(QJsonDocument::fromJson(peer->messages.first()).object(), StartTimer);
+                EXPECT_TRUE(receivesObject(*peer, StartTimer));
             }
         }
     }

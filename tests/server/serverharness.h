@@ -44,6 +44,8 @@ public:
     QString loginToken(
         const QString &user = QStringLiteral("QXdemo"), const QString &password = QStringLiteral("demo1234"));
     QNetworkAccessManager &network() { return m_nam; }
+    // The server's game time, which only the test moves.
+    FakeClock &clock() { return m_clock; }
 
     static WireResponse wait(QNetworkReply *reply);
     // The certificates every harness shares (made once per test process).

@@ -467,11 +467,8 @@ void RouletteBoard::closeBetting()
     m_bettingOpen = false;
     stopHold();
     m_view.setBettingEnabled(false);
-    if (m_setup.timedTable) {
-        setButton(BoardButton::Repeat, false);
-        setButton(BoardButton::Clear, false);
-        setButton(BoardButton::Double, false);
-    }
+    if (m_setup.timedTable)
+        disableButtons();
     if (m_setup.racetrack == RacetrackPlace::InPanel) {
         m_view.setRacetrackPanelVisible(false);
         m_view.setNeighbourButtonVisible(false);

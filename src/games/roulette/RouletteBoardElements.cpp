@@ -111,7 +111,7 @@ void RouletteBoardElements::buildFelt(QGraphicsItem *layer, RouletteBoard &board
         m_zeroMarker = addElement(QStringLiteral("roulette.winMarkerZero"), {}, tableArt::winningMarker(true), felt);
         m_numberMarker = addElement(QStringLiteral("roulette.winMarker"), {}, tableArt::winningMarker(false), felt);
     }
-    if (m_setup.placementHidesResultMarker)
+    if (m_setup.resultMarker)
         m_resultMarker = addElement(QStringLiteral("roulette.resultMarker"), {}, tableArt::winningMarker(false), felt);
     for (Element *marker : { m_zeroMarker.data(), m_numberMarker.data(), m_resultMarker.data() }) {
         if (!marker)
@@ -199,6 +199,9 @@ void RouletteBoardElements::buildRacetrack(QGraphicsItem *layer, RouletteBoard &
     m_track = addElement(QStringLiteral("roulette.racetrack"),
         QRectF(trackAt, QSizeF(table::TrackWidth, table::TrackHeight)), tableArt::racetrack(), parent);
     m_track->setAcceptedMouseButtons(Qt::NoButton);
+    // On the board the track fits the width its screen gives it, its cells scaled with it.
+    if (m_setup.racetrack == RacetrackPlace::OnBoard && m_places.racetrack.width() > 0)
+        m_track->setScale(m_places.racetrack.width() / table::TrackWidth);
     for (int position = 0; position < rr::racetrack().size(); ++position) {
         const bool cell = position >= rr::FirstNumberCell;
         Element *element = addElement(QStringLiteral("roulette.race%1").arg(position), table::trackRect(position),

@@ -27,7 +27,8 @@ public:
         QPointF buttons; // the first button's top-left; Clear, Double, Repeat, submit, remove mode
         QSizeF buttonSize;
         QRectF balance, total;
-        QRectF racetrack; // on the board, or the pop-up's place on table 32
+        // On the board (its width scales the track), or the pop-up's place on table 32.
+        QRectF racetrack;
         QRectF neighbourButton;
     };
 

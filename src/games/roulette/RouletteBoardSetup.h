@@ -37,6 +37,8 @@ struct BoardSetup {
     // A removal that empties the board marks the submit control not ready; closing betting
     // disables Repeat, Clear and Double.
     bool timedTable;
+    // A marker shows the drawn number's straight-up spot after a result.
+    bool resultMarker;
     // Further effects of a placement.
     bool placementHidesWinningMarkers;
     bool placementHidesResultMarker;
@@ -67,6 +69,7 @@ inline const std::array<BoardSetup, 4> &setups()
             .submitHiding = SubmitHiding::OnClear,
             .balanceFormat = BalanceFormat::Plain,
             .timedTable = false,
+            .resultMarker = true,
             .placementHidesWinningMarkers = false,
             .placementHidesResultMarker = false,
         },
@@ -88,6 +91,7 @@ inline const std::array<BoardSetup, 4> &setups()
             .submitHiding = SubmitHiding::Never,
             .balanceFormat = BalanceFormat::Plain,
             .timedTable = true,
+            .resultMarker = false,
             .placementHidesWinningMarkers = false,
             .placementHidesResultMarker = false,
         },
@@ -109,6 +113,7 @@ inline const std::array<BoardSetup, 4> &setups()
             .submitHiding = SubmitHiding::WhenIdleOffersRepeat,
             .balanceFormat = BalanceFormat::TwoDecimals,
             .timedTable = true,
+            .resultMarker = false,
             .placementHidesWinningMarkers = true,
             .placementHidesResultMarker = false,
         },
@@ -130,6 +135,7 @@ inline const std::array<BoardSetup, 4> &setups()
             .submitHiding = SubmitHiding::OnClear,
             .balanceFormat = BalanceFormat::Plain,
             .timedTable = false,
+            .resultMarker = true,
             .placementHidesWinningMarkers = false,
             .placementHidesResultMarker = true,
         },

@@ -24,18 +24,13 @@ void TimedRouletteModule::preload(const QString &gameId, const StartGameAccepted
 }
 
 LiveRouletteModule::LiveRouletteModule(GameContext &context)
-    : GameModule(context), m_screen(context, QStringLiteral("LIVE ROULETTE"), [this] { close(); })
+    : GameModule(context), m_game(context), m_screen(context, m_game)
 {
 }
 
 QList<QString> LiveRouletteModule::gameIds() const
 {
     return { gameid::LiveRoulette };
-}
-
-void LiveRouletteModule::close()
-{
-    m_context.showScreen(ScreenId::LobbyScreen);
 }
 
 SpinRouletteModule::SpinRouletteModule(GameContext &context)

@@ -4,6 +4,8 @@
 #include "games/common/PlainGameScreen.h"
 #include "games/roulette/SpinRouletteGame.h"
 #include "games/roulette/SpinRouletteScreen.h"
+#include "games/roulette/LiveRouletteGame.h"
+#include "games/roulette/LiveRouletteScreen.h"
 #include "games/roulette/TimedRouletteGame.h"
 #include "games/roulette/TimedRouletteScreen.h"
 
@@ -36,12 +38,16 @@ public:
 
     QList<QString> gameIds() const override;
     std::optional<SoundGroup> soundGroup() const override { return SoundGroup::LiveRoulette; }
-    void enter(ScreenId screen) override { m_screen.enter(screen); }
+    void enter(ScreenId) override { m_screen.enter(); }
     void resetAtLogin() override { }
-    void close() override;
+    void close() override { m_game.closeGame(); }
+
+    LiveRouletteGame &game() { return m_game; }
+    LiveRouletteScreen &screen() { return m_screen; }
 
 private:
-    PlainGameScreen m_screen;
+    LiveRouletteGame m_game;
+    LiveRouletteScreen m_screen;
 };
 
 // The spin roulette: the player spins, the device draws.

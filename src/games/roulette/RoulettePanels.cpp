@@ -179,6 +179,14 @@ void RouletteRulesPanel::setButtonEnabled(bool enabled)
         m_button->setArmed(enabled);
 }
 
+void RouletteRulesPanel::setEnabled(bool enabled)
+{
+    if (m_button)
+        m_button->setArmed(enabled);
+    if (!enabled)
+        close();
+}
+
 // ---- the information box ---------------------------------------------------------------------
 
 RouletteInfoBox::RouletteInfoBox(const PanelContext &context, const QRectF &where)

@@ -49,6 +49,8 @@ public:
     bool isOpen() const;
     // A disabled button ignores presses; the panel's own close button always works.
     void setButtonEnabled(bool enabled);
+    // A stopped button ignores the player and closes the panel.
+    void setEnabled(bool enabled);
 
 private:
     QPointer<Element> m_panel, m_button;

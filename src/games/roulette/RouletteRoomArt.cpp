@@ -18,10 +18,12 @@ const QColor WoodDark(0x2a, 0x10, 0x06);
 const QColor WoodMid(0x6b, 0x2c, 0x12);
 const QColor WoodLight(0x9c, 0x4a, 0x22);
 
-void paintRoom(QPainter &p, const QRectF &r, const QPointF &wheelCentre)
+constexpr int CoolLight = 2;
+
+void paintRoom(QPainter &p, const QRectF &r, QPointF wheelCentre, bool cool)
 {
     QLinearGradient wall(r.topLeft(), r.bottomLeft());
-    wall.setColorAt(0, QColor(0x1c, 0x06, 0x0a));
+    wall.setColorAt(0, cool ? QColor(0x06, 0x12, 0x1c) : QColor(0x1c, 0x06, 0x0a));
     wall.setColorAt(1, QColor(0x06, 0x02, 0x04));
     p.fillRect(r, wall);
     // A lamp over the wheel and one over the felt.
@@ -53,7 +55,7 @@ void paintWood(QPainter &p, const QPainterPath &shape, const QRectF &bounds)
     p.restore();
 }
 
-void paintRail(QPainter &p, const QRectF &r, const QPointF &wheelCentre, qreal wheelDiameter)
+void paintRail(QPainter &p, const QRectF &r, QPointF wheelCentre, qreal wheelDiameter)
 {
     // One rail under the wheel and the felt, with rounded ends.
     const QRectF rail(12, 96, r.width() - 24, r.height() - 150);
@@ -66,13 +68,12 @@ void paintRail(QPainter &p, const QRectF &r, const QPointF &wheelCentre, qreal w
     goldRim(p, rail, 40, 3);
 
     // The well the wheel sits in.
-    const qreal radius = wheelDiameter / 2;
-    QRadialGradient well(wheelCentre, radius + 26);
+    QRadialGradient well(wheelCentre, wheelDiameter / 2 + 26);
     well.setColorAt(0.8, QColor(0, 0, 0, 200));
     well.setColorAt(1, QColor(0, 0, 0, 0));
     p.setBrush(well);
-    p.drawEllipse(wheelCentre, radius + 26, radius + 26);
-    metalRing(p, wheelCentre, radius + 8, radius + 1);
+    p.drawEllipse(wheelCentre, wheelDiameter / 2 + 26, wheelDiameter / 2 + 26);
+    metalRing(p, wheelCentre, wheelDiameter / 2 + 8, wheelDiameter / 2 + 1);
 
     // The felt's frame: a padded leather arm rest.
     const QRectF arm = FeltFrame.adjusted(-10, -10, 10, 10);
@@ -104,7 +105,7 @@ ElementPainter backdrop(QPointF wheelCentre, qreal wheelDiameter)
         const QRectF r(QPointF(0, 0), e.size());
         p.setRenderHint(QPainter::Antialiasing);
         p.setClipRect(r);
-        paintRoom(p, r, wheelCentre);
+        paintRoom(p, r, wheelCentre, e.visualState() == CoolLight);
         paintRail(p, r, wheelCentre, wheelDiameter);
         paintConsole(p, r);
     };
