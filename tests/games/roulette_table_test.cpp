@@ -102,7 +102,7 @@ TEST(RouletteTableGeometry, RacetrackCellsFollowTheWheelAndMapBack)
 struct BoardOnStage : testing::Test {
     BoardOnStage()
     {
-        const BoardSetup &setup = *boardSetup(ScreenId::TimedRoulette32);
+        const BoardSetup setup = *boardSetup(ScreenId::TimedRoulette32);
         RouletteBoardElements::Places places;
         places.felt = QRectF(0, 0, table::FeltWidth, table::FeltHeight);
         places.tray = QPointF(0, 340);
