@@ -145,9 +145,35 @@ int spotOf(const QList<int> &numbers)
     return -1;
 }
 
+// Scripted feeds whose sockets can say they are no longer open while the script still reaches
+// the code: the moment between a connection's loss and its report.
+class DroppingFeedFactory final : public FeedSocketFactory
+{
+public:
+    std::unique_ptr<FeedSocket> create() override { return std::make_unique<Socket>(scripts.create(), dropped); }
+
+    FakeFeedSocketFactory scripts;
+    bool dropped = false;
+
+private:
+    struct Socket final : FeedSocket {
+        Socket(std::unique_ptr<FeedSocket> inner, const bool &dropped) : inner(std::move(inner)), dropped(dropped) { }
+        void open(const QString &host, quint16 port, Handlers handlers) override
+        {
+            inner->open(host, port, std::move(handlers));
+        }
+        void send(const QByteArray &message) override { inner->send(message); }
+        void close() override { inner->close(); }
+        FeedState state() const override { return dropped ? FeedState::Failed : inner->state(); }
+
+        std::unique_ptr<FeedSocket> inner;
+        const bool &dropped;
+    };
+};
+
 // The live controller on a virtual clock with a scripted feed and server, on screen 5.
 struct LiveFixture : GameContext, SoundContext {
-    LiveFixture()
+    explicit LiveFixture(bool droppingFeed = false) : dropping(droppingFeed)
     {
         playerState.uid = 7;
         playerState.api = QStringLiteral("tok-secret-1234");
@@ -163,7 +189,10 @@ struct LiveFixture : GameContext, SoundContext {
 
     Scheduler &scheduler() override { return clock; }
     ServerApi &api() override { return server; }
-    FeedSocketFactory &feeds() override { return feedFactory; }
+    FeedSocketFactory &feeds() override
+    {
+        return dropping ? static_cast<FeedSocketFactory &>(droppingFeeds) : feedFactory;
+    }
     SoundBoard &sounds() override { return soundBoard; }
     PlayerState &player() override { return playerState; }
     Stage &stage() override { return theStage; }
@@ -173,7 +202,7 @@ struct LiveFixture : GameContext, SoundContext {
     bool muteSound() const override { return true; }
     bool soundOn(SoundGroup) const override { return true; }
 
-    ScriptedFeed &feed() { return feedFactory.last(); }
+    ScriptedFeed &feed() { return dropping ? droppingFeeds.scripts.last() : feedFactory.last(); }
     RouletteBoard &board() { return *game.board(); }
     void seconds(int count) { clock.advance(count * 1000); }
     void secondsUntilLeft(int left)
@@ -216,9 +245,11 @@ struct LiveFixture : GameContext, SoundContext {
         return bets;
     }
 
+    bool dropping;
     VirtualScheduler clock;
     FakeServerApi server;
     FakeFeedSocketFactory feedFactory;
+    DroppingFeedFactory droppingFeeds;
     RecordingSoundBackend soundBackend;
     SoundBoard soundBoard { soundBackend, *this };
     PlayerState playerState;
@@ -421,6 +452,23 @@ TEST(LiveRouletteBets, CarryTheBoardItsFractionalWinsAndThePlayId)
     EXPECT_FALSE(t.screen.buttons[BoardButton::Clear]);
     EXPECT_FALSE(t.screen.buttons[BoardButton::Double]);
     EXPECT_FALSE(t.screen.buttons[BoardButton::Repeat]);
+}
+
+TEST(LiveRouletteBets, DueWhileNotConnectedSendNothingButStillClearTheFlagsAndKeepTheTicket)
+{
+    LiveFixture t(true);
+    t.joinAt(30);
+    t.place(17, 10);
+    t.place(18, 5);
+    t.droppingFeeds.dropped = true;
+    t.game.pressConfirm();
+    EXPECT_TRUE(t.betsSent().isEmpty());
+    EXPECT_FALSE(t.game.state().feedReady);
+    EXPECT_FALSE(t.game.state().accountReady);
+    EXPECT_FALSE(t.game.state().betSent) << "nothing went out, so the clock tries again";
+    EXPECT_EQ(t.board().previousTotal(), 15) << "the ticket is kept for Repeat all the same";
+    t.secondsUntilLeft(5);
+    EXPECT_TRUE(t.betsSent().isEmpty());
 }
 
 TEST(LiveRouletteBets, NoneGoOutOnceTheFeedHasFailed)
