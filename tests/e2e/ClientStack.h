@@ -47,6 +47,15 @@ public:
         });
     }
 
+    void postToPort(int port, const QString &path, const FormFields &fields, ApiHandler done) override
+    {
+        sent.append(path);
+        m_inner.postToPort(port, path, fields, [this, path, done = std::move(done)](const ApiOutcome &outcome) {
+            ended.append({ path, outcome.kind });
+            done(outcome);
+        });
+    }
+
     int sentTo(const QString &path) const { return int(sent.count(path)); }
     int endedAt(const QString &path, ApiOutcome::Kind kind) const
     {
