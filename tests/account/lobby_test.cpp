@@ -170,7 +170,8 @@ TEST_F(LobbyTest, RouletteScreensRaiseTheirSoundFlagAndCloseWithTheirOwnSoundPol
         EXPECT_EQ(h.sound.started.back().id.cue, c.gatedCue);
 
         const int stops = h.sound.stopAllCalls;
-        h.click(c.screen == ScreenId::TimedRoulette32 ? QStringLiteral("roulette.close") : QStringLiteral("game.close"));
+        h.click(
+            c.screen == ScreenId::TimedRoulette32 ? QStringLiteral("roulette.close") : QStringLiteral("game.close"));
         ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
         EXPECT_EQ(h.sound.stopAllCalls > stops, c.closeStopsSounds) << "icon " << c.icon;
     }
@@ -193,6 +194,31 @@ TEST_F(LobbyTest, EntryEmptiesTheThreeWheelSummaryAndItsIconLeadsNowhere)
     EXPECT_TRUE(threeWheel.gameSummaryId.isEmpty());
     EXPECT_TRUE(threeWheel.gameSummaryBet.isEmpty());
     EXPECT_TRUE(threeWheel.gameSummaryWon.isEmpty());
+}
+
+// Turned on by the installation, the icon opens the game, which asks for its own start.
+TEST(LobbyThreeWheel, TheInstallationSettingOpensTheGameAndItsCloseEmptiesTheSummary)
+{
+    ClientSettings installed = ClientHarness::testSettings();
+    installed.threeWheel = true;
+    ClientHarness h(installed);
+    h.logInWith(Accepted);
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    ThreeWheelState &threeWheel = h.module<ThreeWheelModule>().state();
+    threeWheel.gameSummaryBet = { 20 };
+
+    h.element(QStringLiteral("lobby.icon5"))->press();
+    ASSERT_EQ(h.screen(), ScreenId::ThreeWheel);
+    EXPECT_EQ(h.api.count(endpoint::StartGame), 0);
+    EXPECT_EQ(h.api.last().path, endpoint::PreStart);
+    EXPECT_EQ(h.feeds.last().port, 3002);
+    EXPECT_TRUE(h.visible(QStringLiteral("threewheel.window0")));
+    EXPECT_FALSE(h.visible(QStringLiteral("threewheel.window1")));
+
+    h.click(QStringLiteral("threewheel.lobby"));
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    EXPECT_TRUE(h.feeds.last().closedByUs());
+    EXPECT_TRUE(threeWheel.gameSummaryBet.isEmpty());
 }
 
 TEST_F(LobbyTest, OnlyTheSixthRowStartsTheNumberWheel)
