@@ -1,3 +1,4 @@
+#include "games/three_wheel/ThreeWheelGeometry.h"
 #include "games/three_wheel/ThreeWheelSpin.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,36 @@ TEST(ThreeWheelSpinPlan, TheWaitTurnsTensAgainstTheOthers)
 {
     const WheelAngles pose = waitingPose({ 1, 2, 3 }, 4);
     EXPECT_EQ(pose, WheelAngles({ 41, -38, 43 }));
+}
+
+} // namespace
+
+namespace {
+
+using namespace threewheel;
+
+// Every result, through the spin's own last frame and the art's own ring of digits.
+TEST(ThreeWheelArtGeometry, TheDigitUnderEachMarkerAtTheStopIsTheDrawnDigit)
+{
+    for (int number = 0; number < 1000; ++number) {
+        const Digits digits = digitsOf(number);
+        const WheelAngles stop = planSpin(digits).back().angles;
+        for (int w = 0; w < WheelCount; ++w)
+            ASSERT_EQ(geometry::digitUnderMarker(Wheel(w), stop[std::size_t(w)]), digits[std::size_t(w)])
+                << "number " << number << " wheel " << w;
+    }
+}
+
+TEST(ThreeWheelArtGeometry, EachDigitSitsOnceOnEveryWheelAndTheMarkerReadsItsSector)
+{
+    for (int w = 0; w < WheelCount; ++w) {
+        for (int digit = 0; digit < 10; ++digit) {
+            const double at = geometry::digitAngle(Wheel(w), digit);
+            // Turned so the digit's centre, or either side within its sector, is at 12 o'clock.
+            for (const double off : { 0.0, 17.0, -17.0 })
+                EXPECT_EQ(geometry::digitUnderMarker(Wheel(w), -(at + off)), digit) << w << " " << digit << " " << off;
+        }
+    }
 }
 
 } // namespace
