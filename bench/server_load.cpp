@@ -446,7 +446,8 @@ private:
         m_process.setProgram(m_server);
         m_process.setArguments({ QStringLiteral("--data-dir"), dir, QStringLiteral("--port"), QStringLiteral("0"),
             QStringLiteral("--live-roulette-port"), QStringLiteral("0"), QStringLiteral("--three-wheel-port"),
-            QStringLiteral("0"), QStringLiteral("--control-port"), QStringLiteral("0") });
+            QStringLiteral("0"), QStringLiteral("--three-wheel-bet-port"), QStringLiteral("0"),
+            QStringLiteral("--control-port"), QStringLiteral("0") });
         m_process.setStandardErrorFile(QDir(dir).filePath(QStringLiteral("server.log")));
         m_process.start();
         if (!m_process.waitForStarted(10000)) {

@@ -37,7 +37,8 @@ public:
 
     // "advance-clock" {"ms": N}: moves `clock` N milliseconds forward and answers its time as
     // "now_ms". Only a server that runs on a manual clock has it.
-    void addClockAction(ManualClock &clock);
+    // `moved` runs after every move, so what runs on the clock catches up at once.
+    void addClockAction(ManualClock &clock, std::function<void()> moved = {});
 
     static QJsonObject ok(QJsonObject fields = {});
     static QJsonObject error(const QString &why);

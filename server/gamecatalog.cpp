@@ -10,6 +10,15 @@ std::optional<TimedGame> timedGame(const QString &gameId)
     return TimedGame { game->id, game->pocketCount, game->spotCount, game->kind == rules::GameKind::TimedRoulette };
 }
 
+std::optional<TimedGame> drawnGame(const QString &gameId)
+{
+    if (gameId == rules::gameid::ThreeWheel) {
+        const rules::GameEntry *game = rules::findGame(gameId);
+        return TimedGame { game->id, game->pocketCount, game->spotCount, false };
+    }
+    return timedGame(gameId);
+}
+
 namespace {
 qint64 floorDiv(qint64 a, qint64 b)
 {

@@ -18,6 +18,8 @@ struct TimedGame {
 };
 
 std::optional<TimedGame> timedGame(const QString &gameId);
+// The games whose draws the server makes: the timed games and the three-wheel game.
+std::optional<TimedGame> drawnGame(const QString &gameId);
 
 constexpr int CycleSeconds = arcade::rules::TimedCycleSeconds;
 

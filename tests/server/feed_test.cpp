@@ -149,8 +149,10 @@ TEST_F(FeedTest, GreetingWithALiveSessionIsAdmittedAndAnythingElseClosed)
             EXPECT_EQ(peer->closed(), !c.admitted);
             listener->broadcast(StartTimer);
             if (c.admitted) {
-                ASSERT_TRUE(receives(*peer, 1));
-                EXPECT_EQ(QJsonDocument::fromJson(peer->messages.first()).object(), StartTimer);
+                // The three-wheel game answers a greeting with the state of its cycle first.
+                const int answers = listener == h.server().threeWheelFeed() ? 1 : 0;
+                ASSERT_TRUE(receives(*peer, answers + 1));
+                EXPECT_EQ(QJsonDocument::fromJson(peer->messages.at(answers)).object(), StartTimer);
             }
         }
     }
