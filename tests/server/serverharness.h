@@ -33,6 +33,7 @@ public:
     bool start(const QByteArray &ini, QString *error);
     void stop();
     ArcadeServer &server() { return *m_server; }
+    FakeClock &clock() { return m_clock; }
     QString dataDir() const { return m_dataDir.path(); }
     QSslConfiguration clientTls() const { return m_tls; }
 
