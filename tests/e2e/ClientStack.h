@@ -99,6 +99,15 @@ struct ClientStack {
             settings);
     }
 
+    // The application again, on an installation with other settings.
+    void reinstall(const std::function<void(ClientSettings &)> &change)
+    {
+        change(settings);
+        app = std::make_unique<Application>(
+            Services { scheduler, *watched, *feeds, stores, credentials, device, random, stage, sound }, player,
+            settings);
+    }
+
     void startToLogin()
     {
         app->start();
