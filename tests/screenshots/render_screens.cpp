@@ -276,6 +276,31 @@ const Shot Shots[] = {
         } },
     { "20-threewheel-spinning.png", [](ClientHarness &h) { threeWheelDraw(h, 1800); } },
     { "21-threewheel-win.png", [](ClientHarness &h) { threeWheelDraw(h, 7500); } },
+    { "22-threewheel-info-slip.png",
+        [](ClientHarness &h) {
+            toThreeWheel(h, 30);
+            threeWheelBets(h);
+            for (int d : { 0, 1, 3, 4, 5, 6, 8, 9 })
+                h.element(QStringLiteral("threewheel.single%1").arg(d))->press();
+            h.element(QStringLiteral("threewheel.info"))->press();
+        } },
+    { "23-threewheel-info-history.png",
+        [](ClientHarness &h) {
+            threeWheelDraw(h, 7500);
+            h.api.reply(endpoint::PreStart,
+                QStringLiteral(R"({"status":true,"credit":33036.75,"play_id":88232,"triple_game_id":"TW-4418"})"));
+            h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("start_timer") },
+                { QStringLiteral("last_trip_value"), 5 }, { QStringLiteral("last_doub_value"), 1 },
+                { QStringLiteral("last_sing_value"), 7 } });
+            h.element(QStringLiteral("threewheel.info"))->press();
+            h.element(QStringLiteral("threewheel.info.tab1"))->press();
+        } },
+    { "24-threewheel-info-rules.png",
+        [](ClientHarness &h) {
+            toThreeWheel(h, 30);
+            h.element(QStringLiteral("threewheel.info"))->press();
+            h.element(QStringLiteral("threewheel.info.tab2"))->press();
+        } },
 };
 
 } // namespace

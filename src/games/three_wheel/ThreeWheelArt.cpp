@@ -365,4 +365,70 @@ ElementPainter errorBox()
     };
 }
 
+ElementPainter popupFrame()
+{
+    return [](QPainter &p, const Element &e) {
+        const QRectF r = box(e);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fill(r.topLeft(), r.bottomLeft());
+        fill.setColorAt(0, QColor(0x12, 0x2e, 0x4c));
+        fill.setColorAt(1, QColor(0x06, 0x12, 0x22));
+        roundBox(p, r.adjusted(2, 2, -2, -2), 18, fill, kit::Gold, 3);
+    };
+}
+
+ElementPainter tab()
+{
+    return [](QPainter &p, const Element &e) {
+        const QRectF r = box(e).adjusted(1, 1, -1, -1);
+        const bool active = e.visualState() == 3;
+        p.setRenderHint(QPainter::Antialiasing);
+        roundBox(p, r, 10, active ? kit::Gold : QColor(0x1c, 0x3a, 0x5a), kit::GoldLight);
+        centredText(p, r, e.label(), int(r.height() * 0.45), active ? kit::Ink : Cream, true);
+    };
+}
+
+ElementPainter columns(QColor colour, int pixelSize)
+{
+    return [colour, pixelSize](QPainter &p, const Element &e) {
+        const QRectF r = box(e);
+        const QStringList parts = e.label().split(QLatin1Char('\t'));
+        if (e.label().isEmpty())
+            return;
+        const qreal w = r.width() / qMax(1, int(parts.size()));
+        for (int i = 0; i < parts.size(); ++i)
+            centredText(p, QRectF(i * w, 0, w, r.height()), parts.at(i), pixelSize, colour, i == 0);
+    };
+}
+
+ElementPainter arrow(int direction)
+{
+    return [direction](QPainter &p, const Element &e) {
+        const QRectF r = box(e).adjusted(3, 3, -3, -3);
+        const QPointF c = r.center();
+        const qreal h = qMin(r.width(), r.height()) / 2;
+        static const double turns[] = { 0, 180, 270, 90 };
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(c);
+        p.rotate(turns[direction & 3]);
+        QPainterPath shape;
+        shape.moveTo(0, -h);
+        shape.lineTo(h, h * 0.7);
+        shape.lineTo(-h, h * 0.7);
+        shape.closeSubpath();
+        p.setPen(QPen(kit::GoldDark, 1.5));
+        p.setBrush(e.visualState() == 2 ? kit::GoldLight : kit::Gold);
+        p.drawPath(shape);
+    };
+}
+
+ElementPainter helpText()
+{
+    return [](QPainter &p, const Element &e) {
+        p.setFont(::art::gameFont(18));
+        p.setPen(Cream);
+        p.drawText(box(e).adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, e.label());
+    };
+}
+
 } // namespace threewheel::art

@@ -42,5 +42,13 @@ ElementPainter bonusWindow();
 ElementPainter winCoins();
 ElementPainter historyRow();
 ElementPainter errorBox();
+// The info popup's frame, its tabs (visual state 3 the active one) and its row of columns: the
+// label's texts separated by tabs, spread evenly.
+ElementPainter popupFrame();
+ElementPainter tab();
+ElementPainter columns(QColor colour, int pixelSize);
+// An arrow pointing up, down, left or right (0, 1, 2, 3); visual state 2 under the pointer.
+ElementPainter arrow(int direction);
+ElementPainter helpText();
 
 } // namespace threewheel::art

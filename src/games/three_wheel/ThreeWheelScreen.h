@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/three_wheel/ThreeWheelInfo.h"
 #include "games/three_wheel/ThreeWheelView.h"
 #include "platform/Scheduler.h"
 
@@ -49,8 +50,11 @@ public:
     void hideWinningCells() override;
     void showHistoryRow(int row, const QString &single, const QString &twoDigits, const QString &number) override;
     void clearHistoryRows() override;
-    void closeInfo() override { }
-    void removeInfoHistory() override { }
+    void closeInfo() override;
+    void removeInfoHistory() override;
+
+    // The info popup, opened by the INFO button while betting is open.
+    void openInfo();
 
     // ThreeWheelBoardView
     void showCell(CellId cell, int look, const QString &number, const QString &amount) override;
@@ -75,7 +79,18 @@ private:
     Element *buildWindow(QGraphicsItem *layer, BetWindow window, const QPointF &origin);
     void buildTray(QGraphicsItem *layer);
     void wireCell(Element *element, CellId cell);
-    void playSpinner(bool playing);
+    void buildInfo(QGraphicsItem *layer);
+    void showTab(int tab);
+    void showPanel(std::size_t panel);
+    void fillHistory();
+    void stepScrollers();
+
+    // One panel of the stakes view on the screen.
+    struct PanelElements {
+        std::array<Element *, StakePanel::RowsPerPage> rows {};
+        Element *left = nullptr;
+        Element *right = nullptr;
+    };
 
     GameContext &m_context;
     ThreeWheelGame &m_game;
@@ -95,6 +110,17 @@ private:
     Element *m_win = nullptr, *m_bonus = nullptr, *m_coins = nullptr, *m_balance = nullptr, *m_total = nullptr;
     Element *m_tooltip = nullptr, *m_lineTooltip = nullptr;
     ScheduledTask m_animations;
+
+    std::array<StakePanel, 3> m_panels { StakePanel(CellKind::Single), StakePanel(CellKind::Double),
+        StakePanel(CellKind::Triple) };
+    std::array<PanelElements, 3> m_panelElements {};
+    ListScroller m_list;
+    HelpScroller m_help;
+    Element *m_infoPopup = nullptr;
+    std::array<Element *, 3> m_tabs {}, m_views {};
+    Element *m_historyContent = nullptr, *m_listUp = nullptr, *m_listDown = nullptr;
+    Element *m_totalBets = nullptr, *m_totalWins = nullptr, *m_helpContent = nullptr;
+    std::vector<Element *> m_historyRows;
 };
 
 } // namespace threewheel
