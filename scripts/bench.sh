@@ -27,4 +27,4 @@ for screen in login lobby wheel table32 table33 live spin; do
         || echo "$screen: not measured"
 done
 rm -f "$(dirname "$bench")/client.ini"
-echo "three-wheel: no screen leads there yet, not measured"
+echo "three-wheel: its feed and bet ports are fixed, so it is measured in the frame rows only"
