@@ -2,6 +2,9 @@
 
 #include "games/three_wheel/ThreeWheelModule.h"
 
+#include <QLoggingCategory>
+#include <QScopeGuard>
+
 namespace {
 
 using ThreeWheelEndToEnd = EndToEndTest;
@@ -9,6 +12,13 @@ using namespace threewheel;
 
 constexpr int CountdownSeconds = 90;
 constexpr int PeriodSeconds = 100; // the countdown and the result phase
+
+QStringList captured;
+
+void capture(QtMsgType, const QMessageLogContext &, const QString &line)
+{
+    captured.append(line);
+}
 
 bool ok(const QJsonObject &reply)
 {
@@ -31,6 +41,15 @@ TEST_F(ThreeWheelEndToEnd, ADrawWithStakesOnEveryKindPaysWhatTheServerSettled)
         server->control(QStringLiteral("advance-clock"), { { "ms", 0 } }).value(QStringLiteral("now_ms")).toDouble());
     const qint64 intoCycle = now % (PeriodSeconds * 1000);
     ASSERT_TRUE(server->advanceClock((60 * 1000 - intoCycle + PeriodSeconds * 1000) % (PeriodSeconds * 1000)));
+
+    // Every debug line on: the greeting and the bet object carry the token, and neither is logged.
+    captured.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const auto previous = qInstallMessageHandler(capture);
+    const auto restoreLog = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QStringLiteral("arcade.*.debug=false"));
+    });
 
     ThreeWheelModule &module = *client->app->games().find<ThreeWheelModule>();
     ThreeWheelGame &game = module.game();
@@ -85,6 +104,10 @@ TEST_F(ThreeWheelEndToEnd, ADrawWithStakesOnEveryKindPaysWhatTheServerSettled)
     EXPECT_EQ(client->player.balancePoints, server->balance(userName()));
     EXPECT_EQ(client->label(QStringLiteral("threewheel.balance")), QString::number(start - staked + win, 'f', 2));
     static_assert(CountdownSeconds < PeriodSeconds);
+
+    const QString log = captured.join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("/index"))) << "the flow was logged";
+    EXPECT_FALSE(log.contains(client->player.api)) << "the token in the log";
 }
 
 } // namespace
