@@ -274,6 +274,7 @@ TEST(ThreeWheelEntry, BettingOpensOnTheSecondOfFeedAndPrestartWithMoreThanTenSec
     };
     const Case cases[] = {
         { "prestart then feed at 30 gone", true, 30, 0, true },
+        { "prestart then feed with 10 left", true, 80, 0, false },
         { "feed at 30 gone then prestart", false, 30, 0, true },
         { "feed at 85 gone, prestart first", true, 85, 0, false },
         { "prestart arrives with 8 left", false, 0, 82, false },
@@ -548,6 +549,7 @@ TEST(ThreeWheelSpin, StartsInSilenceWithTheDrumRollAndLocksEachWheelOnItsFrame)
     ASSERT_FALSE(f.soundBackend.started.empty());
     EXPECT_EQ(f.soundBackend.started.back().id.cue, SoundCue::DrumRoll);
     EXPECT_EQ(f.soundBackend.started.back().loops, 5);
+    EXPECT_TRUE(f.screen.centreSpinning);
 
     // Frame by frame, the cling counts at the locks' frames.
     struct Mark {
@@ -562,6 +564,7 @@ TEST(ThreeWheelSpin, StartsInSilenceWithTheDrumRollAndLocksEachWheelOnItsFrame)
         EXPECT_EQ(f.played(SoundCue::WheelCling), m.clings) << "frame " << m.frame;
     }
     EXPECT_FALSE(f.game.spinning());
+    EXPECT_FALSE(f.screen.centreSpinning);
     EXPECT_EQ(f.screen.wheels, restAngles({ 0, 4, 5 }));
     EXPECT_EQ(f.screen.centreNumber, QStringLiteral("045"));
     f.seconds(1);
