@@ -56,8 +56,8 @@ TEST(ThreeWheelSpinPlan, TheFastPhaseTurnsFifteenThenSeventeenDegreesAFrame)
 
 TEST(ThreeWheelSpinPlan, FoldsAsTheDisplayDoes)
 {
-    const std::pair<double, double> cases[]
-        = { { 1260, 180 }, { 1332, -108 }, { 1404, -36 }, { 1116, 36 }, { 1440, 0 }, { -190, 170 }, { 180, 180 } };
+    const std::pair<double, double> cases[] = { { 1260, 180 }, { 1332, -108 }, { 1404, -36 }, { 1116, 36 }, { 1440, 0 },
+        { -190, 170 }, { 180, 180 }, { -180, 180 }, { 181, -179 } };
     for (const auto &[angle, folded] : cases)
         EXPECT_DOUBLE_EQ(foldAngle(angle), folded) << angle;
 }

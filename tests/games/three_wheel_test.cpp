@@ -666,6 +666,26 @@ TEST(ThreeWheelSpin, TheStopAsksForTheNextPrestart)
     EXPECT_EQ(f.screen.selectorLabels[0], QStringLiteral("000"));
 }
 
+// The next cycle's timer may come while the wheels still turn: the stop then invites bets.
+TEST(ThreeWheelSpin, AStopAfterTheNextCycleBeganInvitesBets)
+{
+    for (const bool nextCycleStarted : { false, true }) {
+        SCOPED_TRACE(nextCycleStarted);
+        WheelFixture f;
+        f.enterOpen(60);
+        f.secondsUntilLeft(2);
+        f.feed().push(result(45, 0));
+        f.secondsUntilLeft(0);
+        f.frames(100);
+        if (nextCycleStarted)
+            f.feed().push(feedMessage("start_timer", { 0, 4, 5 }));
+        f.frames(100);
+        ASSERT_FALSE(f.game.spinning());
+        EXPECT_EQ(f.screen.banner == QStringLiteral("Place your bets."), nextCycleStarted);
+        EXPECT_EQ(f.played(SoundCue::PlaceYourBets), nextCycleStarted ? 1 : 0);
+    }
+}
+
 TEST(ThreeWheelHistory, RowsShowTheirTwoAndThreeDigitFormsAndKeepRowsWithoutAResult)
 {
     WheelFixture f;
