@@ -84,6 +84,24 @@ TEST(ThreeWheelScreen, TooltipsShowThePossibleWinAndTurnLeftBeyondTheMiddle)
     }
 }
 
+TEST(ThreeWheelScreen, AnEmptyCellPlaysItsHoverInAndOutOnce)
+{
+    ScreenFixture f;
+    f.el(QStringLiteral("double42"))->hoverEnter();
+    Element *hover = f.el(QStringLiteral("cellHover"));
+    ASSERT_NE(hover, nullptr);
+    EXPECT_TRUE(hover->isVisible());
+    EXPECT_EQ(hover->visualState(), 2);
+    EXPECT_EQ(hover->pos(), f.el(QStringLiteral("double42"))->pos());
+    f.h.scheduler.advance(400);
+    EXPECT_FALSE(hover->isVisible()) << "it plays once";
+    f.el(QStringLiteral("double42"))->hoverLeave();
+    EXPECT_TRUE(hover->isVisible());
+    EXPECT_EQ(hover->visualState(), 3);
+    f.h.scheduler.advance(400);
+    EXPECT_FALSE(hover->isVisible());
+}
+
 TEST(ThreeWheelScreen, TheInfoPopupClosesAtFiveSecondsLeft)
 {
     ScreenFixture f;

@@ -353,6 +353,24 @@ ElementPainter historyRow()
     };
 }
 
+ElementPainter cellHover(int frames)
+{
+    return ElementPainter(
+        [frames](QPainter &p, const Element &e) {
+            const QRectF r = box(e);
+            const qreal t = qBound(0.0, qreal(e.frame()) / qMax(1, frames), 1.0);
+            // In: a light ring closing onto the cell; out: the same ring fading outwards.
+            const qreal grow = e.visualState() == 2 ? 1 - t : t;
+            const int alpha = int(220 * (e.visualState() == 2 ? t : 1 - t));
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(0xff, 0xf0, 0xa0, alpha), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(r.adjusted(-4 * grow, -4 * grow, 4 * grow, 4 * grow), 5, 5);
+        },
+        ElementPainter::EveryFrame)
+        .bleeding(QMarginsF(4, 4, 4, 4));
+}
+
 ElementPainter errorBox()
 {
     return [](QPainter &p, const Element &e) {

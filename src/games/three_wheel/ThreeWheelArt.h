@@ -41,6 +41,8 @@ ElementPainter winGlow();
 ElementPainter bonusWindow();
 ElementPainter winCoins();
 ElementPainter historyRow();
+// A cell's hover animation over `frames` frames: visual state 2 plays it in, 3 out.
+ElementPainter cellHover(int frames);
 ElementPainter errorBox();
 // The info popup's frame, its tabs (visual state 3 the active one) and its row of columns: the
 // label's texts separated by tabs, spread evenly.

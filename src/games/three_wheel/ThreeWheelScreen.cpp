@@ -54,6 +54,8 @@ constexpr QSizeF HistoryRowSize(184, 38);
 constexpr QSizeF TooltipSize(140, 66);
 const QRectF InfoPopup(150, 76, 980, 580);
 constexpr qreal HistoryRowPitch = 40;
+constexpr int HoverMs = 300;
+constexpr int HoverFrames = 9;
 const std::array<QString, 3> TabLabels { QStringLiteral("Play Slip"), QStringLiteral("GAME HISTORY"),
     QStringLiteral("RULES") };
 struct PanelText {
@@ -102,6 +104,10 @@ bool ThreeWheelScreen::showing() const
 void ThreeWheelScreen::enter()
 {
     m_built = false;
+    // The stage let go of the last entry's elements.
+    m_hover = nullptr;
+    m_hoverPlay.cancel();
+    m_glows.fill(nullptr);
     m_singles.clear();
     m_doubles.clear();
     m_triples.clear();
@@ -323,11 +329,47 @@ void ThreeWheelScreen::wireCell(Element *element, CellId cell)
         if (stake > 0)
             showCellTooltip(cell, ThreeWheelBoard::cellNumber(cell), amountText(stake),
                 amountText(stake * rules::cellRules(cell.kind).payout));
+        else
+            playHover(cell, true);
     });
-    QObject::connect(element, &Element::hoverLeft, element, [this] {
-        if (showing())
-            m_tooltip->setVisible(false);
+    QObject::connect(element, &Element::hoverLeft, element, [this, cell, element] {
+        if (!showing())
+            return;
+        m_tooltip->setVisible(false);
+        if (element->visualState() == 1)
+            playHover(cell, false);
     });
+}
+
+// One hover animation at a time: the newest cell's takes over the element.
+void ThreeWheelScreen::playHover(CellId cell, bool in)
+{
+    Element *target = cellElement(cell);
+    if (!target)
+        return;
+    if (!m_hover) {
+        m_hover = addElement(QStringLiteral("threewheel.cellHover"), QRectF(QPointF(0, 0), target->size()),
+            art::cellHover(HoverFrames), target->parentItem());
+        m_hover->setAcceptedMouseButtons(Qt::NoButton);
+        m_hover->setAcceptHoverEvents(false);
+        m_hover->setZValue(3);
+    }
+    m_hover->setParentItem(target->parentItem());
+    m_hover->setSize(target->size());
+    m_hover->setPos(target->pos());
+    m_hover->setVisualState(in ? 2 : 3);
+    m_hover->setFrame(0);
+    m_hover->setVisible(true);
+    m_hoverPlay = m_context.scheduler().tween(
+        HoverMs, Easing::Linear,
+        [this](double progress) {
+            if (showing())
+                m_hover->setFrame(int(progress * HoverFrames));
+        },
+        [this] {
+            if (showing())
+                m_hover->setVisible(false);
+        });
 }
 
 void ThreeWheelScreen::buildTray(QGraphicsItem *layer)

@@ -83,6 +83,7 @@ private:
     void showTab(int tab);
     void showPanel(std::size_t panel);
     void fillHistory();
+    void playHover(CellId cell, bool in);
     void stepScrollers();
 
     // One panel of the stakes view on the screen.
@@ -110,6 +111,8 @@ private:
     Element *m_win = nullptr, *m_bonus = nullptr, *m_coins = nullptr, *m_balance = nullptr, *m_total = nullptr;
     Element *m_tooltip = nullptr, *m_lineTooltip = nullptr;
     ScheduledTask m_animations;
+    Element *m_hover = nullptr;
+    ScheduledTask m_hoverPlay;
 
     std::array<StakePanel, 3> m_panels { StakePanel(CellKind::Single), StakePanel(CellKind::Double),
         StakePanel(CellKind::Triple) };
