@@ -756,6 +756,7 @@ TEST(ThreeWheelFailures, MalformedFeedMessagesAreDropped)
         R"({"messsage":"start_timer","last_sing_value":"x","last_doub_value":0,"last_trip_value":0})",
         R"({"messsage":"initial_start","time_left":-4,"last_sing_value":1,"last_doub_value":0,"last_trip_value":0})",
         R"({"messsage":"start_timer","last_sing_value":1,"last_doub_value":0,"last_trip_value":0,"historyT":[1000]})",
+        R"({"messsage":"angle_no","value_single":1,"value_double":0,"value_triple":0,"bonus":1,"winamount":"9"})",
         R"({"messsage":"bet_not_accepted"})",
         R"([1,2,3])",
     };
