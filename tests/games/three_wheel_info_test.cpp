@@ -142,6 +142,13 @@ TEST(ThreeWheelScrollers, TheHelpTextIsHeldBetweenItsStops)
 {
     HelpScroller help;
     help.pointerOnDown();
+    for (int frame = 0; frame < 10; ++frame)
+        help.step();
+    EXPECT_EQ(help.y(), 186 - 30);
+    help.pointerOff();
+    help.step();
+    EXPECT_EQ(help.y(), 186 - 30) << "only a hovered arrow moves it";
+    help.pointerOnDown();
     for (int frame = 0; frame < 400; ++frame)
         help.step();
     EXPECT_EQ(help.y(), -630);
