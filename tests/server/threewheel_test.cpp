@@ -55,7 +55,7 @@ public:
             { QStringLiteral("api_token"), token }, { QStringLiteral("uid"), uid },
             { QStringLiteral("uniqid"), playId }, { QStringLiteral("total_bet"), total.value_or(sum) },
             { QStringLiteral("current_balance"), 0 } };
-        if (total.value_or(sum) > 0 || sum > 0) {
+        if (!singles.empty() || !doubles.empty() || !triples.empty()) {
             object.insert(QStringLiteral("single_betvalues"), list(10, singles));
             object.insert(QStringLiteral("double_betvalues"), list(100, doubles));
             for (int n = 0; n < 10; ++n)
@@ -154,6 +154,9 @@ TEST_F(ThreeWheelTest, OneBoardPerCycleTakenUntilTheDrawAndAnEmptyOneBooksNothin
     const double start = balance();
     EXPECT_EQ(game().placeBet(bet({}, {}, {})).value(QStringLiteral("status")), QJsonValue(true));
     EXPECT_EQ(balance(), start);
+    // The stake lists of an empty board, sent all the same, book nothing either.
+    EXPECT_EQ(game().placeBet(bet({ { 3, 0 } }, {}, {}, 0)).value(QStringLiteral("status")), QJsonValue(true));
+    EXPECT_EQ(balance(), start);
     seconds(85); // the client sends at 5 seconds left
     EXPECT_EQ(game().placeBet(bet({ { 3, 10 } }, {}, {})).value(QStringLiteral("status")), QJsonValue(true));
     EXPECT_EQ(balance(), start - 10);
@@ -210,6 +213,7 @@ TEST_F(ThreeWheelTest, TheBetEndpointListensOnItsOwnPortAndReadsTheOneField)
             "application/x-www-form-urlencoded"),
         QByteArray("test1=1")));
     EXPECT_EQ(elsewhere.status, 404);
+    EXPECT_EQ(ServerHarness::wait(h.network().get(h.request(url, "text/plain"))).status, 405);
 }
 
 } // namespace
