@@ -220,14 +220,20 @@ ElementPainter clockFace()
 
 ElementPainter banner()
 {
-    return [](QPainter &p, const Element &e) {
-        if (e.label().isEmpty())
-            return;
-        const QRectF r = box(e);
-        p.setRenderHint(QPainter::Antialiasing);
-        roundBox(p, r.adjusted(1, 1, -1, -1), r.height() / 2, QColor(0, 0, 0, 150), kit::withAlpha(kit::Gold, 200));
-        centredText(p, r, e.label(), int(r.height() * 0.52), kit::GoldLight, true);
-    };
+    return ElementPainter(
+        [](QPainter &p, const Element &e) {
+            if (e.label().isEmpty())
+                return;
+            const QRectF r = box(e);
+            // Visual state 2 is its attention: a glow that fades over the animation's frames.
+            const qreal glow = e.visualState() == 2 ? 1 - qBound(0.0, qreal(e.frame()) / AttentionFrames, 1.0) : 0.0;
+            p.setRenderHint(QPainter::Antialiasing);
+            roundBox(p, r.adjusted(1, 1, -1, -1), r.height() / 2,
+                QColor(int(120 * glow), int(90 * glow), 0, 150 + int(80 * glow)),
+                kit::withAlpha(kit::Gold, 200 + int(55 * glow)), 1.5 + 2 * glow);
+            centredText(p, r, e.label(), int(r.height() * 0.52), kit::GoldLight, true);
+        },
+        ElementPainter::EveryFrame);
 }
 
 ElementPainter tooltip()
@@ -259,13 +265,18 @@ ElementPainter highlight()
 
 ElementPainter centreNumber()
 {
-    return [](QPainter &p, const Element &e) {
-        const QRectF r = box(e);
-        p.setRenderHint(QPainter::Antialiasing);
-        roundBox(p, r.adjusted(2, 2, -2, -2), 12, QColor(0, 0, 0, 190), kit::Gold, 3);
-        kit::outlinedText(p, r.center(), ::art::gameFont(int(r.height() * 0.7), true), e.label(),
-            kit::goldTextFill(r.top(), r.bottom()), QColor(0, 0, 0, 200), 3);
-    };
+    return ElementPainter(
+        [](QPainter &p, const Element &e) {
+            const QRectF r = box(e);
+            // Its entrance: the number grows into its box over the animation's frames.
+            const qreal grown
+                = e.visualState() == 2 ? 0.4 + 0.6 * qBound(0.0, qreal(e.frame()) / AttentionFrames, 1.0) : 1.0;
+            p.setRenderHint(QPainter::Antialiasing);
+            roundBox(p, r.adjusted(2, 2, -2, -2), 12, QColor(0, 0, 0, 190), kit::Gold, 3);
+            kit::outlinedText(p, r.center(), ::art::gameFont(int(r.height() * 0.7 * grown), true), e.label(),
+                kit::goldTextFill(r.top(), r.bottom()), QColor(0, 0, 0, 200), 3);
+        },
+        ElementPainter::EveryFrame);
 }
 
 ElementPainter centreSpinner()

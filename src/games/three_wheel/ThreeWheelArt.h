@@ -11,6 +11,8 @@ namespace threewheel::art {
 
 inline const QColor Felt(0x0b, 0x3d, 0x5c);
 inline const QColor FeltDeep(0x04, 0x14, 0x26);
+// The banner's attention and the centre number's entrance last this many frames.
+inline constexpr int AttentionFrames = 18;
 
 ElementPainter room();
 // One wheel's disc with its ring of digits, unturned: the screen turns the element.

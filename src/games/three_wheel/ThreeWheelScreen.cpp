@@ -107,6 +107,8 @@ void ThreeWheelScreen::enter()
     // The stage let go of the last entry's elements.
     m_hover = nullptr;
     m_hoverPlay.cancel();
+    m_bannerPlay.cancel();
+    m_centrePlay.cancel();
     m_glows.fill(nullptr);
     m_singles.clear();
     m_doubles.clear();
@@ -663,6 +665,28 @@ void ThreeWheelScreen::showClock(const QString &text, std::optional<ClockFace> f
 void ThreeWheelScreen::showBanner(const QString &text)
 {
     m_banner->setLabel(text);
+    if (text.isEmpty()) {
+        m_bannerPlay.cancel();
+        m_banner->setVisualState(1);
+    } else {
+        playOnce(m_banner, m_bannerPlay);
+    }
+}
+
+void ThreeWheelScreen::playOnce(Element *element, ScheduledTask &task)
+{
+    element->setVisualState(2);
+    element->setFrame(0);
+    task = m_context.scheduler().tween(
+        art::AttentionFrames * 1000 / Scheduler::FramesPerSecond, Easing::Linear,
+        [this, element](double progress) {
+            if (showing())
+                element->setFrame(int(progress * art::AttentionFrames));
+        },
+        [this, element] {
+            if (showing())
+                element->setVisualState(1);
+        });
 }
 
 void ThreeWheelScreen::setSlowNetworkShown(bool shown)
@@ -705,6 +729,7 @@ void ThreeWheelScreen::showResult(const QString &centreNumber)
 {
     m_centre->setLabel(centreNumber);
     m_centre->setVisible(true);
+    playOnce(m_centre, m_centrePlay);
 }
 
 void ThreeWheelScreen::hideResult()
@@ -829,7 +854,7 @@ void ThreeWheelScreen::showTotalBet(const QString &text)
 
 void ThreeWheelScreen::restBanner()
 {
-    m_banner->setLabel({});
+    showBanner({});
 }
 
 void ThreeWheelScreen::showCellTooltip(CellId cell, const QString &number, const QString &stake, const QString &win)

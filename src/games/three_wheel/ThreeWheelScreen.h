@@ -84,6 +84,8 @@ private:
     void showPanel(std::size_t panel);
     void fillHistory();
     void playHover(CellId cell, bool in);
+    // Plays an element's animation from visual state 2 once, back at rest (state 1) after it.
+    void playOnce(Element *element, ScheduledTask &task);
     void stepScrollers();
 
     // One panel of the stakes view on the screen.
@@ -113,6 +115,7 @@ private:
     ScheduledTask m_animations;
     Element *m_hover = nullptr;
     ScheduledTask m_hoverPlay;
+    ScheduledTask m_bannerPlay, m_centrePlay;
 
     std::array<StakePanel, 3> m_panels { StakePanel(CellKind::Single), StakePanel(CellKind::Double),
         StakePanel(CellKind::Triple) };
