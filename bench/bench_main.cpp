@@ -11,6 +11,7 @@
 
 #include "games/number_wheel/NumberWheelModule.h"
 #include "games/roulette/RouletteModules.h"
+#include "games/three_wheel/ThreeWheelModule.h"
 #include "ui/Art.h"
 
 #include <QApplication>
@@ -97,7 +98,9 @@ int measureFrames(int argc, char *argv[])
     loadGameFonts();
     QApplication::setFont(art::gameFont(16));
 
-    ClientHarness h;
+    ClientSettings installed = ClientHarness::testSettings();
+    installed.threeWheel = true;
+    ClientHarness h(installed);
     const double limitMs = limitFrameMs(300);
     const auto nextFrame = [&] { h.scheduler.advance(1000 / Scheduler::FramesPerSecond + 1); };
 
@@ -140,6 +143,35 @@ int measureFrames(int argc, char *argv[])
     }
     // 100 of the spin's 150 frames.
     printScreen("TABLE 33 FULL BOARD", medianFrameMs(h.stage, nextFrame, 100), limitMs);
+
+    // The three wheels spinning over a board staked in every kind of cell.
+    h.element(QStringLiteral("roulette.close"))->click();
+    h.element(QStringLiteral("lobby.icon5"))->press();
+    h.api.reply(
+        endpoint::PreStart, QStringLiteral(R"({"status":true,"credit":100000,"play_id":1,"triple_game_id":"1"})"));
+    h.feeds.last().accept();
+    h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("initial_start") },
+        { QStringLiteral("time_left"), 75 }, { QStringLiteral("last_trip_value"), 0 },
+        { QStringLiteral("last_doub_value"), 0 }, { QStringLiteral("last_sing_value"), 0 } });
+    threewheel::ThreeWheelGame &wheels = h.module<ThreeWheelModule>().game();
+    for (int cell = 0; cell < 100; ++cell) {
+        wheels.board()->placeChip({ threewheel::CellKind::Triple, cell });
+        wheels.board()->placeChip({ threewheel::CellKind::Double, cell });
+    }
+    for (int digit = 0; digit < 10; ++digit)
+        wheels.board()->placeChip({ threewheel::CellKind::Single, digit });
+    const double wheelsWin = threewheel::expectedWin(*wheels.board(), { 0, 4, 5 }, 1);
+    h.feeds.last().push(
+        QJsonObject { { QStringLiteral("messsage"), QStringLiteral("angle_no") }, { QStringLiteral("value_triple"), 0 },
+            { QStringLiteral("value_double"), 4 }, { QStringLiteral("value_single"), 5 },
+            { QStringLiteral("bonus"), 1 }, { QStringLiteral("winamount"), wheelsWin } });
+    h.scheduler.advance(15500);
+    if (!wheels.spinning()) {
+        std::fprintf(stderr, "the three wheels did not spin\n");
+        return 1;
+    }
+    // 100 of the spin's 192 frames.
+    printScreen("THREE WHEEL STAKED BOARD", medianFrameMs(h.stage, nextFrame, 100), limitMs);
 
     // The start-up of the real client, in a process of its own.
     QProcess child;

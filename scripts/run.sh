@@ -14,6 +14,9 @@ mkdir -p "$root/var"
 start_reference_server build/release "$root/var/server" 8443 8444 "$root/var/server.log"
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true' EXIT INT TERM
 
+# The reference installation offers every game the client plays.
+printf '[games]\nthree_wheel=true\n' >build/release/src/client.ini
+
 echo "Reference server on https://127.0.0.1:8443 (log: $root/var/server.log)"
 echo "Demo login:  user name  demo    password  demo1234"
 

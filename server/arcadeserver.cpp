@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QLoggingCategory>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcServer, "arcade.server")
 
@@ -22,6 +23,8 @@ namespace {
 constexpr int ReservedFiles = 128;
 // The control port is for tests on this machine only.
 constexpr int ControlConnections = 64;
+// How often the three-wheel cycle looks at the game clock: well within a second.
+constexpr int ThreeWheelPollMs = 200;
 
 ListenerLimits gameLimits(const ServerSettings &settings)
 {
@@ -112,10 +115,12 @@ bool ArcadeServer::start(QString *error)
     m_control = std::make_unique<ControlService>(m_store, m_clock, m_settings, *m_hasher, m_hashPool.get());
     m_games->draws().addControlActions(*m_control);
     m_games->faults().addControlActions(*m_control);
+    m_threeWheel = std::make_unique<ThreeWheelService>(*m_games, m_store, m_clock, m_games->draws());
     if (m_movableClock)
         m_control->addClockAction(*m_movableClock, [this] {
             if (m_liveRoulette)
                 m_liveRoulette->poll();
+            m_threeWheel->poll();
         });
     m_numberWheel = std::make_unique<NumberWheelService>(*m_games, m_store, m_clock);
     m_rouletteTables = std::make_unique<RouletteTableService>(*m_games, m_store, m_clock);
@@ -150,10 +155,27 @@ bool ArcadeServer::start(QString *error)
         return false;
     m_liveRoulette = std::make_unique<LiveRouletteService>(*m_games, m_store, m_clock, m_liveRouletteFeed);
     m_liveRoulette->addControlActions(*m_control);
+    m_threeWheel->attachFeed(m_threeWheelFeed);
+    if (m_options.threeWheelBetPort || m_settings.threeWheelBetPort != 0) {
+        m_threeWheelBets = new HttpFront(
+            QStringLiteral("three-wheel bets"),
+            [this](const HttpCall &call, const Respond &respond) { respond(m_threeWheel->bet(call)); }, this);
+        const auto betPort = m_threeWheelBets->listen(m_options.listenAddress,
+            m_options.threeWheelBetPort.value_or(quint16(m_settings.threeWheelBetPort)), *tls, gameLimits(m_settings),
+            deadlines(m_settings), error);
+        if (!betPort)
+            return false;
+        m_threeWheelBetPort = *betPort;
+    }
+    // The game clock is read, never waited on: the cycle moves on whenever this looks.
+    auto *cycleTimer = new QTimer(this);
+    connect(cycleTimer, &QTimer::timeout, this, [this] { m_threeWheel->poll(); });
+    cycleTimer->start(ThreeWheelPollMs);
     // For tests that let the server pick the feed ports; 0 for a feed switched off.
     m_control->addAction(QStringLiteral("feed-ports"), [this](const QJsonObject &) {
         return ControlService::ok({ { QStringLiteral("live_roulette"), liveRouletteFeedPort() },
-            { QStringLiteral("three_wheel"), threeWheelFeedPort() } });
+            { QStringLiteral("three_wheel"), threeWheelFeedPort() },
+            { QStringLiteral("three_wheel_bet"), threeWheelBetPort() } });
     });
     return true;
 }
@@ -188,6 +210,11 @@ quint16 ArcadeServer::liveRouletteFeedPort() const
 quint16 ArcadeServer::threeWheelFeedPort() const
 {
     return m_threeWheelFeed ? m_threeWheelFeed->port() : 0;
+}
+
+quint16 ArcadeServer::threeWheelBetPort() const
+{
+    return m_threeWheelBetPort;
 }
 
 } // namespace arcade::server

@@ -10,6 +10,7 @@
 #include "serversettings.h"
 #include "spinrouletteservice.h"
 #include "store.h"
+#include "threewheelservice.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -39,6 +40,7 @@ struct ServerOptions {
     // 0 switches the feed off).
     std::optional<quint16> liveRouletteFeedPort;
     std::optional<quint16> threeWheelFeedPort;
+    std::optional<quint16> threeWheelBetPort;
 };
 
 // The whole reference server: data folder, store, services, the two HTTPS ports and the two
@@ -75,6 +77,8 @@ public:
     // 0 when switched off.
     quint16 liveRouletteFeedPort() const;
     quint16 threeWheelFeedPort() const;
+    quint16 threeWheelBetPort() const;
+    ThreeWheelService &threeWheel() { return *m_threeWheel; }
 
 private:
     bool openFeed(FeedListener *&feed, const QString &name, int setting, std::optional<quint16> override,
@@ -94,6 +98,9 @@ private:
     std::unique_ptr<NumberWheelService> m_numberWheel;
     std::unique_ptr<RouletteTableService> m_rouletteTables;
     std::unique_ptr<SpinRouletteService> m_spinRoulette;
+    std::unique_ptr<ThreeWheelService> m_threeWheel;
+    HttpFront *m_threeWheelBets = nullptr;
+    quint16 m_threeWheelBetPort = 0;
     std::unique_ptr<GameRouter> m_gameRouter;
     std::unique_ptr<ControlRouter> m_controlRouter;
     // After the services it reports to: destroyed first, it waits for the hashes running and drops

@@ -173,7 +173,7 @@ void DrawDesk::addControlActions(ControlService &control)
         return ControlService::ok();
     });
     control.addAction(QStringLiteral("force-next-bonus"), [this](const QJsonObject &request) {
-        const auto game = timedGame(request.value(QStringLiteral("game_id")).toString());
+        const auto game = drawnGame(request.value(QStringLiteral("game_id")).toString());
         if (!game)
             return ControlService::error(QStringLiteral("unknown game"));
         const auto bonus = integerIn(request.value(QStringLiteral("bonus")), 1, MaxBonus);

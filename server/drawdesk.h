@@ -56,6 +56,12 @@ public:
     // unless it exists; the forced result goes into it if one waits.
     std::optional<Draw> settle(const TimedGame &game, qint64 cycle, qint64 closedAtMs);
 
+    // The draw of one cycle of a game that draws on its own schedule, settled now if it is not yet.
+    std::optional<Draw> settleCycle(const TimedGame &game, qint64 cycle, qint64 closedAtMs)
+    {
+        return settle(game, cycle, closedAtMs);
+    }
+
     void forceNextResult(const QString &gameId, int result);
     void forceNextBonus(const QString &gameId, int bonus);
     // The bonus the game's next stored draw gets: the forced one, else 1.

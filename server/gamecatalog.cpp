@@ -17,6 +17,8 @@ std::optional<TimedGame> drawnGame(const QString &gameId)
     constexpr int SingleZeroPockets = 37;
     if (game && game->kind == rules::GameKind::LiveRoulette)
         return TimedGame { game->id, SingleZeroPockets, game->spotCount, true };
+    if (game && gameId == rules::gameid::ThreeWheel)
+        return TimedGame { game->id, game->pocketCount, game->spotCount, false };
     return timedGame(gameId);
 }
 

@@ -18,7 +18,8 @@ struct TimedGame {
 };
 
 std::optional<TimedGame> timedGame(const QString &gameId);
-// The games whose results the server draws: the timed games and the live roulette.
+// The games whose results the server draws: the timed games, the live roulette and the
+// three-wheel game.
 std::optional<TimedGame> drawnGame(const QString &gameId);
 
 constexpr int CycleSeconds = arcade::rules::TimedCycleSeconds;

@@ -55,7 +55,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Live roulette feed port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
     const QCommandLineOption threeWheelPort(QStringLiteral("three-wheel-port"),
         QStringLiteral("Three-wheel feed port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
-    parser.addOptions({ dataDir, listen, port, controlPort, manualClock, roulettePort, threeWheelPort });
+    const QCommandLineOption threeWheelBetPort(QStringLiteral("three-wheel-bet-port"),
+        QStringLiteral("Three-wheel bet port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
+    parser.addOptions(
+        { dataDir, listen, port, controlPort, manualClock, roulettePort, threeWheelPort, threeWheelBetPort });
     parser.process(app);
 
     ServerOptions options;
@@ -67,7 +70,8 @@ int main(int argc, char *argv[])
     options.listenAddress = QHostAddress(parser.value(listen));
     bool feedPortsOk = true;
     for (const auto &[option, target] : { std::pair { &roulettePort, &options.liveRouletteFeedPort },
-             std::pair { &threeWheelPort, &options.threeWheelFeedPort } }) {
+             std::pair { &threeWheelPort, &options.threeWheelFeedPort },
+             std::pair { &threeWheelBetPort, &options.threeWheelBetPort } }) {
         bool ok = false;
         if (parser.isSet(*option))
             *target = parser.value(*option).toUShort(&ok);

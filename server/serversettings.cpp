@@ -48,6 +48,7 @@ ServerSettings ServerSettings::load(const QString &iniPath)
     s.loginMaxLockoutSeconds = bounded(ini, "login_max_lockout_seconds", s.loginMaxLockoutSeconds, 1, 7 * 86400);
     s.liveRouletteFeedPort = bounded(ini, "live_roulette_feed_port", s.liveRouletteFeedPort, 0, 65535);
     s.threeWheelFeedPort = bounded(ini, "three_wheel_feed_port", s.threeWheelFeedPort, 0, 65535);
+    s.threeWheelBetPort = bounded(ini, "three_wheel_bet_port", s.threeWheelBetPort, 0, 65535);
     s.feedGreetingTimeoutMs = bounded(ini, "feed_greeting_timeout_ms", s.feedGreetingTimeoutMs, 1, 3'600'000);
     s.feedMaxMessageBytes = bounded(ini, "feed_max_message_bytes", s.feedMaxMessageBytes, 256, 16 << 20);
     s.feedMaxPendingWriteBytes

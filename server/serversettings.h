@@ -42,6 +42,8 @@ struct ServerSettings {
     // connection.
     int liveRouletteFeedPort = 2085;
     int threeWheelFeedPort = 3002;
+    // The three-wheel game's bet endpoint, HTTPS on its own port; 0 switches it off.
+    int threeWheelBetPort = 3004;
     int feedGreetingTimeoutMs = 5000;
     int feedMaxMessageBytes = 64 * 1024;
     int feedMaxPendingWriteBytes = 1024 * 1024;

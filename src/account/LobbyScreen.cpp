@@ -28,6 +28,7 @@ struct LobbyIcon {
     int icon;
     const QString &gameId;
 };
+constexpr int ThreeWheelIcon = 5;
 const LobbyIcon Icons[] = {
     { 2, gameid::LiveRoulette },
     { 3, gameid::SpinRoulette },
@@ -180,6 +181,10 @@ void LobbyScreen::pressIcon(int icon)
             launch(entry.gameId);
             return;
         }
+    }
+    if (icon == ThreeWheelIcon && m_context.settings().threeWheel) {
+        launch(gameid::ThreeWheel);
+        return;
     }
     setStatus(ComingSoon);
 }

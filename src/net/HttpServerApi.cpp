@@ -54,7 +54,21 @@ QUrl HttpServerApi::urlFor(const QString &path, bool withToken) const
 
 void HttpServerApi::post(const QString &path, const FormFields &fields, bool withToken, ApiHandler done)
 {
-    QNetworkRequest request(urlFor(path, withToken));
+    send(urlFor(path, withToken), path, fields, std::move(done));
+}
+
+void HttpServerApi::postToPort(int port, const QString &path, const FormFields &fields, ApiHandler done)
+{
+    QUrl url = m_config.baseAddress;
+    url.setPort(port);
+    url.setPath(path);
+    url.setQuery(shortestNumber(m_random.uniform()));
+    send(url, path, fields, std::move(done));
+}
+
+void HttpServerApi::send(const QUrl &url, const QString &path, const FormFields &fields, ApiHandler done)
+{
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(m_config.transferTimeoutMs);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);

@@ -30,12 +30,14 @@ public:
         ServerApiConfig config, std::function<QString()> token, RandomSource &random, QObject *parent = nullptr);
 
     void post(const QString &path, const FormFields &fields, bool withToken, ApiHandler done) override;
+    void postToPort(int port, const QString &path, const FormFields &fields, ApiHandler done) override;
 
     // Loads a PEM file of certificate authorities; empty when unreadable.
     static QList<QSslCertificate> loadCas(const QString &pemFile);
 
 private:
     QUrl urlFor(const QString &path, bool withToken) const;
+    void send(const QUrl &url, const QString &path, const FormFields &fields, ApiHandler done);
 
     ServerApiConfig m_config;
     std::function<QString()> m_token;

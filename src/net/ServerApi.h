@@ -29,4 +29,7 @@ public:
     // from inside post(). With `withToken` the API token goes into the query; without it
     // (login) the query is a fresh random number so no cache can answer the request.
     virtual void post(const QString &path, const FormFields &fields, bool withToken, ApiHandler done) = 0;
+    // The same to `path` on the server's host at another port, for a game whose endpoint
+    // listens apart. The token travels in the fields, never in the query.
+    virtual void postToPort(int port, const QString &path, const FormFields &fields, ApiHandler done) = 0;
 };

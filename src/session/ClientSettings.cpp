@@ -14,6 +14,7 @@ ClientSettings ClientSettings::fromInstallation()
         settings.baseAddress = QUrl(file.value(QStringLiteral("server/base_address"), settings.baseAddress).toString());
         settings.serverHost = file.value(QStringLiteral("server/host"), settings.serverHost).toString();
         settings.caFile = file.value(QStringLiteral("server/ca_file"), settings.caFile).toString();
+        settings.threeWheel = file.value(QStringLiteral("games/three_wheel"), false).toBool();
     }
     // The token travels in every request's query: only an encrypted connection may carry it.
     if (settings.baseAddress.scheme() != QStringLiteral("https")) {

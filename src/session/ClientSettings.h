@@ -9,6 +9,8 @@ struct ClientSettings {
     QUrl baseAddress;
     QString serverHost;
     QString caFile;
+    // The three-wheel game is offered only where the installation turns it on.
+    bool threeWheel = false;
 
     // The build's values, overridden by an installed "client.ini" next to the executable.
     static ClientSettings fromInstallation();

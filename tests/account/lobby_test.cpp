@@ -196,6 +196,31 @@ TEST_F(LobbyTest, EntryEmptiesTheThreeWheelSummaryAndItsIconLeadsNowhere)
     EXPECT_TRUE(threeWheel.gameSummaryWon.isEmpty());
 }
 
+// Turned on by the installation, the icon opens the game, which asks for its own start.
+TEST(LobbyThreeWheel, TheInstallationSettingOpensTheGameAndItsCloseEmptiesTheSummary)
+{
+    ClientSettings installed = ClientHarness::testSettings();
+    installed.threeWheel = true;
+    ClientHarness h(installed);
+    h.logInWith(Accepted);
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    ThreeWheelState &threeWheel = h.module<ThreeWheelModule>().state();
+    threeWheel.gameSummaryBet = { 20 };
+
+    h.element(QStringLiteral("lobby.icon5"))->press();
+    ASSERT_EQ(h.screen(), ScreenId::ThreeWheel);
+    EXPECT_EQ(h.api.count(endpoint::StartGame), 0);
+    EXPECT_EQ(h.api.last().path, endpoint::PreStart);
+    EXPECT_EQ(h.feeds.last().port, 3002);
+    EXPECT_TRUE(h.visible(QStringLiteral("threewheel.window0")));
+    EXPECT_FALSE(h.visible(QStringLiteral("threewheel.window1")));
+
+    h.click(QStringLiteral("threewheel.lobby"));
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    EXPECT_TRUE(h.feeds.last().closedByUs());
+    EXPECT_TRUE(threeWheel.gameSummaryBet.isEmpty());
+}
+
 TEST_F(LobbyTest, OnlyTheSixthRowStartsTheNumberWheel)
 {
     for (int i = 0; i < 17; ++i)

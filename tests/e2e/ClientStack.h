@@ -47,6 +47,15 @@ public:
         });
     }
 
+    void postToPort(int port, const QString &path, const FormFields &fields, ApiHandler done) override
+    {
+        sent.append(path);
+        m_inner.postToPort(port, path, fields, [this, path, done = std::move(done)](const ApiOutcome &outcome) {
+            ended.append({ path, outcome.kind });
+            done(outcome);
+        });
+    }
+
     int sentTo(const QString &path) const { return int(sent.count(path)); }
     int endedAt(const QString &path, ApiOutcome::Kind kind) const
     {
@@ -85,6 +94,15 @@ struct ClientStack {
             config, [this] { return player.api; }, random);
         watched = std::make_unique<WatchedServerApi>(*api);
         feeds = std::make_unique<TlsFeedSocketFactory>(FeedSocketConfig { server.ca() });
+        app = std::make_unique<Application>(
+            Services { scheduler, *watched, *feeds, stores, credentials, device, random, stage, sound }, player,
+            settings);
+    }
+
+    // The application again, on an installation with other settings.
+    void reinstall(const std::function<void(ClientSettings &)> &change)
+    {
+        change(settings);
         app = std::make_unique<Application>(
             Services { scheduler, *watched, *feeds, stores, credentials, device, random, stage, sound }, player,
             settings);

@@ -84,7 +84,8 @@ bool ReferenceServer::launch(quint16 port, quint16 controlPort)
         { QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"), QString::number(port),
             QStringLiteral("--control-port"), QString::number(controlPort), QStringLiteral("--manual-clock"),
             QString::number(m_clockMs), QStringLiteral("--live-roulette-port"), QString::number(m_liveRouletteFeedPort),
-            QStringLiteral("--three-wheel-port"), QString::number(m_threeWheelFeedPort) });
+            QStringLiteral("--three-wheel-port"), QString::number(m_threeWheelFeedPort),
+            QStringLiteral("--three-wheel-bet-port"), QString::number(m_threeWheelBetPort) });
     if (m_logEverything) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
@@ -121,12 +122,13 @@ bool ReferenceServer::launch(quint16 port, quint16 controlPort)
         return false;
     // Asked once: a restart binds the same ports or does not start, and may present a
     // certificate the control call would not trust.
-    if (!m_liveRouletteFeedPort || !m_threeWheelFeedPort) {
+    if (!m_liveRouletteFeedPort || !m_threeWheelFeedPort || !m_threeWheelBetPort) {
         const QJsonObject feeds = control(QStringLiteral("feed-ports"));
         m_liveRouletteFeedPort = quint16(feeds.value(QStringLiteral("live_roulette")).toInt());
         m_threeWheelFeedPort = quint16(feeds.value(QStringLiteral("three_wheel")).toInt());
+        m_threeWheelBetPort = quint16(feeds.value(QStringLiteral("three_wheel_bet")).toInt());
     }
-    return m_liveRouletteFeedPort && m_threeWheelFeedPort;
+    return m_liveRouletteFeedPort && m_threeWheelFeedPort && m_threeWheelBetPort;
 }
 
 void ReferenceServer::stop()

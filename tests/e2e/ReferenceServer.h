@@ -37,6 +37,7 @@ public:
     QUrl baseUrl() const;
     quint16 liveRouletteFeedPort() const { return m_liveRouletteFeedPort; }
     quint16 threeWheelFeedPort() const { return m_threeWheelFeedPort; }
+    quint16 threeWheelBetPort() const { return m_threeWheelBetPort; }
     QList<QSslCertificate> ca() const;
     QString dataDir() const { return m_data.path(); }
 
@@ -61,6 +62,7 @@ private:
     quint16 m_controlPort = 0;
     quint16 m_liveRouletteFeedPort = 0;
     quint16 m_threeWheelFeedPort = 0;
+    quint16 m_threeWheelBetPort = 0;
     QString m_secret;
     bool m_logEverything = false;
     QByteArray m_log;

@@ -4,6 +4,7 @@
 #include "Replies.h"
 
 #include "net/AccountEndpoints.h"
+#include "net/GameEndpoints.h"
 
 #include "ui/Art.h"
 
@@ -154,6 +155,65 @@ void liveSpin(ClientHarness &h, int number, int msIntoSpin)
     h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("win_no") },
         { QStringLiteral("numb"), number }, { QStringLiteral("win_amount"), 0 }, { QStringLiteral("bonus"), 1 } });
     h.scheduler.advance(12000 + msIntoSpin);
+}
+
+QJsonArray ints(std::initializer_list<int> values)
+{
+    QJsonArray array;
+    for (int v : values)
+        array.append(v);
+    return array;
+}
+
+void toThreeWheel(ClientHarness &h, int secondsGone)
+{
+    toLobby(h);
+    h.element(QStringLiteral("lobby.icon5"))->press();
+    h.api.reply(endpoint::PreStart,
+        QStringLiteral(R"({"status":true,"credit":12500.75,"play_id":88231,"triple_game_id":"TW-4417"})"));
+    h.feeds.last().accept();
+    h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("initial_start") },
+        { QStringLiteral("time_left"), secondsGone }, { QStringLiteral("last_trip_value"), 3 },
+        { QStringLiteral("last_doub_value"), 8 }, { QStringLiteral("last_sing_value"), 1 },
+        { QStringLiteral("historyS"), ints({ 1, 7, 0, 4, 9, 2 }) },
+        { QStringLiteral("historyD"), ints({ 81, 17, 50, 4, 99, 62 }) },
+        { QStringLiteral("historyT"), ints({ 381, 917, 50, 604, 199, 262 }) } });
+}
+
+void threeWheelBets(ClientHarness &h)
+{
+    const auto place = [&h](const QString &cell, int chip) {
+        h.element(QStringLiteral("threewheel.chip%1").arg(chip))->click();
+        h.element(QStringLiteral("threewheel.") + cell)->press();
+    };
+    place(QStringLiteral("triple17"), 2);
+    place(QStringLiteral("triple42"), 1);
+    h.element(QStringLiteral("threewheel.selector5"))->press();
+    place(QStringLiteral("triple517"), 3);
+    place(QStringLiteral("triple517"), 3);
+    place(QStringLiteral("triple588"), 1);
+    place(QStringLiteral("double17"), 4);
+    place(QStringLiteral("double63"), 2);
+    place(QStringLiteral("single7"), 6);
+    place(QStringLiteral("single2"), 3);
+    h.element(QStringLiteral("threewheel.chip3"))->click();
+}
+
+// The draw of 517 comes in, and the clock runs out `msIntoSpin` before this shot.
+void threeWheelDraw(ClientHarness &h, int msIntoSpin)
+{
+    toThreeWheel(h, 70);
+    threeWheelBets(h);
+    h.scheduler.advance(17000);
+    // 20 on 517 (x900), 20 on 17 (x90) and 100 on 7 (x9)
+    h.feeds.last().push(
+        QJsonObject { { QStringLiteral("messsage"), QStringLiteral("angle_no") }, { QStringLiteral("value_triple"), 5 },
+            { QStringLiteral("value_double"), 1 }, { QStringLiteral("value_single"), 7 },
+            { QStringLiteral("bonus"), 1 }, { QStringLiteral("winamount"), 20 * 900 + 20 * 90 + 100 * 9 },
+            { QStringLiteral("historyS"), ints({ 7, 1, 7, 0, 4, 9 }) },
+            { QStringLiteral("historyD"), ints({ 17, 81, 17, 50, 4, 99 }) },
+            { QStringLiteral("historyT"), ints({ 517, 381, 917, 50, 604, 199 }) } });
+    h.scheduler.advance(3000 + msIntoSpin);
 }
 
 struct Shot {
@@ -317,6 +377,39 @@ const Shot Shots[] = {
             tableBet(h, { 17, 45 }, 2);
             h.feeds.last().end(FeedState::ClosedByPeer);
         } },
+    { "28-threewheel-betting.png",
+        [](ClientHarness &h) {
+            toThreeWheel(h, 30);
+            threeWheelBets(h);
+            h.element(QStringLiteral("threewheel.triple517"))->hoverEnter();
+        } },
+    { "29-threewheel-spinning.png", [](ClientHarness &h) { threeWheelDraw(h, 1800); } },
+    { "30-threewheel-win.png", [](ClientHarness &h) { threeWheelDraw(h, 7500); } },
+    { "31-threewheel-info-slip.png",
+        [](ClientHarness &h) {
+            toThreeWheel(h, 30);
+            threeWheelBets(h);
+            for (int d : { 0, 1, 3, 4, 5, 6, 8, 9 })
+                h.element(QStringLiteral("threewheel.single%1").arg(d))->press();
+            h.element(QStringLiteral("threewheel.info"))->press();
+        } },
+    { "32-threewheel-info-history.png",
+        [](ClientHarness &h) {
+            threeWheelDraw(h, 7500);
+            h.api.reply(endpoint::PreStart,
+                QStringLiteral(R"({"status":true,"credit":33036.75,"play_id":88232,"triple_game_id":"TW-4418"})"));
+            h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("start_timer") },
+                { QStringLiteral("last_trip_value"), 5 }, { QStringLiteral("last_doub_value"), 1 },
+                { QStringLiteral("last_sing_value"), 7 } });
+            h.element(QStringLiteral("threewheel.info"))->press();
+            h.element(QStringLiteral("threewheel.info.tab1"))->press();
+        } },
+    { "33-threewheel-info-rules.png",
+        [](ClientHarness &h) {
+            toThreeWheel(h, 30);
+            h.element(QStringLiteral("threewheel.info"))->press();
+            h.element(QStringLiteral("threewheel.info.tab2"))->press();
+        } },
 };
 
 } // namespace
@@ -330,8 +423,10 @@ int main(int argc, char **argv)
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
     QDir().mkpath(out.path());
     int failures = 0;
+    ClientSettings installed = ClientHarness::testSettings();
+    installed.threeWheel = true;
     for (const Shot &shot : Shots) {
-        ClientHarness h;
+        ClientHarness h(installed);
         shot.prepare(h);
         QApplication::processEvents();
         const QString path = out.filePath(QString::fromLatin1(shot.file));

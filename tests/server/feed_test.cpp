@@ -124,21 +124,21 @@ TEST_F(FeedTest, BroadcastReachesEveryGreetedConnectionAndNoOtherOne)
         players.push_back(greeted(feed()));
     auto waiting = connected(feed());
 
+    // The game may answer a greeting with its own state first; broadcasts come after it.
     feed().broadcast(StartTimer);
-    for (auto &player : players) {
-        ASSERT_TRUE(receives(*player, 1));
-        EXPECT_EQ(QJsonDocument::fromJson(player->messages.first()).object(), StartTimer);
-    }
-    // Greeted only now, its first message must be the next broadcast, not the one before.
+    for (auto &player : players)
+        ASSERT_TRUE(receivesObject(*player, StartTimer));
+    // Greeted only now, it gets the next broadcast and never the one before.
     waiting->sendMessage(greeting(token));
     ASSERT_TRUE(pumpUntil([&] { return feed().greetedCount() == 4; }));
     const QJsonObject result { { QStringLiteral("messsage"), QStringLiteral("result") }, { QStringLiteral("n"), 7 } };
     feed().broadcast(result);
-    ASSERT_TRUE(receives(*waiting, 1));
-    EXPECT_EQ(QJsonDocument::fromJson(waiting->messages.first()).object(), result);
+    ASSERT_TRUE(receivesObject(*waiting, result));
+    for (const QByteArray &message : waiting->messages)
+        EXPECT_NE(QJsonDocument::fromJson(message).object(), StartTimer);
     for (auto &player : players) {
-        ASSERT_TRUE(receives(*player, 2));
-        EXPECT_EQ(player->messages.size(), 2);
+        ASSERT_TRUE(receivesObject(*player, result));
+        EXPECT_EQ(QJsonDocument::fromJson(player->messages.last()).object(), result);
     }
 }
 
@@ -246,11 +246,81 @@ TEST_F(FeedTest, ClientFeedSocketIsGreetedAndFed)
     ASSERT_FALSE(ended);
 
     feed().broadcast(StartTimer);
-    ASSERT_TRUE(pumpUntil([&] { return !received.isEmpty(); }));
-    EXPECT_EQ(QJsonDocument::fromJson(received.first()).object(), StartTimer);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !received.isEmpty() && QJsonDocument::fromJson(received.last()).object() == StartTimer; }));
     feed().close(id);
     ASSERT_TRUE(pumpUntil([&] { return ended.has_value(); }));
     EXPECT_EQ(*ended, FeedState::ClosedByPeer);
+}
+
+} // namespace
+
+} // namespace arcade::server::test
+
+namespace arcade::server::test {
+
+namespace {
+
+QJsonObject messageAt(const Peer &peer, int index)
+{
+    return QJsonDocument::fromJson(peer.messages.at(index)).object();
+}
+
+// The cycle as a player's feed sees it: the state on greeting, the result with this
+// player's own win at the countdown's end, and the next countdown only after the result phase.
+TEST_F(FeedTest, TheThreeWheelFeedTellsEachPlayerTheCycleAndTheirOwnResult)
+{
+    start();
+    FeedListener &wheel = *h.server().threeWheelFeed();
+    ThreeWheelService &game = h.server().threeWheel();
+    const auto moveOn = [&](int seconds) {
+        h.clock().advanceSeconds(seconds);
+        game.poll();
+    };
+    moveOn(30);
+    auto player = greeted(wheel);
+    ASSERT_TRUE(receives(*player, 1));
+    const QJsonObject initial = messageAt(*player, 0);
+    EXPECT_EQ(initial.value(QStringLiteral("messsage")), QStringLiteral("initial_start"));
+    EXPECT_EQ(initial.value(QStringLiteral("time_left")).toInt(), 30);
+    EXPECT_EQ(initial.value(QStringLiteral("historyS")).toArray().first().toInt(), -1);
+    EXPECT_EQ(initial.value(QStringLiteral("historyT")).toArray().size(), ThreeWheelService::HistoryLength);
+
+    h.control(QStringLiteral("force-next-result"), { { "game_id", "8" }, { "number", 45 } });
+    const QJsonObject started = h.post(QStringLiteral("/game/prestart?api_token=") + token, "game_id=8").json();
+    const auto account = h.server().games().accountForToken(token);
+    ASSERT_TRUE(account);
+    QJsonArray singles;
+    for (int i = 0; i < 10; ++i)
+        singles.append(i == 5 ? 4 : 0);
+    QJsonObject bet { { QStringLiteral("api_token"), token }, { QStringLiteral("uid"), double(account->id) },
+        { QStringLiteral("uniqid"), started.value(QStringLiteral("play_id")) }, { QStringLiteral("total_bet"), 4 },
+        { QStringLiteral("single_betvalues"), singles },
+        { QStringLiteral("double_betvalues"), QJsonArray::fromVariantList(QVariantList(100, 0)) } };
+    for (int n = 0; n < 10; ++n)
+        bet.insert(QStringLiteral("tripple_betvalues_%1").arg(n), QJsonArray::fromVariantList(QVariantList(100, 0)));
+    ASSERT_EQ(game.placeBet(bet).value(QStringLiteral("status")), QJsonValue(true));
+
+    moveOn(59);
+    EXPECT_EQ(player->messages.size(), 1) << "nothing before the countdown's end";
+    moveOn(1);
+    ASSERT_TRUE(receives(*player, 2));
+    const QJsonObject result = messageAt(*player, 1);
+    EXPECT_EQ(result.value(QStringLiteral("messsage")), QStringLiteral("angle_no"));
+    EXPECT_EQ(result.value(QStringLiteral("value_triple")).toInt(), 0);
+    EXPECT_EQ(result.value(QStringLiteral("value_double")).toInt(), 4);
+    EXPECT_EQ(result.value(QStringLiteral("value_single")).toInt(), 5);
+    EXPECT_EQ(result.value(QStringLiteral("winamount")).toDouble(), 4 * 9);
+    EXPECT_EQ(result.value(QStringLiteral("historyT")).toArray().first().toInt(), 45);
+
+    moveOn(ThreeWheelService::ResultSeconds - 1);
+    EXPECT_EQ(player->messages.size(), 2) << "no countdown during the spin";
+    moveOn(1);
+    ASSERT_TRUE(receives(*player, 3));
+    const QJsonObject next = messageAt(*player, 2);
+    EXPECT_EQ(next.value(QStringLiteral("messsage")), QStringLiteral("start_timer"));
+    EXPECT_EQ(next.value(QStringLiteral("last_doub_value")).toInt(), 4);
+    EXPECT_EQ(next.value(QStringLiteral("historyD")).toArray().first().toInt(), 45);
 }
 
 } // namespace

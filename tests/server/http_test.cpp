@@ -51,6 +51,7 @@ protected:
         options.controlPort = 0;
         options.liveRouletteFeedPort = 0;
         options.threeWheelFeedPort = 0;
+        options.threeWheelBetPort = 0;
         options.pbkdf2Iterations = TestIterations;
         m_server = std::make_unique<ArcadeServer>(options, m_clock, m_results);
         QString error;

@@ -23,7 +23,8 @@ TEST(ServerProcess, AnnouncesItsPortsAndEndsOnTerminate)
     server.start(QStringLiteral(ARCADE_SERVER_EXECUTABLE),
         { QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--port"), QStringLiteral("0"),
             QStringLiteral("--control-port"), QStringLiteral("0"), QStringLiteral("--live-roulette-port"),
-            QStringLiteral("0"), QStringLiteral("--three-wheel-port"), QStringLiteral("0") });
+            QStringLiteral("0"), QStringLiteral("--three-wheel-port"), QStringLiteral("0"),
+            QStringLiteral("--three-wheel-bet-port"), QStringLiteral("0") });
     ASSERT_TRUE(server.waitForStarted(10000));
     while (!server.canReadLine() && server.waitForReadyRead(20000)) { }
     const QString line = QString::fromUtf8(server.readLine());

@@ -67,6 +67,8 @@ bool ServerHarness::start(const QByteArray &ini, QString *error)
         options.liveRouletteFeedPort = 0;
     if (!ini.contains("three_wheel_feed_port"))
         options.threeWheelFeedPort = 0;
+    if (!ini.contains("three_wheel_bet_port"))
+        options.threeWheelBetPort = 0;
     if (!ini.contains("pbkdf2_iterations"))
         options.pbkdf2Iterations = TestIterations;
     m_server = std::make_unique<ArcadeServer>(options, m_clock, m_results);

@@ -33,6 +33,8 @@ public:
     bool start(const QByteArray &ini, QString *error);
     void stop();
     ArcadeServer &server() { return *m_server; }
+    // The server's game time, which only the test moves.
+    FakeClock &clock() { return m_clock; }
     QString dataDir() const { return m_dataDir.path(); }
     QSslConfiguration clientTls() const { return m_tls; }
 
@@ -44,8 +46,6 @@ public:
     QString loginToken(
         const QString &user = QStringLiteral("QXdemo"), const QString &password = QStringLiteral("demo1234"));
     QNetworkAccessManager &network() { return m_nam; }
-    // The server's game time, which only the test moves.
-    FakeClock &clock() { return m_clock; }
 
     static WireResponse wait(QNetworkReply *reply);
     // The certificates every harness shares (made once per test process).

@@ -42,9 +42,11 @@ struct ClientHarness {
     RecordingSoundBackend sound;
     Stage stage;
     PlayerState player;
+    ClientSettings settings = testSettings();
     std::unique_ptr<Application> app;
 
     ClientHarness() { makeApp(); }
+    explicit ClientHarness(ClientSettings installed) : settings(std::move(installed)) { makeApp(); }
 
     // A new process on the same device: same stores and secret store, fresh everything else.
     void restart() { makeApp(); }
@@ -53,8 +55,7 @@ struct ClientHarness {
         app.reset();
         player = PlayerState {};
         app = std::make_unique<Application>(
-            Services { scheduler, api, feeds, stores, credentials, device, random, stage, sound }, player,
-            testSettings());
+            Services { scheduler, api, feeds, stores, credentials, device, random, stage, sound }, player, settings);
     }
 
     void startToLogin()

@@ -9,6 +9,11 @@ void FakeServerApi::post(const QString &path, const FormFields &fields, bool wit
     m_requests.push_back({ path, fields, withToken, std::move(done) });
 }
 
+void FakeServerApi::postToPort(int port, const QString &path, const FormFields &fields, ApiHandler done)
+{
+    m_requests.push_back({ path, fields, false, std::move(done), false, port });
+}
+
 int FakeServerApi::count(const QString &path) const
 {
     int n = 0;

@@ -25,9 +25,11 @@ public:
         bool withToken = false;
         ApiHandler done;
         bool answered = false;
+        int port = 0; // 0: the server's base address
     };
 
     void post(const QString &path, const FormFields &fields, bool withToken, ApiHandler done) override;
+    void postToPort(int port, const QString &path, const FormFields &fields, ApiHandler done) override;
 
     int count() const { return int(m_requests.size()); }
     int count(const QString &path) const;
@@ -114,4 +116,3 @@ public:
     std::vector<Start> started;
     int stopAllCalls = 0;
 };
-

@@ -72,6 +72,9 @@ public:
     void recordRebet();
     // Every stake leaves the board without going back to the balance (the draw took them).
     void clearBoard();
+    // At the spin's stop: the draw took the stakes, which stay on show until betting opens,
+    // and the total-bet text keeps the draw's total.
+    void settleTotal() { m_totalBet = 0; }
     // The drawn number on an empty cell; the next board clear takes the look away.
     void markDrawn(CellId cell);
     // Shows hundreds window N as a selector press does, without its cue (the drawn number's window).

@@ -1,25 +1,30 @@
 #pragma once
 
 #include "games/common/GameModule.h"
-#include "games/common/PlainGameScreen.h"
+#include "games/three_wheel/ThreeWheelGame.h"
+#include "games/three_wheel/ThreeWheelScreen.h"
 #include "games/three_wheel/ThreeWheelState.h"
+#include "platform/Device.h"
 
-// The three-wheel game (screen 7). The lobby offers no way in yet; its summary is emptied
-// at every lobby entry all the same.
+// The three-wheel game (screen 7), fed by its socket and betting on its own endpoint. Its
+// summary is emptied at every lobby entry.
 class ThreeWheelModule final : public GameModule
 {
 public:
     explicit ThreeWheelModule(GameContext &context);
 
     QList<QString> gameIds() const override;
-    void enter(ScreenId screen) override { m_screen.enter(screen); }
-    void resetAtLogin() override { m_state = ThreeWheelState {}; }
+    void enter(ScreenId) override { m_screen.enter(); }
+    void resetAtLogin() override { m_game.resetAtLogin(); }
     void enterLobby() override { m_state.clearSummary(); }
-    void close() override;
+    void close() override { m_game.closeGame(); }
 
     ThreeWheelState &state() { return m_state; }
+    threewheel::ThreeWheelGame &game() { return m_game; }
 
 private:
     ThreeWheelState m_state;
-    PlainGameScreen m_screen;
+    SystemRandom m_random;
+    threewheel::ThreeWheelGame m_game;
+    threewheel::ThreeWheelScreen m_screen;
 };

@@ -1,13 +1,26 @@
 #pragma once
 
+#include "games/three_wheel/ThreeWheelFeed.h"
+
 #include <QList>
+#include <QString>
 
 // The three-wheel game's carried-over state: the two readiness flags that let the feed's
-// timer message and the prestart reply arrive in either order, and the summary of this
-// visit's draws that the history browser lists.
+// timer message and the prestart reply arrive in either order, what the feed said last, and
+// the summary of this visit's draws that the history browser lists.
 struct ThreeWheelState {
     bool server_value_recieved = false; // a prestart reply arrived since betting last opened
     bool socket_value_recieved = false; // a feed timer message arrived since betting last opened
+    int remainingTime = 0; // seconds left in the cycle, kept between visits
+    bool winReceived = false; // the result of the draw now due is in hand
+    bool waitForWheelRotate = false; // the clock ran out before the result arrived
+    double winAmount = 0;
+    double bonus = 1;
+    threewheel::Digits winDigits {}; // hundreds, tens, units of the result in hand
+    threewheel::Digits lastDigits {}; // of the last result: the wheels' rest positions
+    threewheel::FeedHistory history;
+    double uniqid = 0; // the play id of the draw now due
+    QString drawGameId;
     QList<double> gameSummaryId;
     QList<double> gameSummaryBet;
     QList<double> gameSummaryWon;

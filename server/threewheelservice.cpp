@@ -1,0 +1,315 @@
+#include "threewheelservice.h"
+
+#include "clock.h"
+#include "drawdesk.h"
+#include "rules/ThreeWheelRules.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcThreeWheel, "arcade.server.threewheel")
+
+namespace arcade::server {
+
+namespace {
+
+namespace tw = rules::threewheel;
+
+const QString GameId = rules::gameid::ThreeWheel;
+const QString BetPath = QStringLiteral("/index");
+constexpr int NoResult = -1;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+QJsonObject refused(const QString &why)
+{
+    return { { QStringLiteral("status"), false }, { QStringLiteral("message"), why } };
+}
+
+// A whole number as JSON sends it, or nothing.
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || std::abs(number) > 1e15)
+        return std::nullopt;
+    return qint64(number);
+}
+
+// `count` stakes, each finite, in whole cents and from 0 to `limit`.
+std::optional<QList<double>> stakes(const QJsonValue &value, int count, double limit)
+{
+    if (!value.isArray() || value.toArray().size() != count)
+        return std::nullopt;
+    QList<double> list;
+    for (const QJsonValue &entry : value.toArray()) {
+        if (!entry.isDouble())
+            return std::nullopt;
+        const double stake = entry.toDouble();
+        if (!std::isfinite(stake) || stake < 0 || stake > limit || toPoints(toCents(stake)) != stake)
+            return std::nullopt;
+        list.append(stake);
+    }
+    return list;
+}
+
+// Singles, doubles, then the triples of windows 0 to 9: the order a stored ticket keeps.
+std::optional<tw::Board> boardOf(const QJsonObject &bet)
+{
+    const auto singles
+        = stakes(bet.value(QStringLiteral("single_betvalues")), 10, tw::cellRules(tw::CellKind::Single).limit);
+    const auto doubles
+        = stakes(bet.value(QStringLiteral("double_betvalues")), 100, tw::cellRules(tw::CellKind::Double).limit);
+    if (!singles || !doubles)
+        return std::nullopt;
+    tw::Board board { *singles, *doubles, {} };
+    for (int n = 0; n < 10; ++n) {
+        const auto window = stakes(bet.value(QStringLiteral("tripple_betvalues_%1").arg(n)), tw::WindowCells,
+            tw::cellRules(tw::CellKind::Triple).limit);
+        if (!window)
+            return std::nullopt;
+        board.triples.append(*window);
+    }
+    return board;
+}
+
+QJsonArray ticketValues(const tw::Board &board)
+{
+    QJsonArray values;
+    for (const QList<double> *kind : { &board.singles, &board.doubles, &board.triples })
+        for (double stake : *kind)
+            values.append(stake);
+    return values;
+}
+
+std::optional<tw::Board> boardOfTicket(const QJsonArray &values)
+{
+    if (values.size() != 10 + 100 + tw::NumberCount)
+        return std::nullopt;
+    tw::Board board;
+    for (int i = 0; i < values.size(); ++i) {
+        const double stake = values.at(i).toDouble(-1);
+        (i < 10 ? board.singles : i < 110 ? board.doubles : board.triples).append(stake);
+    }
+    return board;
+}
+
+Cents sumOf(const tw::Board &board)
+{
+    Cents total = 0;
+    for (const QList<double> *kind : { &board.singles, &board.doubles, &board.triples })
+        for (double stake : *kind)
+            total += toCents(stake);
+    return total;
+}
+
+} // namespace
+
+TimedGame threeWheelGame()
+{
+    return TimedGame { GameId, tw::NumberCount, 10 + 100 + tw::NumberCount, false };
+}
+
+ThreeWheelService::Position ThreeWheelService::position(qint64 nowMs)
+{
+    const qint64 seconds = floorDiv(nowMs, 1000);
+    const qint64 cycle = floorDiv(seconds, PeriodSeconds);
+    return { cycle, int(seconds - cycle * PeriodSeconds) };
+}
+
+qint64 ThreeWheelService::playIdAt(const Position &position)
+{
+    return position.secondsIn < CountdownSeconds ? position.cycle : position.cycle + 1;
+}
+
+ThreeWheelService::ThreeWheelService(
+    GameService &games, Store &store, const Clock &clock, DrawDesk &draws, QObject *parent)
+    : QObject(parent), m_games(games), m_store(store), m_clock(clock), m_draws(draws)
+{
+    const Position now = position(m_clock.nowMs());
+    m_started = now.cycle;
+    m_drawn = now.secondsIn >= CountdownSeconds ? now.cycle : now.cycle - 1;
+    m_draws.setWinRule(GameId, [](const Ticket &ticket, const Draw &draw) -> std::optional<Cents> {
+        const auto board = boardOfTicket(ticket.betValues);
+        if (!board)
+            return std::nullopt;
+        return toCents(tw::winFor(*board, draw.result, draw.bonus));
+    });
+    m_games.addGameEndpoint(QStringLiteral("/game/prestart"), GameId,
+        [this](const Account &account, const FormFields &) { return prestart(account); });
+}
+
+void ThreeWheelService::attachFeed(FeedListener *feed)
+{
+    m_feed = feed;
+    if (!feed)
+        return;
+    connect(feed, &FeedListener::greeted, this, [this](FeedListener::ConnectionId connection, qint64 account) {
+        poll();
+        m_players.insert(connection, account);
+        m_feed->send(connection, initialStart());
+    });
+    connect(feed, &FeedListener::closed, this,
+        [this](FeedListener::ConnectionId connection) { m_players.remove(connection); });
+}
+
+void ThreeWheelService::poll()
+{
+    const Position now = position(m_clock.nowMs());
+    // A clock moved past whole cycles still makes each draw that holds tickets, oldest first.
+    const qint64 lastDue = now.secondsIn >= CountdownSeconds ? now.cycle : now.cycle - 1;
+    for (qint64 cycle = std::max(m_drawn + 1, lastDue - 1); cycle <= lastDue; ++cycle)
+        draw(cycle);
+    m_drawn = std::max(m_drawn, lastDue);
+    if (now.cycle > m_started && now.secondsIn < CountdownSeconds)
+        startCountdown(now.cycle);
+}
+
+void ThreeWheelService::addResults(QJsonObject &message, qint64 beforeCycle)
+{
+    const QList<Draw> draws = m_store.recentDraws(GameId, beforeCycle, HistoryLength);
+    QJsonArray singles, doubles, triples;
+    for (int i = 0; i < HistoryLength; ++i) {
+        const int result = i < draws.size() ? draws.at(i).result : NoResult;
+        singles.append(result == NoResult ? NoResult : result % 10);
+        doubles.append(result == NoResult ? NoResult : result % 100);
+        triples.append(result);
+    }
+    const int last = draws.isEmpty() ? 0 : draws.first().result;
+    message.insert(QStringLiteral("last_trip_value"), last / 100);
+    message.insert(QStringLiteral("last_doub_value"), last / 10 % 10);
+    message.insert(QStringLiteral("last_sing_value"), last % 10);
+    message.insert(QStringLiteral("historyS"), singles);
+    message.insert(QStringLiteral("historyD"), doubles);
+    message.insert(QStringLiteral("historyT"), triples);
+}
+
+QJsonObject ThreeWheelService::initialStart()
+{
+    const Position now = position(m_clock.nowMs());
+    QJsonObject message { { QStringLiteral("messsage"), QStringLiteral("initial_start") },
+        { QStringLiteral("time_left"), now.secondsIn } };
+    addResults(message, now.cycle + 1);
+    return message;
+}
+
+void ThreeWheelService::startCountdown(qint64 cycle)
+{
+    m_started = cycle;
+    QJsonObject message { { QStringLiteral("messsage"), QStringLiteral("start_timer") } };
+    addResults(message, cycle);
+    if (m_feed)
+        m_feed->broadcast(message);
+}
+
+void ThreeWheelService::draw(qint64 cycle)
+{
+    const qint64 closedAtMs = (cycle * PeriodSeconds + CountdownSeconds) * 1000;
+    const auto drawn = m_draws.settleCycle(threeWheelGame(), cycle, closedAtMs);
+    if (!drawn)
+        return;
+    // The wins are booked at once: the next prestart's balance already holds them.
+    const QSet<qint64> bettors = m_bettors.take(cycle);
+    for (qint64 account : bettors) {
+        const auto taken = m_store.takeWins(account, GameId, m_clock.nowMs());
+        if (!taken)
+            qCWarning(lcThreeWheel) << "could not book the win of draw" << cycle << taken.error;
+    }
+    if (!m_feed)
+        return;
+    for (auto it = m_players.cbegin(); it != m_players.cend(); ++it) {
+        const auto ticket = m_store.ticketFor(it.value(), GameId, cycle);
+        const double win = ticket && ticket->win ? toPoints(*ticket->win) : 0;
+        QJsonObject message { { QStringLiteral("messsage"), QStringLiteral("angle_no") },
+            { QStringLiteral("value_triple"), drawn->result / 100 },
+            { QStringLiteral("value_double"), drawn->result / 10 % 10 },
+            { QStringLiteral("value_single"), drawn->result % 10 }, { QStringLiteral("winamount"), win },
+            { QStringLiteral("bonus"), drawn->bonus } };
+        addResults(message, cycle + 1);
+        m_feed->send(it.key(), message);
+    }
+}
+
+GameReply ThreeWheelService::prestart(const Account &account)
+{
+    poll();
+    const qint64 playId = playIdAt(position(m_clock.nowMs()));
+    m_playIds.insert(account.id, playId);
+    const auto fresh = m_store.accountById(account.id);
+    const Cents balance = fresh ? fresh->balance : account.balance;
+    return { QJsonObject { { QStringLiteral("status"), true }, { QStringLiteral("credit"), toPoints(balance) },
+                 { QStringLiteral("play_id"), double(playId) },
+                 { QStringLiteral("triple_game_id"), QStringLiteral("TW-%1").arg(playId) } },
+        std::nullopt };
+}
+
+HttpReply ThreeWheelService::bet(const HttpCall &call)
+{
+    if (call.path != BetPath)
+        return HttpReply::error(404);
+    if (call.method != QHttpServerRequest::Method::Post)
+        return HttpReply::error(405);
+    if (call.body.size() > MaxBodyBytes)
+        return HttpReply::error(413);
+    const FormFields fields = parseForm(call.body);
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(fields.value(QStringLiteral("test1")).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return HttpReply::json(refused(QStringLiteral("Unreadable bet")));
+    return HttpReply::json(placeBet(document.object()));
+}
+
+QJsonObject ThreeWheelService::placeBet(const QJsonObject &bet)
+{
+    poll();
+    const auto account = m_games.accountForToken(bet.value(QStringLiteral("api_token")).toString());
+    if (!account)
+        return GameService::expiredReply();
+    const auto uid = wholeNumber(bet.value(QStringLiteral("uid")));
+    if (!uid || *uid != account->id)
+        return refused(QStringLiteral("Wrong user"));
+
+    const Position now = position(m_clock.nowMs());
+    const auto uniqid = wholeNumber(bet.value(QStringLiteral("uniqid")));
+    // Accepted until the draw is made: the client sends at 5 seconds left.
+    if (now.secondsIn >= CountdownSeconds || m_drawn >= now.cycle)
+        return refused(QStringLiteral("No more bets"));
+    if (!uniqid || *uniqid != now.cycle || m_playIds.value(account->id, -1) != *uniqid)
+        return refused(QStringLiteral("Wrong play id"));
+
+    const QJsonValue totalValue = bet.value(QStringLiteral("total_bet"));
+    if (!totalValue.isDouble() || !std::isfinite(totalValue.toDouble()) || totalValue.toDouble() < 0)
+        return refused(QStringLiteral("Wrong total"));
+    const Cents total = toCents(totalValue.toDouble());
+    if (total == 0 && !bet.contains(QStringLiteral("single_betvalues")))
+        return { { QStringLiteral("status"), true } };
+
+    const auto board = boardOf(bet);
+    if (!board || !tw::isBoard(*board))
+        return refused(QStringLiteral("Wrong stakes"));
+    if (sumOf(*board) != total || toPoints(total) != totalValue.toDouble())
+        return refused(QStringLiteral("Wrong total"));
+    if (total == 0)
+        return { { QStringLiteral("status"), true } };
+    if (m_store.ticketFor(account->id, GameId, now.cycle))
+        return refused(QStringLiteral("Bet already placed"));
+    const auto fresh = m_store.accountById(account->id);
+    if (!fresh || fresh->balance < total)
+        return refused(QStringLiteral("Insufficient balance"));
+    const auto booked = m_store.createTicket(
+        account->id, GameId, now.cycle, ticketValues(*board), total, std::nullopt, m_clock.nowMs());
+    if (!booked)
+        return refused(QStringLiteral("Bet not booked"));
+    m_bettors[now.cycle].insert(account->id);
+    return { { QStringLiteral("status"), true } };
+}
+
+} // namespace arcade::server
