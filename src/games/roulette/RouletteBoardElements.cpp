@@ -76,7 +76,6 @@ void RouletteBoardElements::build(const BoardSetup &setup, const Places &places,
     m_showing = std::move(showing);
     m_submit = std::move(submit);
     m_betting = false;
-    m_buttonEnabled = {};
     buildFelt(layer, board);
     buildTray(layer, board);
     buildButtons(layer, board, submitCaption);
@@ -314,7 +313,6 @@ void RouletteBoardElements::showTotal(const QString &text)
 
 void RouletteBoardElements::setButtonEnabled(BoardButton button, bool enabled)
 {
-    m_buttonEnabled[std::size_t(button)] = enabled;
     if (Element *element = m_buttons[std::size_t(button)])
         element->setArmed(enabled);
 }

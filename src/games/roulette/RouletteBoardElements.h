@@ -81,7 +81,6 @@ private:
     QList<QPointer<Element>> m_spots;
     std::array<QPointer<Element>, 8> m_chips;
     std::array<QPointer<Element>, 4> m_buttons;
-    std::array<bool, 4> m_buttonEnabled {};
     QPointer<Element> m_glow, m_submitButton, m_balance, m_total, m_tooltip, m_popup, m_popupOk;
     QPointer<Element> m_neighbour, m_panel, m_panelClose, m_track;
     QList<QPointer<Element>> m_trackPositions;
