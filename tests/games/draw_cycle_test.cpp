@@ -1,5 +1,6 @@
 #include "FakeFeed.h"
 #include "Fakes.h"
+#include "GameTestContext.h"
 #include "Replies.h"
 
 #include "audio/SoundBoard.h"
@@ -22,7 +23,7 @@
 namespace {
 
 // The cycle of one game on a virtual clock, with a view that writes down what it is asked.
-struct CycleFixture : GameContext, DrawCycleView, SoundContext {
+struct CycleFixture : GameTestContext, DrawCycleView {
     explicit CycleFixture(const CycleTiming &timing, const QString &gameId = gameid::NumberWheel)
         : cycle(*this, timing, *this)
     {
@@ -30,21 +31,6 @@ struct CycleFixture : GameContext, DrawCycleView, SoundContext {
         const auto *game = arcade::rules::findGame(gameId);
         showing = ScreenId(game->screen);
     }
-
-    // GameContext
-    Scheduler &scheduler() override { return clock; }
-    ServerApi &api() override { return server; }
-    FeedSocketFactory &feeds() override { return feedFactory; }
-    SoundBoard &sounds() override { return soundBoard; }
-    PlayerState &player() override { return playerState; }
-    Stage &stage() override { return theStage; }
-    bool isShowing(ScreenId id) const override { return showing == id; }
-    void showScreen(ScreenId id) override { showing = id; }
-
-    // SoundContext
-    int currentScreen() const override { return int(showing); }
-    bool muteSound() const override { return false; }
-    bool soundOn(SoundGroup) const override { return true; }
 
     // DrawCycleView
     void showCountdown(int remaining) override { shown << remaining; }
@@ -102,14 +88,6 @@ struct CycleFixture : GameContext, DrawCycleView, SoundContext {
         server.reply(endpoint::DrawBet, replies::json(replies::draw(number, win)));
     }
 
-    VirtualScheduler clock;
-    FakeServerApi server;
-    FakeFeedSocketFactory feedFactory;
-    RecordingSoundBackend soundBackend;
-    SoundBoard soundBoard { soundBackend, *this };
-    PlayerState playerState;
-    Stage theStage;
-    ScreenId showing = ScreenId::NumberWheel;
     DrawCycle cycle;
     double total = 0;
     double lastWinAmount = 0;

@@ -1,5 +1,6 @@
 #include "FakeFeed.h"
 #include "Fakes.h"
+#include "GameTestContext.h"
 #include "Replies.h"
 
 #include "audio/SoundBoard.h"
@@ -172,7 +173,7 @@ private:
 };
 
 // The live controller on a virtual clock with a scripted feed and server, on screen 5.
-struct LiveFixture : GameContext, SoundContext {
+struct LiveFixture : GameTestContext {
     explicit LiveFixture(bool droppingFeed = false) : dropping(droppingFeed)
     {
         playerState.uid = 7;
@@ -187,20 +188,11 @@ struct LiveFixture : GameContext, SoundContext {
         game.enterScreen(screen);
     }
 
-    Scheduler &scheduler() override { return clock; }
-    ServerApi &api() override { return server; }
     FeedSocketFactory &feeds() override
     {
         return dropping ? static_cast<FeedSocketFactory &>(droppingFeeds) : feedFactory;
     }
-    SoundBoard &sounds() override { return soundBoard; }
-    PlayerState &player() override { return playerState; }
-    Stage &stage() override { return theStage; }
-    bool isShowing(ScreenId id) const override { return showing == id; }
-    void showScreen(ScreenId id) override { showing = id; }
-    int currentScreen() const override { return int(showing); }
     bool muteSound() const override { return true; }
-    bool soundOn(SoundGroup) const override { return true; }
 
     ScriptedFeed &feed() { return dropping ? droppingFeeds.scripts.last() : feedFactory.last(); }
     RouletteBoard &board() { return *game.board(); }
@@ -246,15 +238,7 @@ struct LiveFixture : GameContext, SoundContext {
     }
 
     bool dropping;
-    VirtualScheduler clock;
-    FakeServerApi server;
-    FakeFeedSocketFactory feedFactory;
     DroppingFeedFactory droppingFeeds;
-    RecordingSoundBackend soundBackend;
-    SoundBoard soundBoard { soundBackend, *this };
-    PlayerState playerState;
-    Stage theStage;
-    ScreenId showing = ScreenId::LobbyScreen;
     LiveScreen screen;
     LiveRouletteGame game { *this };
 };

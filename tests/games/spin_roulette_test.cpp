@@ -1,5 +1,6 @@
 #include "FakeFeed.h"
 #include "Fakes.h"
+#include "GameTestContext.h"
 #include "Replies.h"
 
 #include "audio/SoundBoard.h"
@@ -118,7 +119,7 @@ QJsonObject settingsReply(double credit, int playId, const QJsonObject &settings
 }
 
 // The spin roulette's controller on a virtual clock with a scripted server and a fixed draw.
-struct SpinFixture : GameContext, SoundContext {
+struct SpinFixture : GameTestContext {
     SpinFixture()
     {
         playerState.uid = 7;
@@ -126,18 +127,6 @@ struct SpinFixture : GameContext, SoundContext {
         playerState.gameID = gameid::SpinRoulette;
         screen.server = &server;
     }
-
-    Scheduler &scheduler() override { return clock; }
-    ServerApi &api() override { return server; }
-    FeedSocketFactory &feeds() override { return feedFactory; }
-    SoundBoard &sounds() override { return soundBoard; }
-    PlayerState &player() override { return playerState; }
-    Stage &stage() override { return theStage; }
-    bool isShowing(ScreenId id) const override { return showing == id; }
-    void showScreen(ScreenId id) override { showing = id; }
-    int currentScreen() const override { return int(showing); }
-    bool muteSound() const override { return false; }
-    bool soundOn(SoundGroup) const override { return true; }
 
     void enter()
     {
@@ -178,14 +167,6 @@ struct SpinFixture : GameContext, SoundContext {
     }
 
     double draw = 0; // the uniform value each draw takes
-    VirtualScheduler clock;
-    FakeServerApi server;
-    FakeFeedSocketFactory feedFactory;
-    RecordingSoundBackend soundBackend;
-    SoundBoard soundBoard { soundBackend, *this };
-    PlayerState playerState;
-    Stage theStage;
-    ScreenId showing = ScreenId::LobbyScreen;
     SpinScreen screen;
     SpinRouletteGame game { *this, [this] { return draw; } };
 };

@@ -1,5 +1,6 @@
 #include "FakeFeed.h"
 #include "Fakes.h"
+#include "GameTestContext.h"
 #include "Replies.h"
 
 #include "audio/SoundBoard.h"
@@ -150,7 +151,7 @@ QJsonObject result(int number, std::optional<double> win, double bonus = 1)
 }
 
 // The three-wheel controller on a virtual clock with a scripted server and feed.
-struct WheelFixture : GameContext, SoundContext {
+struct WheelFixture : GameTestContext {
     WheelFixture()
     {
         playerState.uid = 42;
@@ -159,18 +160,6 @@ struct WheelFixture : GameContext, SoundContext {
         playerState.server_ip = QStringLiteral("games.example.test");
         playerState.balancePoints = 1000;
     }
-
-    Scheduler &scheduler() override { return clock; }
-    ServerApi &api() override { return server; }
-    FeedSocketFactory &feeds() override { return feedFactory; }
-    SoundBoard &sounds() override { return soundBoard; }
-    PlayerState &player() override { return playerState; }
-    Stage &stage() override { return theStage; }
-    bool isShowing(ScreenId id) const override { return showing == id; }
-    void showScreen(ScreenId id) override { showing = id; }
-    int currentScreen() const override { return int(showing); }
-    bool muteSound() const override { return false; }
-    bool soundOn(SoundGroup) const override { return true; }
 
     void enter()
     {
@@ -221,14 +210,6 @@ struct WheelFixture : GameContext, SoundContext {
         return {};
     }
 
-    VirtualScheduler clock;
-    FakeServerApi server;
-    FakeFeedSocketFactory feedFactory;
-    RecordingSoundBackend soundBackend;
-    SoundBoard soundBoard { soundBackend, *this };
-    PlayerState playerState;
-    Stage theStage;
-    ScreenId showing = ScreenId::LobbyScreen;
     WheelScreen screen;
     ScriptedRandom random;
     ThreeWheelState state;

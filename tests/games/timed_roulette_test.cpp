@@ -1,5 +1,6 @@
 #include "FakeFeed.h"
 #include "Fakes.h"
+#include "GameTestContext.h"
 #include "Replies.h"
 
 #include "audio/SoundBoard.h"
@@ -83,24 +84,12 @@ struct TableScreen : TimedRouletteView, RouletteBoardView {
 };
 
 // The timed-table controller on a virtual clock with a scripted server.
-struct TableFixture : GameContext, SoundContext {
+struct TableFixture : GameTestContext {
     explicit TableFixture(const QString &gameId = gameid::TimedTable32) : gameId(gameId)
     {
         playerState.uid = 7;
         playerState.balancePoints = 480.5;
     }
-
-    Scheduler &scheduler() override { return clock; }
-    ServerApi &api() override { return server; }
-    FeedSocketFactory &feeds() override { return feedFactory; }
-    SoundBoard &sounds() override { return soundBoard; }
-    PlayerState &player() override { return playerState; }
-    Stage &stage() override { return theStage; }
-    bool isShowing(ScreenId id) const override { return showing == id; }
-    void showScreen(ScreenId id) override { showing = id; }
-    int currentScreen() const override { return int(showing); }
-    bool muteSound() const override { return false; }
-    bool soundOn(SoundGroup) const override { return true; }
 
     const TimedTableSetup &table() const
     {
@@ -167,14 +156,6 @@ struct TableFixture : GameContext, SoundContext {
     }
 
     QString gameId;
-    VirtualScheduler clock;
-    FakeServerApi server;
-    FakeFeedSocketFactory feedFactory;
-    RecordingSoundBackend soundBackend;
-    SoundBoard soundBoard { soundBackend, *this };
-    PlayerState playerState;
-    Stage theStage;
-    ScreenId showing = ScreenId::LobbyScreen;
     TableScreen screen;
     TimedRouletteGame game { *this };
 };
