@@ -2,6 +2,7 @@
 #include "support.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -185,13 +186,19 @@ TEST_F(AdminTest, LedgerListsTheLatestRowsOldestFirst)
         ASSERT_TRUE(slid);
         ASSERT_TRUE(m_store.acceptPendingCredits(m_demo, *slid.value, 0));
     }
+    const QJsonArray stake { 2 };
+    ASSERT_TRUE(m_store.createTicket(m_demo, QStringLiteral("23"), 1, stake, toCents(2), std::nullopt, 0));
     ASSERT_EQ(
-        admin({ QStringLiteral("ledger"), QStringLiteral("demo"), QStringLiteral("--last"), QStringLiteral("2") }), 0)
+        admin({ QStringLiteral("ledger"), QStringLiteral("demo"), QStringLiteral("--last"), QStringLiteral("3") }), 0)
         << m_err.toStdString();
     const QStringList lines = m_out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << m_out.toStdString(); // heading and two rows
+    ASSERT_EQ(lines.size(), 4) << m_out.toStdString(); // heading and three rows
     const QStringList older = lines[1].split(QLatin1Char('\t'));
     const QStringList newer = lines[2].split(QLatin1Char('\t'));
+    const QStringList staked = lines[3].split(QLatin1Char('\t'));
+    ASSERT_EQ(staked.size(), 6);
+    EXPECT_EQ(staked[2], QStringLiteral("-2.00"));
+    EXPECT_EQ(staked[5], QStringLiteral("111.25"));
     ASSERT_EQ(older.size(), 6);
     ASSERT_EQ(newer.size(), 6);
     EXPECT_EQ(older[2], QStringLiteral("7.25"));
@@ -210,10 +217,31 @@ TEST_F(AdminTest, AuditCatchesABalanceEditedBehindTheServersBack)
     ASSERT_EQ(admin({ QStringLiteral("audit") }), 0) << m_out.toStdString();
     EXPECT_FALSE(m_out.contains(QStringLiteral("mismatch:")));
 
-    peek(QStringLiteral("UPDATE accounts SET balance_cents = balance_cents + 1 WHERE username = 'QXguest'"));
-    EXPECT_EQ(admin({ QStringLiteral("audit") }), 1);
-    EXPECT_TRUE(m_out.contains(QStringLiteral("mismatch: QXguest balance 10.01 ledger 10.00"))) << m_out.toStdString();
-    EXPECT_FALSE(m_out.contains(QStringLiteral("QXdemo")));
+    // Edits one after another on the database file; an empty line means a clean audit.
+    const struct {
+        const char *sql;
+        const char *mismatch;
+    } edits[] = {
+        { "UPDATE accounts SET balance_cents = balance_cents + 1 WHERE username = 'QXguest'",
+            "mismatch: QXguest balance 10.01 ledger 10.00" },
+        { "UPDATE accounts SET balance_cents = 0 WHERE username = 'QXguest'",
+            "mismatch: QXguest balance 0.00 ledger 10.00" },
+        { "UPDATE accounts SET balance_cents = 1000 WHERE username = 'QXguest'", "" },
+        // The ledger row's own balance after stays 10.00: only the sum of the changes counts.
+        { "UPDATE ledger SET delta_cents = 0 WHERE user_id = (SELECT id FROM accounts WHERE username = 'QXguest')",
+            "mismatch: QXguest balance 10.00 ledger 0.00" },
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.sql);
+        peek(QString::fromLatin1(edit.sql));
+        const QString mismatch = QString::fromLatin1(edit.mismatch);
+        EXPECT_EQ(admin({ QStringLiteral("audit") }), mismatch.isEmpty() ? 0 : 1);
+        if (!mismatch.isEmpty()) {
+            EXPECT_TRUE(m_out.contains(mismatch + QLatin1Char('\n'))) << m_out.toStdString();
+        }
+        EXPECT_FALSE(m_out.contains(QStringLiteral("QXdemo")));
+        EXPECT_TRUE(m_out.contains(QStringLiteral("audit: 2 accounts, %1 mismatches").arg(mismatch.isEmpty() ? 0 : 1)));
+    }
 }
 
 TEST_F(AdminTest, BadInputIsRefusedWithAMessageAndChangesNothing)
