@@ -89,6 +89,11 @@ TEST_F(AdminTest, AddPlayerStoresThePrefixedNameWithTheHashOfThePasswordReadFrom
     EXPECT_FALSE(m_out.contains(QStringLiteral("s3cret")));
     EXPECT_FALSE(account->passwordHash.contains(QStringLiteral("s3cret")));
 
+    // The longest name a login takes, prefix included.
+    const QString longest = QStringLiteral("QX") + QStringLiteral("x").repeated(62);
+    ASSERT_EQ(admin({ QStringLiteral("add-player"), longest }, { QStringLiteral("pw") }), 0) << m_err.toStdString();
+    EXPECT_TRUE(m_store.accountByName(longest));
+
     // The same player, named with or without the prefix.
     EXPECT_EQ(admin({ QStringLiteral("add-player"), QStringLiteral("QXalice") }, { QStringLiteral("other") }), 1);
     EXPECT_TRUE(m_err.contains(QStringLiteral("exists")));
@@ -149,9 +154,16 @@ TEST_F(AdminTest, SendPointsLeavesAPendingCreditOfExactlyTheTypedAmount)
         EXPECT_EQ(credits.last().from, QStringLiteral("QXagent01"));
         EXPECT_EQ(credits.last().type, QStringLiteral("bonus"));
     }
+    const QString longestType = QStringLiteral("t").repeated(64);
+    ASSERT_EQ(admin({ QStringLiteral("send-points"), QStringLiteral("guest"), QStringLiteral("1"), QStringLiteral("Q"),
+                  longestType }),
+        0)
+        << m_err.toStdString();
+    ASSERT_EQ(m_store.pendingCredits(m_guest).size(), 1);
+    EXPECT_EQ(m_store.pendingCredits(m_guest).first().type, longestType);
+
     // A credit waits for the player: the balance is untouched until accepted.
     EXPECT_EQ(m_store.accountById(m_demo)->balance, toCents(100));
-    EXPECT_TRUE(m_store.pendingCredits(m_guest).isEmpty());
 }
 
 TEST_F(AdminTest, SpinSettingStoresWhatItIsGiven)
@@ -290,6 +302,12 @@ TEST_F(AdminTest, BadInputIsRefusedWithAMessageAndChangesNothing)
               QStringLiteral("t") },
             {} },
         { { QStringLiteral("send-points"), QStringLiteral("demo"), QStringLiteral("5"), QStringLiteral("QXa") }, {} },
+        { { QStringLiteral("send-points"), QStringLiteral("demo"), QStringLiteral("5"), QStringLiteral("QXa"),
+              QStringLiteral("t").repeated(65) },
+            {} },
+        { { QStringLiteral("send-points"), QStringLiteral("demo"), QStringLiteral("5"), QStringLiteral("a\tb"),
+              QStringLiteral("t") },
+            {} },
         { { QStringLiteral("spin-setting"), QStringLiteral("demo"), QStringLiteral("bogus") }, {} },
         { { QStringLiteral("spin-setting"), QStringLiteral("demo"), QStringLiteral("percentage") }, {} },
         { { QStringLiteral("spin-setting"), QStringLiteral("demo"), QStringLiteral("percentage"),
