@@ -168,7 +168,8 @@ int AdminCommands::control(const QString &action, const QJsonObject &request, co
 std::optional<qint64> AdminCommands::existingAccount(const QString &typed)
 {
     const QString name = playerName(typed);
-    const auto account = isValidName(name) ? m_store.accountByName(name) : std::nullopt;
+    // Only new names are held to the operator's characters: the control port may have made others.
+    const auto account = name.size() <= MaxNameLength ? m_store.accountByName(name) : std::nullopt;
     if (!account) {
         refuse(QStringLiteral("no player named \"%1\"").arg(name));
         return std::nullopt;

@@ -133,6 +133,11 @@ TEST_F(AdminTest, BlockAndUnblockAPlayerOrAGame)
             EXPECT_EQ(m_store.isGameBlocked(QString::fromLatin1(step.target)), step.blocked);
     }
     EXPECT_FALSE(m_store.accountById(m_guest)->blocked);
+
+    // A name the control port made without the operator's characters is still found.
+    const qint64 spaced = makeAccount(QStringLiteral("QXold name"), 0);
+    ASSERT_EQ(admin({ QStringLiteral("block"), QStringLiteral("old name") }), 0) << m_err.toStdString();
+    EXPECT_TRUE(m_store.accountById(spaced)->blocked);
     EXPECT_EQ(m_store.blockedGames(), QStringList { QStringLiteral("11") });
 }
 
