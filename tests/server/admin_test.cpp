@@ -280,6 +280,7 @@ TEST_F(AdminTest, BadInputIsRefusedWithAMessageAndChangesNothing)
         { { QStringLiteral("add-player"), QStringLiteral("carol"), password }, { password } },
         { { QStringLiteral("set-password"), QStringLiteral("nobody") }, { password } },
         { { QStringLiteral("set-password"), QStringLiteral("demo") }, {} },
+        { { QStringLiteral("set-password"), QStringLiteral("demo") }, { QString() } },
         { { QStringLiteral("block"), QStringLiteral("nobody") }, {} },
         { { QStringLiteral("block") }, {} },
         { { QStringLiteral("unblock"), QStringLiteral("demo"), QStringLiteral("guest") }, {} },
