@@ -1,20 +1,82 @@
+#include "admincommands.h"
 #include "arcadeserver.h"
 #include "clock.h"
+#include "datadir.h"
 #include "logredaction.h"
+#include "passwordhash.h"
 #include "resultsource.h"
+#include "serversettings.h"
 #include "signalwatch.h"
+#include "store.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
 #include <utility>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace arcade::server;
+
+namespace {
+
+// One line from standard input; on a terminal it is not echoed.
+std::optional<QString> readSecretLine()
+{
+    termios saved {};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        std::fprintf(stderr, "password: ");
+        std::fflush(stderr);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    const bool read = bool(std::getline(std::cin, line));
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (!read)
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
+int runAdmin(const QString &dataDirPath, const QStringList &args)
+{
+    // The control actions the commands reuse note each run; on a command line that is noise.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\narcade.server.control.info=false"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const DataDir dataDir(dataDirPath);
+    if (!QFileInfo(dataDirPath).isDir()) {
+        err << "arcade-server: no data folder at " << dataDirPath << "\n";
+        return 1;
+    }
+    QString error;
+    Store store;
+    if (!dataDir.createOwnerOnly(dataDir.databasePath(), &error) || !store.open(dataDir.databasePath(), &error)) {
+        err << "arcade-server: cannot open the database: " << error << "\n";
+        return 1;
+    }
+    const PasswordHasher hasher(ServerSettings::load(dataDir.settingsPath()).pbkdf2Iterations);
+    const SystemClock clock;
+    AdminCommands commands(store, hasher, clock, readSecretLine, out, err);
+    return commands.run(args);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -59,7 +121,20 @@ int main(int argc, char *argv[])
         QStringLiteral("Three-wheel bet port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
     parser.addOptions(
         { dataDir, listen, port, controlPort, manualClock, roulettePort, threeWheelPort, threeWheelBetPort });
+    parser.addPositionalArgument(QStringLiteral("admin"), QStringLiteral("admin COMMAND ...: an operator command."));
+    // The admin commands have options of their own.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     parser.process(app);
+
+    const QStringList positional = parser.positionalArguments();
+    if (!positional.isEmpty()) {
+        if (positional.first() != QLatin1String("admin") || parser.value(dataDir).isEmpty()) {
+            std::fprintf(stderr, "arcade-server: usage: arcade-server --data-dir DIR admin COMMAND\n%s",
+                qPrintable(AdminCommands::usage()));
+            return 2;
+        }
+        return runAdmin(parser.value(dataDir), positional.mid(1));
+    }
 
     ServerOptions options;
     options.dataDir = parser.value(dataDir);

@@ -180,7 +180,12 @@ void SpinRouletteService::addControlActions(ControlService &control)
 
 QJsonObject SpinRouletteService::setWinSetting(const QJsonObject &request)
 {
-    const auto account = m_store.accountByName(request.value(QStringLiteral("username")).toString());
+    return applyWinSetting(m_store, request);
+}
+
+QJsonObject applyWinSetting(Store &store, const QJsonObject &request)
+{
+    const auto account = store.accountByName(request.value(QStringLiteral("username")).toString());
     if (!account)
         return ControlService::error(QStringLiteral("no such account"));
     SpinSetting setting;
@@ -195,7 +200,7 @@ QJsonObject SpinRouletteService::setWinSetting(const QJsonObject &request)
         setting.margin = cents;
     }
     if (setting.setting == PlayerSetting) {
-        const auto target = m_store.accountByName(request.value(QStringLiteral("user")).toString());
+        const auto target = store.accountByName(request.value(QStringLiteral("user")).toString());
         setting.userSetting = request.value(QStringLiteral("user_setting")).toString();
         if (!target)
             return ControlService::error(QStringLiteral("no such user"));
@@ -206,7 +211,7 @@ QJsonObject SpinRouletteService::setWinSetting(const QJsonObject &request)
             return ControlService::error(QStringLiteral("user_setting must be a setting other than percentage"));
         setting.targetUser = target->id;
     }
-    if (!m_store.setSpinSetting(account->id, setting))
+    if (!store.setSpinSetting(account->id, setting))
         return ControlService::error(QStringLiteral("database error"));
     return ControlService::ok();
 }

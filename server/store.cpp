@@ -519,6 +519,34 @@ StoreResult<LedgerCheck> Store::ledgerCheck(qint64 userId)
     return StoreResult<LedgerCheck>::ok({ q.value(0).toLongLong(), q.value(1).toLongLong() });
 }
 
+QList<LedgerRow> Store::ledgerRows(qint64 userId, int limit)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT id, delta_cents, cause, reference, balance_after_cents, created_ms FROM "
+                             "(SELECT * FROM ledger WHERE user_id = :user ORDER BY id DESC LIMIT :limit) ORDER BY id"));
+    q.bindValue(QStringLiteral(":user"), userId);
+    q.bindValue(QStringLiteral(":limit"), limit);
+    QList<LedgerRow> rows;
+    if (!run(q))
+        return rows;
+    while (q.next())
+        rows.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
+            q.value(4).toLongLong(), q.value(5).toLongLong() });
+    return rows;
+}
+
+QList<Account> Store::accounts()
+{
+    QSqlQuery q(m_db);
+    q.prepare(QString::fromLatin1(AccountColumns) + QStringLiteral("ORDER BY id"));
+    QList<Account> all;
+    if (!run(q))
+        return all;
+    while (auto account = readAccount(q))
+        all.append(*account);
+    return all;
+}
+
 bool Store::setGameBlocked(const QString &gameId, bool blocked)
 {
     QSqlQuery q(m_db);

@@ -115,6 +115,15 @@ struct BookedSpin {
     qint64 nextPlayId = 0;
 };
 
+struct LedgerRow {
+    qint64 id = 0;
+    Cents delta = 0;
+    QString cause;
+    QString reference;
+    Cents balanceAfter = 0;
+    qint64 createdMs = 0;
+};
+
 struct LedgerCheck {
     Cents balance = 0;
     Cents ledgerSum = 0;
@@ -164,6 +173,10 @@ public:
     StoreResult<Cents> acceptPendingCredits(qint64 userId, std::optional<qint64> slid, qint64 nowMs);
 
     StoreResult<LedgerCheck> ledgerCheck(qint64 userId);
+    // The user's latest 'limit' ledger rows, oldest first.
+    QList<LedgerRow> ledgerRows(qint64 userId, int limit);
+    // Every account, by id.
+    QList<Account> accounts();
 
     bool setGameBlocked(const QString &gameId, bool blocked);
     bool isGameBlocked(const QString &gameId);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "serversettings.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <optional>
+
+namespace arcade::server {
+
+class Clock;
+class PasswordHasher;
+class Store;
+
+// The operator's command line: one command on an open store, with results on 'out' and
+// refusals on 'err'. Bad input is refused before anything is written, so a refused command
+// changes nothing. Passwords come only from 'readPassword', never from the arguments.
+class AdminCommands
+{
+public:
+    // One line of secret input; nothing when there is none (end of input).
+    using PasswordReader = std::function<std::optional<QString>()>;
+
+    AdminCommands(Store &store, const PasswordHasher &hasher, const Clock &clock, PasswordReader readPassword,
+        QTextStream &out, QTextStream &err);
+
+    // The exit status: 0 done, 1 refused or failed (or an audit that found a mismatch).
+    int run(const QStringList &args);
+
+    // A name as players type it or as stored: the stored form always carries the "QX" prefix
+    // the client puts before every typed name.
+    static QString playerName(const QString &typed);
+
+    static QString usage();
+
+private:
+    int addPlayer(const QStringList &args);
+    int setPassword(const QStringList &args);
+    int setBlocked(const QStringList &args, bool blocked);
+    int setGameBlocked(const QStringList &args, bool blocked);
+    int sendPoints(const QStringList &args);
+    int spinSetting(const QStringList &args);
+    int ledger(const QStringList &args);
+    int audit(const QStringList &args);
+
+    // The account a typed name stands for, or a refusal written to 'err'.
+    std::optional<qint64> existingAccount(const QString &typed);
+    std::optional<QString> newPassword();
+    int refuse(const QString &why);
+    // Runs a control action, so both doors write through the same checks; its answer decides.
+    int control(const QString &action, const QJsonObject &request, const QString &done);
+
+    Store &m_store;
+    const PasswordHasher &m_hasher;
+    const Clock &m_clock;
+    PasswordReader m_readPassword;
+    QTextStream &m_out;
+    QTextStream &m_err;
+    ServerSettings m_settings;
+};
+
+} // namespace arcade::server
