@@ -64,7 +64,7 @@ bool isCreditText(const QString &text)
     return true;
 }
 
-// The value after option 'name' in 'args' from 'first' on; every other word is refused.
+// Option-value pairs from args[first] on, among 'known' only, each at most once.
 struct Options {
     QHash<QString, QString> values;
     QString error;

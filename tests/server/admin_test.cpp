@@ -227,6 +227,10 @@ TEST_F(AdminTest, LedgerListsTheLatestRowsOldestFirst)
     // Without --last all four rows (opening balance included) fit the default.
     ASSERT_EQ(admin({ QStringLiteral("ledger"), QStringLiteral("guest") }), 0);
     EXPECT_EQ(m_out.count(QLatin1Char('\n')), 2);
+    ASSERT_EQ(
+        admin({ QStringLiteral("ledger"), QStringLiteral("guest"), QStringLiteral("--last"), QStringLiteral("10000") }),
+        0)
+        << m_err.toStdString();
 }
 
 TEST_F(AdminTest, AuditCatchesABalanceEditedBehindTheServersBack)
@@ -336,6 +340,7 @@ TEST_F(AdminTest, BadInputIsRefusedWithAMessageAndChangesNothing)
             {} },
         { { QStringLiteral("ledger"), QStringLiteral("demo"), QStringLiteral("--last"), QStringLiteral("0") }, {} },
         { { QStringLiteral("ledger"), QStringLiteral("demo"), QStringLiteral("--last") }, {} },
+        { { QStringLiteral("ledger"), QStringLiteral("demo"), QStringLiteral("--last"), QStringLiteral("10001") }, {} },
         { { QStringLiteral("ledger"), QStringLiteral("nobody") }, {} },
         { { QStringLiteral("audit"), QStringLiteral("now") }, {} },
     };
