@@ -34,21 +34,6 @@ const QPointF CollectionPoint(1115, 671);
 constexpr qreal SlidingChipSize = 40;
 constexpr int WinNumberPixels = 60;
 
-RouletteBoardElements::Places boardPlaces()
-{
-    RouletteBoardElements::Places places;
-    places.felt = room::FeltFrame;
-    places.tray = QPointF(630, 492);
-    places.chipSize = 56;
-    places.buttons = QPointF(628, 562);
-    places.buttonSize = QSizeF(120, 52);
-    places.balance = QRectF(628, 636, 220, 70);
-    places.total = QRectF(858, 636, 162, 70);
-    places.racetrack = Racetrack;
-    places.neighbourButton = QRectF(1116, 494, 150, 52);
-    return places;
-}
-
 } // namespace
 
 LiveRouletteScreen::LiveRouletteScreen(GameContext &context, LiveRouletteGame &game)
@@ -79,8 +64,8 @@ void LiveRouletteScreen::enter()
     RouletteBoard &board = m_game.newBoard(m_board);
     const BoardSetup setup = *boardSetup(ScreenId::LiveRoulette);
     m_board.build(
-        setup, boardPlaces(), layer, board, [this] { return showing(); }, QStringLiteral("CONFIRM"),
-        [this] { m_game.pressConfirm(); });
+        setup, room::boardPlaces(Racetrack, QRectF(1116, 494, 150, 52)), layer, board, [this] { return showing(); },
+        QStringLiteral("CONFIRM"), [this] { m_game.pressConfirm(); });
     buildButtons(panels);
     m_rules.emplace(panels, setup, RulesButton);
     m_infoBox.emplace(panels, InfoBoxPlace);

@@ -40,21 +40,6 @@ constexpr qreal SweepChipSize = 40;
 constexpr qreal SweepEndScale = 0.5;
 constexpr qreal SweepChipZ = 30;
 
-RouletteBoardElements::Places boardPlaces()
-{
-    RouletteBoardElements::Places places;
-    places.felt = room::FeltFrame;
-    places.tray = QPointF(630, 492);
-    places.chipSize = 56;
-    places.buttons = QPointF(628, 562);
-    places.buttonSize = QSizeF(120, 52);
-    places.balance = QRectF(628, 636, 220, 70);
-    places.total = QRectF(858, 636, 162, 70);
-    places.racetrack = QRectF(4, 466, 620, 200);
-    places.neighbourButton = QRectF();
-    return places;
-}
-
 void setShown(Element *element, bool shown)
 {
     if (element)
@@ -94,7 +79,8 @@ void SpinRouletteScreen::enter()
     const BoardSetup setup = *boardSetup(ScreenId::SpinRoulette);
     // The bets go with the spin: the confirm control only shows that chips are down.
     m_board.build(
-        setup, boardPlaces(), layer, board, [this] { return showing(); }, QStringLiteral("CONFIRM"), [] {});
+        setup, room::boardPlaces(QRectF(4, 466, 620, 200)), layer, board, [this] { return showing(); },
+        QStringLiteral("CONFIRM"), [] {});
     buildControls(panels);
     m_rules.emplace(panels, setup, RulesButton);
     m_historyPanel.emplace(panels, HistoryPanel);

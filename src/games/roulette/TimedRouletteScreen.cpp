@@ -26,21 +26,6 @@ const QRectF Notice(56, 684, 420, 28);
 const QRectF TakeButton(1150, 560, 114, 56);
 const QRectF WinPanel(1030, 636, 170, 70);
 
-RouletteBoardElements::Places boardPlaces()
-{
-    RouletteBoardElements::Places places;
-    places.felt = room::FeltFrame;
-    places.tray = QPointF(630, 492);
-    places.chipSize = 56;
-    places.buttons = QPointF(628, 562);
-    places.buttonSize = QSizeF(120, 52);
-    places.balance = QRectF(628, 636, 220, 70);
-    places.total = QRectF(858, 636, 162, 70);
-    places.racetrack = QRectF(310, 220, 660, 256);
-    places.neighbourButton = QRectF(1116, 494, 150, 52);
-    return places;
-}
-
 } // namespace
 
 TimedRouletteScreen::TimedRouletteScreen(GameContext &context, TimedRouletteGame &game)
@@ -71,8 +56,8 @@ void TimedRouletteScreen::enter(ScreenId screen)
     buildButtons(panels);
     RouletteBoard &board = m_game.newBoard(m_board);
     m_board.build(
-        *boardSetup(screen), boardPlaces(), layer, board, [this] { return showing(); }, QStringLiteral("BET OK"),
-        [this] { m_game.pressSubmit(); });
+        *boardSetup(screen), room::boardPlaces(QRectF(310, 220, 660, 256), QRectF(1116, 494, 150, 52)), layer, board,
+        [this] { return showing(); }, QStringLiteral("BET OK"), [this] { m_game.pressSubmit(); });
     m_game.enterScreen(*m_table, *this);
 }
 
