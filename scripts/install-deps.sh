@@ -5,14 +5,14 @@ set -eu
 
 packages="cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-httpserver-dev qt6-websockets-dev
-  qt6-multimedia-dev qtkeychain-qt6-dev libqt6sql6-sqlite
+  qt6-multimedia-dev qtkeychain-qt6-dev libqt6sql6-sqlite libqt6sql6-psql postgresql
   googletest libgtest-dev libgmock-dev
   fonts-dejavu-core openssl ca-certificates
   dbus dbus-x11 gnome-keyring
   pulseaudio pulseaudio-utils
   espeak-ng sox
   clang-14 libclang-rt-14-dev
-  xvfb xauth"
+  xvfb xauth util-linux"
 
 missing=""
 for p in $packages; do

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what the tests need, builds everything and runs the whole suite: every fuzz
 # target briefly, then the tests. The suite starts what it needs itself: reference servers
-# on loopback and a private Secret Service for the credential store.
+# on loopback, a throwaway PostgreSQL cluster and a private Secret Service for the credential
+# store.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -11,4 +12,6 @@ sh scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 jobs=$(nproc 2>/dev/null || echo 2)
-QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$jobs"
+# The store's tests run a second time on a throwaway PostgreSQL cluster that lives only as
+# long as the suite.
+QT_QPA_PLATFORM=offscreen sh scripts/with-postgres.sh ctest --preset dev -j "$jobs"

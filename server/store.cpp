@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <cmath>
@@ -93,14 +94,90 @@ Ticket readTicket(QSqlQuery &q)
     return t;
 }
 
+// The two advisory locks every instance on one PostgreSQL database agrees on: the writers' lock
+// held for a transaction, and the draw leader's, held as long as the leader's connection lives.
+constexpr qint64 WriterLockKey = 0x6172636164650001;
+constexpr qint64 LeaderLockKey = 0x6172636164650002;
+
+// postgresql://user@host:port/name through Qt's PostgreSQL driver. A password is refused here:
+// on a command line every user of the machine can read it, while libpq takes one from
+// PGPASSWORD or ~/.pgpass by itself.
+std::optional<QSqlDatabase> openPostgres(const QString &location, const QString &connectionName, QString *error)
+{
+    const QUrl url(location, QUrl::StrictMode);
+    const QString name = url.path().mid(1);
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (!url.isValid() || url.host().isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/')))
+        return fail(QStringLiteral("the database must be given as postgresql://user@host:port/name"));
+    if (!url.password().isEmpty())
+        return fail(QStringLiteral("no password in the database address: give it in PGPASSWORD or ~/.pgpass"));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return fail(QStringLiteral("Qt's PostgreSQL driver is not installed (Debian: libqt6sql6-psql)"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(url.host());
+    db.setPort(url.port(5432));
+    db.setDatabaseName(name);
+    db.setUserName(url.userName());
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;options=-cclient_min_messages=warning"));
+    if (!db.open()) {
+        // The driver's text names only the server and the failure, never a password.
+        const QString why = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        return fail(why);
+    }
+    return db;
+}
+
 } // namespace
 
-// BEGIN IMMEDIATE takes the write lock at the start, so two connections booking the same credit
-// serialise instead of both reading it as pending.
+bool isDatabaseUrl(const QString &location)
+{
+    return location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://"));
+}
+
+std::optional<QSqlDatabase> openConnection(const QString &location, const QString &connectionName, QString *error)
+{
+    if (isDatabaseUrl(location))
+        return openPostgres(location, connectionName, error);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(location);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        return std::nullopt;
+    }
+    return db;
+}
+
+QString Store::inDialect(const QString &sql) const
+{
+    if (m_dialect == Dialect::Sqlite)
+        return sql;
+    // The same schema in PostgreSQL's words: 64-bit integers throughout, since amounts and
+    // milliseconds outgrow its 32-bit INTEGER.
+    QString translated = sql;
+    translated.replace(QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"), QLatin1String("BIGSERIAL PRIMARY KEY"));
+    translated.replace(QLatin1String("INTEGER"), QLatin1String("BIGINT"));
+    translated.replace(QLatin1String("BLOB"), QLatin1String("BYTEA"));
+    return translated;
+}
+
+// Writers take one lock at the start, so two connections booking the same credit serialise
+// instead of both reading it as pending: SQLite's write lock (BEGIN IMMEDIATE), and on PostgreSQL a
+// transaction-scoped advisory lock that every instance sharing the database takes. Under it each
+// statement sees everything committed before, exactly as on SQLite.
 class Store::Transaction
 {
 public:
-    explicit Transaction(Store &store) : m_store(store), m_open(store.exec(QStringLiteral("BEGIN IMMEDIATE"))) { }
+    explicit Transaction(Store &store) : m_store(store), m_open(store.begin()) { }
     ~Transaction()
     {
         if (m_open)
@@ -132,24 +209,54 @@ Store::~Store()
     }
 }
 
-bool Store::open(const QString &path, QString *error)
+bool Store::open(const QString &location, QString *error)
 {
     m_connectionName = QStringLiteral("arcade-store-%1").arg(++g_connectionCounter);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!m_db.open()) {
+    m_dialect = isDatabaseUrl(location) ? Dialect::Postgres : Dialect::Sqlite;
+    const auto db = openConnection(location, m_connectionName, error);
+    if (!db)
+        return false;
+    m_db = *db;
+    if (m_dialect == Dialect::Sqlite
+        && (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !exec(QStringLiteral("PRAGMA foreign_keys=ON")))) {
         if (error)
-            *error = m_db.lastError().text();
+            *error = QStringLiteral("cannot prepare the database");
         return false;
     }
-    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !exec(QStringLiteral("PRAGMA foreign_keys=ON"))
-        || !createSchema()) {
+    if (!createSchema()) {
         if (error)
             *error = QStringLiteral("cannot prepare the database schema");
         return false;
     }
     return true;
+}
+
+bool Store::begin()
+{
+    if (m_dialect == Dialect::Sqlite)
+        return exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!exec(QStringLiteral("BEGIN")))
+        return false;
+    QSqlQuery lock(m_db);
+    lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(:key)"));
+    lock.bindValue(QStringLiteral(":key"), WriterLockKey);
+    if (run(lock))
+        return true;
+    exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+bool Store::tryLead()
+{
+    if (m_dialect == Dialect::Sqlite)
+        return true;
+    if (m_leading)
+        return true;
+    QSqlQuery lock(m_db);
+    lock.prepare(QStringLiteral("SELECT pg_try_advisory_lock(:key)"));
+    lock.bindValue(QStringLiteral(":key"), LeaderLockKey);
+    m_leading = run(lock) && lock.next() && lock.value(0).toBool();
+    return m_leading;
 }
 
 bool Store::exec(const QString &sql)
@@ -239,10 +346,11 @@ bool Store::createSchema()
         " win_cents INTEGER)",
     };
     for (const char *sql : statements) {
-        if (!exec(QString::fromLatin1(sql)))
+        if (!exec(inDialect(QString::fromLatin1(sql))))
             return false;
     }
-    return upgradeSchema();
+    // A PostgreSQL database has only ever been made with the columns of today.
+    return m_dialect == Dialect::Postgres || upgradeSchema();
 }
 
 bool Store::upgradeSchema()
@@ -330,15 +438,15 @@ StoreResult<qint64> Store::createAccount(const QString &username, const QString 
 
     QSqlQuery insert(m_db);
     insert.prepare(QStringLiteral("INSERT INTO accounts (username, password_hash, agent, stock, created_ms) "
-                                  "VALUES (:name, :hash, :agent, :stock, :now)"));
+                                  "VALUES (:name, :hash, :agent, :stock, :now) RETURNING id"));
     insert.bindValue(QStringLiteral(":name"), username);
     insert.bindValue(QStringLiteral(":hash"), passwordHash);
     insert.bindValue(QStringLiteral(":agent"), text(agent));
     insert.bindValue(QStringLiteral(":stock"), text(stock));
     insert.bindValue(QStringLiteral(":now"), nowMs);
-    if (!run(insert))
+    if (!run(insert) || !insert.next())
         return StoreResult<qint64>::fail(QStringLiteral("account exists"));
-    const qint64 id = insert.lastInsertId().toLongLong();
+    const qint64 id = insert.value(0).toLongLong();
     insert.finish();
 
     if (openingBalance > 0
@@ -429,15 +537,15 @@ StoreResult<qint64> Store::addPendingCredit(
         return StoreResult<qint64>::fail(QStringLiteral("amount out of range"));
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT INTO pending_credits (user_id, sender, amount_cents, kind, created_ms) "
-                             "VALUES (:user, :from, :amount, :kind, :now)"));
+                             "VALUES (:user, :from, :amount, :kind, :now) RETURNING id"));
     q.bindValue(QStringLiteral(":user"), userId);
     q.bindValue(QStringLiteral(":from"), text(from));
     q.bindValue(QStringLiteral(":amount"), amount);
     q.bindValue(QStringLiteral(":kind"), text(type));
     q.bindValue(QStringLiteral(":now"), nowMs);
-    if (!run(q))
+    if (!run(q) || !q.next())
         return StoreResult<qint64>::fail(QStringLiteral("database error"));
-    return StoreResult<qint64>::ok(q.lastInsertId().toLongLong());
+    return StoreResult<qint64>::ok(q.value(0).toLongLong());
 }
 
 QList<PendingCredit> Store::pendingCredits(qint64 userId)
@@ -511,7 +619,7 @@ StoreResult<LedgerCheck> Store::ledgerCheck(qint64 userId)
 {
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT a.balance_cents, "
-                             "(SELECT COALESCE(SUM(delta_cents), 0) FROM ledger WHERE user_id = a.id) "
+                             "(SELECT CAST(COALESCE(SUM(delta_cents), 0) AS BIGINT) FROM ledger WHERE user_id = a.id) "
                              "FROM accounts a WHERE a.id = :id"));
     q.bindValue(QStringLiteral(":id"), userId);
     if (!run(q) || !q.next())
@@ -523,7 +631,7 @@ QList<LedgerRow> Store::ledgerRows(qint64 userId, int limit)
 {
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT id, delta_cents, cause, reference, balance_after_cents, created_ms FROM "
-                             "(SELECT * FROM ledger WHERE user_id = :user ORDER BY id DESC LIMIT :limit) ORDER BY id"));
+                             "(SELECT * FROM ledger WHERE user_id = :user ORDER BY id DESC LIMIT :limit) AS latest ORDER BY id"));
     q.bindValue(QStringLiteral(":user"), userId);
     q.bindValue(QStringLiteral(":limit"), limit);
     QList<LedgerRow> rows;
@@ -627,7 +735,7 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
     QSqlQuery insert(m_db);
     insert.prepare(QStringLiteral("INSERT INTO tickets (user_id, game_id, cycle, bet_values, total_bet_cents, "
                                   "win_cents, client_wins, created_ms) "
-                                  "VALUES (:user, :game, :cycle, :bets, :total, :win, :clientWins, :now)"));
+                                  "VALUES (:user, :game, :cycle, :bets, :total, :win, :clientWins, :now) RETURNING id"));
     insert.bindValue(QStringLiteral(":user"), userId);
     insert.bindValue(QStringLiteral(":game"), gameId);
     insert.bindValue(QStringLiteral(":cycle"), cycle);
@@ -637,9 +745,9 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
     insert.bindValue(QStringLiteral(":clientWins"),
         clientWins.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(arrayText(clientWins)));
     insert.bindValue(QStringLiteral(":now"), nowMs);
-    if (!run(insert))
+    if (!run(insert) || !insert.next())
         return StoreResult<qint64>::fail(QStringLiteral("ticket exists for this draw"));
-    const qint64 id = insert.lastInsertId().toLongLong();
+    const qint64 id = insert.value(0).toLongLong();
     insert.finish();
 
     if (totalBet > 0) {
@@ -683,7 +791,7 @@ std::optional<Ticket> Store::untakenWin(qint64 userId, const QString &gameId, qi
 Cents Store::untakenWinTotal(qint64 userId, const QString &gameId, qint64 beforeCycle)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT COALESCE(SUM(win_cents), 0) FROM tickets "
+    q.prepare(QStringLiteral("SELECT CAST(COALESCE(SUM(win_cents), 0) AS BIGINT) FROM tickets "
                              "WHERE user_id = :user AND game_id = :game AND cycle < :before "
                              "AND win_cents > 0 AND taken_ms IS NULL"));
     q.bindValue(QStringLiteral(":user"), userId);
@@ -714,8 +822,8 @@ StoreResult<SettledDraw> Store::settleDraw(
         return StoreResult<SettledDraw>::fail(QStringLiteral("database busy"));
 
     QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("INSERT OR IGNORE INTO draws (game_id, cycle, result, bonus, drawn_ms) "
-                                  "VALUES (:game, :cycle, :result, :bonus, :now)"));
+    insert.prepare(QStringLiteral("INSERT INTO draws (game_id, cycle, result, bonus, drawn_ms) "
+                                  "VALUES (:game, :cycle, :result, :bonus, :now) ON CONFLICT DO NOTHING"));
     insert.bindValue(QStringLiteral(":game"), gameId);
     insert.bindValue(QStringLiteral(":cycle"), cycle);
     insert.bindValue(QStringLiteral(":result"), result);
@@ -914,14 +1022,14 @@ StoreResult<qint64> Store::issueSpinPlay(qint64 userId, const QString &setting, 
         return StoreResult<qint64>::fail(QStringLiteral("database error"));
     QSqlQuery insert(m_db);
     insert.prepare(QStringLiteral("INSERT INTO spin_plays (user_id, setting, margin_cents, issued_ms) "
-                                  "VALUES (:user, :setting, :margin, :now)"));
+                                  "VALUES (:user, :setting, :margin, :now) RETURNING id"));
     insert.bindValue(QStringLiteral(":user"), userId);
     insert.bindValue(QStringLiteral(":setting"), text(setting));
     insert.bindValue(QStringLiteral(":margin"), margin);
     insert.bindValue(QStringLiteral(":now"), nowMs);
-    if (!run(insert))
+    if (!run(insert) || !insert.next())
         return StoreResult<qint64>::fail(QStringLiteral("database error"));
-    return StoreResult<qint64>::ok(insert.lastInsertId().toLongLong());
+    return StoreResult<qint64>::ok(insert.value(0).toLongLong());
 }
 
 std::optional<SpinPlay> Store::spinPlay(qint64 playId)

@@ -129,6 +129,12 @@ struct LedgerCheck {
     Cents ledgerSum = 0;
 };
 
+// Whether a database location names a PostgreSQL database (postgresql://...) rather than a file.
+bool isDatabaseUrl(const QString &location);
+// A connection of its own to a SQLite file or a PostgreSQL database; nothing and the reason when
+// it cannot be opened.
+std::optional<QSqlDatabase> openConnection(const QString &location, const QString &connectionName, QString *error);
+
 // A failure is a value: either the wanted value or a reason.
 template<typename T> struct StoreResult {
     std::optional<T> value;
@@ -139,9 +145,10 @@ template<typename T> struct StoreResult {
     explicit operator bool() const { return value.has_value(); }
 };
 
-// All persistent state of the server, in one SQLite file. Each instance owns its own connection
-// and must be used from the thread that opened it. Every change of a balance runs in one
-// immediate transaction together with its ledger row.
+// All persistent state of the server: one SQLite file, or a PostgreSQL database that several
+// server instances share. Each Store owns its own connection and must be used from the thread
+// that opened it. Every change of a balance runs in one transaction together with its ledger row,
+// and the writers of every instance take their turns.
 class Store
 {
 public:
@@ -150,7 +157,12 @@ public:
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 
-    bool open(const QString &path, QString *error);
+    // 'location' is a SQLite file's path or postgresql://user@host:port/name.
+    bool open(const QString &location, QString *error);
+    bool isShared() const { return m_dialect == Dialect::Postgres; }
+    // Whether this instance makes the draws: always on SQLite; on a shared database the one
+    // instance that holds the leader's lock, which it keeps until its connection ends.
+    bool tryLead();
     bool hasAccounts();
 
     StoreResult<qint64> createAccount(const QString &username, const QString &passwordHash, Cents openingBalance,
@@ -221,8 +233,11 @@ public:
     StoreResult<BookedSpin> bookSpin(const SpinBooking &spin, qint64 nowMs);
 
 private:
+    enum class Dialect { Sqlite, Postgres };
     class Transaction;
+    bool begin();
     bool exec(const QString &sql);
+    QString inDialect(const QString &sql) const;
     bool createSchema();
     // Adds the columns later versions brought to a database an earlier version made.
     bool upgradeSchema();
@@ -233,6 +248,8 @@ private:
 
     QString m_connectionName;
     QSqlDatabase m_db;
+    Dialect m_dialect = Dialect::Sqlite;
+    bool m_leading = false;
 };
 
 } // namespace arcade::server

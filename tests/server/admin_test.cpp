@@ -43,15 +43,16 @@ protected:
         return commands.run(args);
     }
 
-    // Runs SQL on the database file behind the store's back.
+    // Runs SQL on the database behind the store's back.
     QStringList peek(const QString &sql)
     {
         QStringList rows;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("admin-peek"));
-            db.setDatabaseName(dbPath());
-            EXPECT_TRUE(db.open());
-            QSqlQuery q(db);
+            const auto db = m_database.peek(QStringLiteral("admin-peek"));
+            EXPECT_TRUE(db);
+            if (!db)
+                return rows;
+            QSqlQuery q(*db);
             EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
             while (q.next()) {
                 QStringList fields;
@@ -68,7 +69,7 @@ protected:
     {
         QStringList all;
         for (const char *table : { "accounts", "ledger", "pending_credits", "games", "spin_settings" })
-            all << QString::fromLatin1(table) << peek(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+            all << QString::fromLatin1(table) << peek(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)));
         return all;
     }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 
 namespace arcade::server::test {
@@ -93,9 +94,12 @@ TEST_F(SecretsAtRest, DatabaseFilesHoldNeitherPasswordsNorTokens)
         { { QStringLiteral("password"), changed }, { QStringLiteral("oldpassword"), password } });
 
     // The write-ahead log holds the newest pages, so every file of the database is searched.
+    if (TestDatabase::wantsPostgres())
+        GTEST_SKIP() << "searches the SQLite files; the store writes the same values to either";
+    const QDir folder = QFileInfo(dbPath()).dir();
     QByteArray everything;
-    for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files)) {
-        QFile file(m_dir.filePath(name));
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         everything += file.readAll();
     }

@@ -25,17 +25,17 @@ protected:
 
     int ledgerRows(const QString &cause)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ledger-peek"));
-        db.setDatabaseName(dbPath());
         int rows = -1;
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT COUNT(*) FROM ledger WHERE cause = :cause"));
-            q.bindValue(QStringLiteral(":cause"), cause);
-            if (q.exec() && q.next())
-                rows = q.value(0).toInt();
+        {
+            const auto db = m_database.peek(QStringLiteral("ledger-peek"));
+            if (db) {
+                QSqlQuery q(*db);
+                q.prepare(QStringLiteral("SELECT COUNT(*) FROM ledger WHERE cause = :cause"));
+                q.bindValue(QStringLiteral(":cause"), cause);
+                if (q.exec() && q.next())
+                    rows = q.value(0).toInt();
+            }
         }
-        db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("ledger-peek"));
         return rows;
     }
