@@ -10,4 +10,4 @@ sh scripts/install-deps.sh
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 jobs=$(nproc 2>/dev/null || echo 2)
-QT_QPA_PLATFORM=offscreen ctest --preset asan -j "$jobs"
+QT_QPA_PLATFORM=offscreen sh scripts/with-postgres.sh ctest --preset asan -j "$jobs"
