@@ -25,6 +25,8 @@ constexpr int ReservedFiles = 128;
 constexpr int ControlConnections = 64;
 // How often the three-wheel cycle looks at the game clock: well within a second.
 constexpr int ThreeWheelPollMs = 200;
+// How soon after a cycle closes the leading instance draws it, and a waiting one takes over.
+constexpr int LeaderPollMs = 100;
 
 ListenerLimits gameLimits(const ServerSettings &settings)
 {
@@ -95,9 +97,10 @@ bool ArcadeServer::start(QString *error)
         return false;
 
     QString dbError;
-    if (!m_dataDir.createOwnerOnly(m_dataDir.databasePath(), error))
+    const bool shared = !m_options.database.isEmpty();
+    if (!shared && !m_dataDir.createOwnerOnly(m_dataDir.databasePath(), error))
         return false;
-    if (!m_store.open(m_dataDir.databasePath(), &dbError)) {
+    if (!m_store.open(shared ? m_options.database : m_dataDir.databasePath(), &dbError)) {
         *error = QStringLiteral("cannot open the database: %1").arg(dbError);
         return false;
     }
@@ -171,6 +174,12 @@ bool ArcadeServer::start(QString *error)
     auto *cycleTimer = new QTimer(this);
     connect(cycleTimer, &QTimer::timeout, this, [this] { m_threeWheel->poll(); });
     cycleTimer->start(ThreeWheelPollMs);
+    if (m_store.isShared()) {
+        auto *leaderTimer = new QTimer(this);
+        connect(leaderTimer, &QTimer::timeout, this, &ArcadeServer::leadDraws);
+        leaderTimer->start(LeaderPollMs);
+        leadDraws();
+    }
     // For tests that let the server pick the feed ports; 0 for a feed switched off.
     m_control->addAction(QStringLiteral("feed-ports"), [this](const QJsonObject &) {
         return ControlService::ok({ { QStringLiteral("live_roulette"), liveRouletteFeedPort() },
@@ -178,6 +187,17 @@ bool ArcadeServer::start(QString *error)
             { QStringLiteral("three_wheel_bet"), threeWheelBetPort() } });
     });
     return true;
+}
+
+void ArcadeServer::leadDraws()
+{
+    // Whoever leads makes every draw as it falls due, asked for or not: the players of the
+    // other instances wait on it. The others follow the clock to pass the draws on, since a
+    // clock moved through one instance is seen by the rest only when they look.
+    if (m_store.tryLead())
+        m_games->drawClosedCycles();
+    if (m_liveRoulette)
+        m_liveRoulette->poll();
 }
 
 bool ArcadeServer::openFeed(FeedListener *&feed, const QString &name, int setting, std::optional<quint16> override,

@@ -23,7 +23,7 @@ namespace arcade::server {
 
 class Clock;
 class FeedListener;
-class ManualClock;
+class MovableClock;
 class HashPool;
 class HttpFront;
 class LiveRouletteService;
@@ -31,6 +31,9 @@ class ResultSource;
 
 struct ServerOptions {
     QString dataDir;
+    // A PostgreSQL database (postgresql://user@host:port/name) that several instances may share;
+    // empty for the SQLite file in the data folder.
+    QString database;
     QHostAddress listenAddress = QHostAddress::LocalHost;
     quint16 port = 8443;
     quint16 controlPort = 8444;
@@ -54,7 +57,7 @@ public:
 
     // Lets the control interface move `clock`, which must be the clock this server was given;
     // call before start(). Without it the control interface cannot touch the server's time.
-    void letControlMoveClock(ManualClock &clock) { m_movableClock = &clock; }
+    void letControlMoveClock(MovableClock &clock) { m_movableClock = &clock; }
 
     // Opens everything and listens on every port; on failure returns false and says why.
     bool start(QString *error);
@@ -81,12 +84,14 @@ public:
     ThreeWheelService &threeWheel() { return *m_threeWheel; }
 
 private:
+    // On a shared database: takes the lead when it is free and, leading, makes every draw due.
+    void leadDraws();
     bool openFeed(FeedListener *&feed, const QString &name, int setting, std::optional<quint16> override,
         const QSslConfiguration &tls, QString *error);
 
     ServerOptions m_options;
     const Clock &m_clock;
-    ManualClock *m_movableClock = nullptr;
+    MovableClock *m_movableClock = nullptr;
     ResultSource &m_results;
     DataDir m_dataDir;
     ServerSettings m_settings;

@@ -19,19 +19,26 @@ public:
     qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
 };
 
-// A clock that stands still until told to move: the server runs on it when end-to-end tests
+// A clock that stands still until told to move: the server runs on one when end-to-end tests
 // drive its draw cycles in step with the client's virtual clock. It only ever moves forward,
 // as wall time does: moved back, a cycle whose draw already exists would run again.
-class ManualClock final : public Clock
+class MovableClock : public Clock
 {
 public:
     // The longest single step, so that one request cannot push every cycle out of reach.
     static constexpr qint64 MaxStepMs = 24LL * 60 * 60 * 1000;
 
+    // False, and no move, for a negative step or one above MaxStepMs.
+    virtual bool advance(qint64 ms) = 0;
+};
+
+// The movable clock of one server on its own.
+class ManualClock final : public MovableClock
+{
+public:
     explicit ManualClock(qint64 startMs) : m_ms(startMs) { }
     qint64 nowMs() const override { return m_ms; }
-    // False, and no move, for a negative step or one above MaxStepMs.
-    bool advance(qint64 ms)
+    bool advance(qint64 ms) override
     {
         if (ms < 0 || ms > MaxStepMs)
             return false;

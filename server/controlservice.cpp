@@ -70,15 +70,15 @@ std::optional<QJsonObject> ControlService::run(const QString &name, const QJsonO
     return (*action)(request);
 }
 
-void ControlService::addClockAction(ManualClock &clock, std::function<void()> moved)
+void ControlService::addClockAction(MovableClock &clock, std::function<void()> moved)
 {
     addAction(QStringLiteral("advance-clock"), [&clock, moved = std::move(moved)](const QJsonObject &request) {
         const QJsonValue ms = request.value(QStringLiteral("ms"));
         const double step = ms.toDouble(-1);
         // Range first: converting an out-of-range double to an integer is undefined.
-        if (!ms.isDouble() || !(step >= 0 && step <= double(ManualClock::MaxStepMs)) || step != std::floor(step)
+        if (!ms.isDouble() || !(step >= 0 && step <= double(MovableClock::MaxStepMs)) || step != std::floor(step)
             || !clock.advance(qint64(step)))
-            return error(QStringLiteral("ms must be a whole number from 0 to %1").arg(ManualClock::MaxStepMs));
+            return error(QStringLiteral("ms must be a whole number from 0 to %1").arg(MovableClock::MaxStepMs));
         // What is due at the new time happens before the answer, as it would have on the way.
         if (moved)
             moved();

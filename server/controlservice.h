@@ -10,7 +10,7 @@
 namespace arcade::server {
 
 class Clock;
-class ManualClock;
+class MovableClock;
 class HashPool;
 class PasswordHasher;
 class Store;
@@ -37,7 +37,7 @@ public:
 
     // "advance-clock" {"ms": N}: moves `clock` N milliseconds forward, runs `moved` and answers
     // its time as "now_ms". Only a server that runs on a manual clock has it.
-    void addClockAction(ManualClock &clock, std::function<void()> moved = {});
+    void addClockAction(MovableClock &clock, std::function<void()> moved = {});
 
     static QJsonObject ok(QJsonObject fields = {});
     static QJsonObject error(const QString &why);

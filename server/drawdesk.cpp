@@ -96,6 +96,10 @@ std::optional<Draw> DrawDesk::settle(const TimedGame &game, qint64 cycle, qint64
     const auto rule = m_rules.constFind(game.id);
     if (existing && rule == m_rules.constEnd())
         return existing;
+    // On a shared database one instance makes the draws and settles their tickets; the others
+    // show what it made, once it has.
+    if (!m_store.tryLead())
+        return existing;
 
     int result = 0;
     int bonus = 1;

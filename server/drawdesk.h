@@ -53,7 +53,8 @@ public:
     // ticket never waits on a draw that nobody happened to ask for.
     std::optional<Draw> settleClosed(const TimedGame &game, const CyclePosition &position);
     // The draw of one cycle of a game on a cycle of its own, stored with its tickets' wins
-    // unless it exists; the forced result goes into it if one waits.
+    // unless it exists; the forced result goes into it if one waits. On a shared database only
+    // the leading instance makes draws: elsewhere nothing until the leader has made it.
     std::optional<Draw> settle(const TimedGame &game, qint64 cycle, qint64 closedAtMs);
 
     // The draw of one cycle of a game that draws on its own schedule, settled now if it is not yet.

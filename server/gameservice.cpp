@@ -397,6 +397,15 @@ QJsonObject GameService::startGame(const Account &account, const FormFields &fie
     return reply;
 }
 
+void GameService::drawClosedCycles()
+{
+    const qint64 now = m_clock.nowMs();
+    for (const rules::GameEntry &entry : rules::gameCatalog()) {
+        if (const auto game = timedGame(entry.id))
+            m_draws.settleClosed(*game, cyclePosition(now, m_store.cycleOffset(game->id)));
+    }
+}
+
 void GameService::addStartGameHistory(QJsonObject &reply, const TimedGame &game, const CyclePosition &position)
 {
     // Results are drawn lazily: the draw that closed last is settled the first time someone asks.

@@ -68,6 +68,8 @@ public:
     void addGameEndpoint(const QString &path, const QString &gameId, GameHandler handler);
 
     DrawDesk &draws() { return m_draws; }
+    // Draws the cycle that closed last of every timed game, unless it is drawn already.
+    void drawClosedCycles();
     FaultDesk &faults() { return m_faults; }
 
     static QJsonObject expiredReply();

@@ -34,6 +34,7 @@ constexpr rr::BoardRules Board { rr::Layout::SingleZero, rr::PayoutTable::Fracti
 constexpr int MaxCatchUpCycles = 50;
 // The longest the service sleeps, so that idle notices and a clock that moved are seen soon.
 constexpr int MaxSleepMs = 1000;
+constexpr int OverdueRetryMs = 50;
 constexpr qint64 FirstPlayId = 1'000'000;
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -191,7 +192,10 @@ void LiveRouletteService::scheduleNext()
 {
     const qint64 due
         = m_cycle * LiveCycleTiming::CycleMs + (m_drawMade ? LiveCycleTiming::CycleMs : LiveCycleTiming::DrawMs);
-    m_timer->start(int(std::clamp<qint64>(due - m_clock.nowMs(), 1, MaxSleepMs)));
+    // A draw overdue (another instance makes it, or the store failed) is looked for again
+    // shortly rather than in a busy loop.
+    const qint64 wait = due - m_clock.nowMs();
+    m_timer->start(int(std::clamp<qint64>(wait, wait > 0 ? 1 : OverdueRetryMs, MaxSleepMs)));
 }
 
 void LiveRouletteService::makeDraw()

@@ -6,6 +6,7 @@
 #include "passwordhash.h"
 #include "resultsource.h"
 #include "serversettings.h"
+#include "sharedclock.h"
 #include "signalwatch.h"
 #include "store.h"
 
@@ -53,7 +54,7 @@ std::optional<QString> readSecretLine()
     return QString::fromStdString(line);
 }
 
-int runAdmin(const QString &dataDirPath, const QStringList &args)
+int runAdmin(const QString &dataDirPath, const QString &database, const QStringList &args)
 {
     // The control actions the commands reuse note each run; on a command line that is noise.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\narcade.server.control.info=false"));
@@ -66,7 +67,10 @@ int runAdmin(const QString &dataDirPath, const QStringList &args)
     }
     QString error;
     Store store;
-    if (!dataDir.createOwnerOnly(dataDir.databasePath(), &error) || !store.open(dataDir.databasePath(), &error)) {
+    const bool opened = database.isEmpty()
+        ? dataDir.createOwnerOnly(dataDir.databasePath(), &error) && store.open(dataDir.databasePath(), &error)
+        : store.open(database, &error);
+    if (!opened) {
         err << "arcade-server: cannot open the database: " << error << "\n";
         return 1;
     }
@@ -113,6 +117,11 @@ int main(int argc, char *argv[])
         QStringLiteral("For tests: game time starts at MS (epoch milliseconds) and moves only by the control "
                        "action advance-clock."),
         QStringLiteral("MS"));
+    const QCommandLineOption database(QStringLiteral("database"),
+        QStringLiteral("A PostgreSQL database that several instances may share, as postgresql://user@host:port/name "
+                       "(its password, if any, in PGPASSWORD or ~/.pgpass); without it the SQLite file in the "
+                       "data folder."),
+        QStringLiteral("URL"));
     const QCommandLineOption roulettePort(QStringLiteral("live-roulette-port"),
         QStringLiteral("Live roulette feed port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
     const QCommandLineOption threeWheelPort(QStringLiteral("three-wheel-port"),
@@ -120,7 +129,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption threeWheelBetPort(QStringLiteral("three-wheel-bet-port"),
         QStringLiteral("Three-wheel bet port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
     parser.addOptions(
-        { dataDir, listen, port, controlPort, manualClock, roulettePort, threeWheelPort, threeWheelBetPort });
+        { dataDir, listen, port, controlPort, manualClock, database, roulettePort, threeWheelPort, threeWheelBetPort });
     parser.addPositionalArgument(QStringLiteral("admin"), QStringLiteral("admin COMMAND ...: an operator command."));
     // The admin commands have options of their own.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
@@ -133,11 +142,12 @@ int main(int argc, char *argv[])
                 qPrintable(AdminCommands::usage()));
             return 2;
         }
-        return runAdmin(parser.value(dataDir), positional.mid(1));
+        return runAdmin(parser.value(dataDir), parser.value(database), positional.mid(1));
     }
 
     ServerOptions options;
     options.dataDir = parser.value(dataDir);
+    options.database = parser.value(database);
     bool portOk = false;
     bool controlOk = false;
     options.port = parser.value(port).toUShort(&portOk);
@@ -161,14 +171,27 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    if (!options.database.isEmpty() && !isDatabaseUrl(options.database)) {
+        std::fprintf(stderr, "arcade-server: --database takes postgresql://user@host:port/name\n");
+        return 2;
+    }
+
+    QString error;
     SystemClock systemClock;
-    ManualClock testClock(manualStart);
+    ManualClock ownClock(manualStart);
+    // Instances sharing a database share the moved clock too, through that database.
+    SharedManualClock sharedClock;
     const bool manual = parser.isSet(manualClock);
+    const bool shared = !options.database.isEmpty();
+    if (manual && shared && !sharedClock.open(options.database, manualStart, &error)) {
+        std::fprintf(stderr, "arcade-server: cannot open the shared clock: %s\n", qPrintable(error));
+        return 1;
+    }
+    MovableClock &testClock = shared ? static_cast<MovableClock &>(sharedClock) : ownClock;
     StrongRandomSource results;
     ArcadeServer server(options, manual ? static_cast<const Clock &>(testClock) : systemClock, results);
     if (manual)
         server.letControlMoveClock(testClock);
-    QString error;
     if (!server.start(&error)) {
         std::fprintf(stderr, "arcade-server: %s\n", qPrintable(error));
         return 1;

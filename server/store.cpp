@@ -630,8 +630,9 @@ StoreResult<LedgerCheck> Store::ledgerCheck(qint64 userId)
 QList<LedgerRow> Store::ledgerRows(qint64 userId, int limit)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT id, delta_cents, cause, reference, balance_after_cents, created_ms FROM "
-                             "(SELECT * FROM ledger WHERE user_id = :user ORDER BY id DESC LIMIT :limit) AS latest ORDER BY id"));
+    q.prepare(QStringLiteral(
+        "SELECT id, delta_cents, cause, reference, balance_after_cents, created_ms FROM "
+        "(SELECT * FROM ledger WHERE user_id = :user ORDER BY id DESC LIMIT :limit) AS latest ORDER BY id"));
     q.bindValue(QStringLiteral(":user"), userId);
     q.bindValue(QStringLiteral(":limit"), limit);
     QList<LedgerRow> rows;
@@ -731,11 +732,16 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
     Transaction tx(*this);
     if (!tx.isOpen())
         return StoreResult<qint64>::fail(QStringLiteral("database busy"));
+    // An open stake on a draw already made would know its result. Under the writers' lock no
+    // instance can make the draw between this look and the ticket.
+    if (!win && drawFor(gameId, cycle))
+        return StoreResult<qint64>::fail(QStringLiteral("draw already made"));
 
     QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("INSERT INTO tickets (user_id, game_id, cycle, bet_values, total_bet_cents, "
-                                  "win_cents, client_wins, created_ms) "
-                                  "VALUES (:user, :game, :cycle, :bets, :total, :win, :clientWins, :now) RETURNING id"));
+    insert.prepare(
+        QStringLiteral("INSERT INTO tickets (user_id, game_id, cycle, bet_values, total_bet_cents, "
+                       "win_cents, client_wins, created_ms) "
+                       "VALUES (:user, :game, :cycle, :bets, :total, :win, :clientWins, :now) RETURNING id"));
     insert.bindValue(QStringLiteral(":user"), userId);
     insert.bindValue(QStringLiteral(":game"), gameId);
     insert.bindValue(QStringLiteral(":cycle"), cycle);

@@ -166,9 +166,10 @@ void ThreeWheelService::poll()
     const Position now = position(m_clock.nowMs());
     // A clock moved past whole cycles still makes each draw that holds tickets, oldest first.
     const qint64 lastDue = now.secondsIn >= CountdownSeconds ? now.cycle : now.cycle - 1;
-    for (qint64 cycle = std::max(m_drawn + 1, lastDue - 1); cycle <= lastDue; ++cycle)
-        draw(cycle);
-    m_drawn = std::max(m_drawn, lastDue);
+    // A draw not there yet (another instance makes it, or the store failed) is looked for again
+    // on the next poll.
+    for (qint64 cycle = std::max(m_drawn + 1, lastDue - 1); cycle <= lastDue && draw(cycle); ++cycle)
+        m_drawn = cycle;
     if (now.cycle > m_started && now.secondsIn < CountdownSeconds)
         startCountdown(now.cycle);
 }
@@ -210,12 +211,12 @@ void ThreeWheelService::startCountdown(qint64 cycle)
         m_feed->broadcast(message);
 }
 
-void ThreeWheelService::draw(qint64 cycle)
+bool ThreeWheelService::draw(qint64 cycle)
 {
     const qint64 closedAtMs = (cycle * PeriodSeconds + CountdownSeconds) * 1000;
     const auto drawn = m_draws.settleCycle(threeWheelGame(), cycle, closedAtMs);
     if (!drawn)
-        return;
+        return false;
     // The wins are booked at once: the next prestart's balance already holds them.
     const QSet<qint64> bettors = m_bettors.take(cycle);
     for (qint64 account : bettors) {
@@ -224,7 +225,7 @@ void ThreeWheelService::draw(qint64 cycle)
             qCWarning(lcThreeWheel) << "could not book the win of draw" << cycle << taken.error;
     }
     if (!m_feed)
-        return;
+        return true;
     for (auto it = m_players.cbegin(); it != m_players.cend(); ++it) {
         const auto ticket = m_store.ticketFor(it.value(), GameId, cycle);
         const double win = ticket && ticket->win ? toPoints(*ticket->win) : 0;
@@ -236,6 +237,7 @@ void ThreeWheelService::draw(qint64 cycle)
         addResults(message, cycle + 1);
         m_feed->send(it.key(), message);
     }
+    return true;
 }
 
 GameReply ThreeWheelService::prestart(const Account &account)

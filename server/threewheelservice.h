@@ -58,7 +58,8 @@ public:
 
 private:
     void startCountdown(qint64 cycle);
-    void draw(qint64 cycle);
+    // False when the draw is not there yet.
+    bool draw(qint64 cycle);
     void addResults(QJsonObject &message, qint64 beforeCycle);
     QJsonObject initialStart();
 

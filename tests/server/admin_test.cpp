@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_demo = makeAccount(QStringLiteral("QXdemo"), 100, QStringLiteral("old-secret"));
         m_guest = makeAccount(QStringLiteral("QXguest"), 10);
     }
@@ -69,7 +71,8 @@ protected:
     {
         QStringList all;
         for (const char *table : { "accounts", "ledger", "pending_credits", "games", "spin_settings" })
-            all << QString::fromLatin1(table) << peek(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)));
+            all << QString::fromLatin1(table)
+                << peek(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)));
         return all;
     }
 

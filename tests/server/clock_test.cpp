@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_user = makeAccount(QStringLiteral("QXdemo"), 100, QStringLiteral("demo1234"));
         m_control.addClockAction(m_time);
         m_token = m_games

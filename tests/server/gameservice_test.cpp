@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_settings.tokenLifetimeSeconds = 3600;
         m_demo = makeAccount(QStringLiteral("QXdemo"), 5000, QStringLiteral("demo1234"));
         m_other = makeAccount(QStringLiteral("QXother"), 10, QStringLiteral("other1234"));

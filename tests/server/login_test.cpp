@@ -94,6 +94,8 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         makeAccount(QStringLiteral("QXdemo"), 5000, QStringLiteral("demo1234"));
     }
     QJsonObject login(const QString &user, const QString &password, const QHostAddress &peer)

@@ -54,6 +54,8 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_settings.tokenLifetimeSeconds = 24 * 3600;
         m_games.draws().addControlActions(m_control);
         m_demo = makeAccount(QStringLiteral("QXdemo"), 5000, QStringLiteral("demo1234"));

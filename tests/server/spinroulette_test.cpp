@@ -61,6 +61,8 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_settings.tokenLifetimeSeconds = 24 * 3600;
         m_spin.addControlActions(m_control);
         m_demo = makeAccount(QStringLiteral("QXdemo"), 100, QStringLiteral("demo1234"));
