@@ -121,6 +121,8 @@ bool ArcadeServer::start(QString *error)
     m_threeWheel = std::make_unique<ThreeWheelService>(*m_games, m_store, m_clock, m_games->draws());
     if (m_movableClock)
         m_control->addClockAction(*m_movableClock, [this] {
+            if (m_store.isShared())
+                leadDraws();
             if (m_liveRoulette)
                 m_liveRoulette->poll();
             m_threeWheel->poll();

@@ -86,6 +86,8 @@ bool ReferenceServer::launch(quint16 port, quint16 controlPort)
             QString::number(m_clockMs), QStringLiteral("--live-roulette-port"), QString::number(m_liveRouletteFeedPort),
             QStringLiteral("--three-wheel-port"), QString::number(m_threeWheelFeedPort),
             QStringLiteral("--three-wheel-bet-port"), QString::number(m_threeWheelBetPort) });
+    if (!m_database.isEmpty())
+        m_process.setArguments(m_process.arguments() << QStringLiteral("--database") << m_database);
     if (m_logEverything) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
@@ -143,6 +145,15 @@ void ReferenceServer::stop()
     m_process.waitForFinished(2000);
     if (m_logEverything)
         m_log += m_process.readAllStandardError();
+}
+
+void ReferenceServer::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_process.kill();
+    m_process.waitForFinished(5000);
 }
 
 QUrl ReferenceServer::baseUrl() const

@@ -21,6 +21,9 @@ public:
     ReferenceServer();
     ~ReferenceServer();
 
+    // From the next start on: the PostgreSQL database at `url` instead of the data folder's
+    // SQLite file, shared with whichever other server uses it (and so is its moved clock).
+    void useDatabase(const QString &url) { m_database = url; }
     bool start();
     // From the next start on: every category at debug level (QT_LOGGING_RULES=*.debug=true),
     // the server's log kept in log() instead of passed on.
@@ -28,6 +31,8 @@ public:
     QByteArray log() const { return m_log; }
     QString controlSecret() const { return m_secret; }
     void stop();
+    // Ends the process at once, as a crash would: nothing is shut down in order.
+    void kill();
     // Starts again after stop() on the same data folder and the same two ports.
     bool restart();
     // Puts the server certificate and key of another certificate folder (DIR/tls of the
@@ -65,6 +70,7 @@ private:
     quint16 m_threeWheelBetPort = 0;
     QString m_secret;
     bool m_logEverything = false;
+    QString m_database;
     QByteArray m_log;
 };
 
