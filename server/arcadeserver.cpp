@@ -131,6 +131,7 @@ bool ArcadeServer::start(QString *error)
     m_rouletteTables = std::make_unique<RouletteTableService>(*m_games, m_store, m_clock);
     m_spinRoulette = std::make_unique<SpinRouletteService>(*m_games, m_store, m_clock);
     m_spinRoulette->addControlActions(*m_control);
+    m_roundRecall = std::make_unique<RoundRecall>(*m_games, m_store, m_clock);
     m_gameRouter = std::make_unique<GameRouter>(*m_games, m_dataDir.gamebuildPath());
     m_controlRouter = std::make_unique<ControlRouter>(*m_control, m_controlSecret);
 

@@ -6,6 +6,7 @@
 #include "numberwheelservice.h"
 #include "passwordhash.h"
 #include "roulettetableservice.h"
+#include "roundrecall.h"
 #include "routes.h"
 #include "serversettings.h"
 #include "spinrouletteservice.h"
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<RouletteTableService> m_rouletteTables;
     std::unique_ptr<SpinRouletteService> m_spinRoulette;
     std::unique_ptr<ThreeWheelService> m_threeWheel;
+    std::unique_ptr<RoundRecall> m_roundRecall;
     HttpFront *m_threeWheelBets = nullptr;
     quint16 m_threeWheelBetPort = 0;
     std::unique_ptr<GameRouter> m_gameRouter;
