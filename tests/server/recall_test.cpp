@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <initializer_list>
 
 namespace arcade::server::test {
 
@@ -44,6 +45,8 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_settings.tokenLifetimeSeconds = 24 * 3600;
         m_games.draws().addControlActions(m_control);
         m_player = makeAccount(QStringLiteral("QXdemo"), OpeningBalance, QStringLiteral("demo1234"));
@@ -274,14 +277,14 @@ TEST_P(RecallRounds, ListsOnlyTheLatestTenNewestFirst)
 
 TEST_P(RecallRounds, NeverShowsAnotherPlayersRounds)
 {
-    const qint64 cycle = runningCycle(game()) - 3;
-    for (int i = 0; i < 3; ++i) {
-        playRound(m_other, game(), cycle + i, 4, 50);
-        if (i < 2)
-            playRound(m_player, game(), cycle + i, 4, 2);
-    }
-    // The other player's latest round is newer than any of the player's, so a list of everyone's
-    // would begin with it.
+    // A draw takes no stakes once made, so each round here is one player's cycle of its own. The
+    // other player's latest round is newer than any of the player's, so a list of everyone's would
+    // begin with it.
+    const qint64 cycle = runningCycle(game()) - 5;
+    const std::initializer_list<qint64> players { m_other, m_other, m_player, m_player, m_other };
+    qint64 played = cycle;
+    for (const qint64 user : players)
+        playRound(user, game(), played++, 4, user == m_player ? 2 : 50);
     const QJsonArray rows = rounds(game());
     ASSERT_EQ(rows.size(), 2);
     for (const QJsonValue &row : rows)
