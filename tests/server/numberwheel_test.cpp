@@ -1,9 +1,6 @@
-#include "controlservice.h"
 #include "gamecatalog.h"
-#include "gameservice.h"
+#include "gameportfixture.h"
 #include "numberwheelservice.h"
-#include "serversettings.h"
-#include "support.h"
 
 #include "net/GameEndpoints.h"
 
@@ -48,12 +45,12 @@ QString boardText(const QJsonArray &values)
 
 // The wheel with its game service, draws and control actions on a fresh database, at second 20 of
 // a cycle (where the fake clock starts).
-class NumberWheelFixture : public StoreFixture
+class NumberWheelFixture : public GamePortFixture
 {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
+        GamePortFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         m_settings.tokenLifetimeSeconds = 24 * 3600;
@@ -64,18 +61,6 @@ protected:
         ASSERT_EQ(elapsed(), 20);
     }
 
-    QString loginToken(const QString &user, const QString &password)
-    {
-        return m_games
-            .handle(QStringLiteral("/game/gamelogin"), {},
-                { { QStringLiteral("username"), user }, { QStringLiteral("password"), password } })
-            .value(QStringLiteral("api_token"))
-            .toString();
-    }
-    QJsonObject control(const QString &action, const QJsonObject &request)
-    {
-        return m_control.run(action, request).value_or(QJsonObject {});
-    }
     int elapsed() { return cyclePosition(m_clock.nowMs(), m_store.cycleOffset(Wheel)).elapsed; }
     qint64 cycle() { return cyclePosition(m_clock.nowMs(), m_store.cycleOffset(Wheel)).cycle; }
     void atSecond(int seconds)
@@ -152,10 +137,6 @@ protected:
         return std::get<StartGameAccepted>(*read);
     }
 
-    ServerSettings m_settings;
-    FixedResults m_results;
-    GameService m_games { m_store, m_clock, m_results, m_settings, m_hasher };
-    ControlService m_control { m_store, m_clock, m_settings, m_hasher };
     NumberWheelService m_wheel { m_games, m_store, m_clock };
     qint64 m_demo = 0;
     QString m_token;

@@ -1,12 +1,9 @@
-#include "controlservice.h"
 #include "gamecatalog.h"
-#include "gameservice.h"
+#include "gameportfixture.h"
 #include "numberwheelservice.h"
 #include "roulettetableservice.h"
 #include "roundrecall.h"
 #include "serverharness.h"
-#include "serversettings.h"
-#include "support.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -35,7 +32,7 @@ QString localTime(qint64 ms)
 
 // Every game of the catalogue, with the wheel and tables on the real services so that a recall
 // settles their draws as the game port does.
-class RecallFixture : public StoreFixture
+class RecallFixture : public GamePortFixture
 {
 protected:
     static constexpr double OpeningBalance = 5000;
@@ -44,7 +41,7 @@ protected:
 
     void SetUp() override
     {
-        StoreFixture::SetUp();
+        GamePortFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         m_settings.tokenLifetimeSeconds = 24 * 3600;
@@ -55,19 +52,6 @@ protected:
         m_otherToken = loginToken(QStringLiteral("QXother"), QStringLiteral("other1234"));
         ASSERT_FALSE(m_token.isEmpty());
         ASSERT_FALSE(m_otherToken.isEmpty());
-    }
-
-    QString loginToken(const QString &user, const QString &password)
-    {
-        return m_games
-            .handle(QStringLiteral("/game/gamelogin"), {},
-                { { QStringLiteral("username"), user }, { QStringLiteral("password"), password } })
-            .value(QStringLiteral("api_token"))
-            .toString();
-    }
-    QJsonObject control(const QString &action, const QJsonObject &request)
-    {
-        return m_control.run(action, request).value_or(QJsonObject {});
     }
 
     QJsonObject recall(const QString &gameId, const QString &token)
@@ -139,10 +123,6 @@ protected:
         return toPoints(check.value->balance);
     }
 
-    ServerSettings m_settings;
-    FixedResults m_results;
-    GameService m_games { m_store, m_clock, m_results, m_settings, m_hasher };
-    ControlService m_control { m_store, m_clock, m_settings, m_hasher };
     NumberWheelService m_wheel { m_games, m_store, m_clock };
     RouletteTableService m_tables { m_games, m_store, m_clock };
     RoundRecall m_recall { m_games, m_store, m_clock };

@@ -1,10 +1,7 @@
-#include "controlservice.h"
 #include "gamecatalog.h"
-#include "gameservice.h"
+#include "gameportfixture.h"
 #include "roulettetableservice.h"
 #include "serverharness.h"
-#include "serversettings.h"
-#include "support.h"
 
 #include "net/GameEndpoints.h"
 #include "rules/RouletteRules.h"
@@ -107,12 +104,12 @@ private:
 
 // Both tables with the game service, draws and control actions on a fresh database, at second 20
 // of a cycle (where the fake clock starts).
-class RouletteTableFixture : public StoreFixture
+class RouletteTableFixture : public GamePortFixture
 {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
+        GamePortFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         m_settings.tokenLifetimeSeconds = 24 * 3600;
@@ -127,18 +124,6 @@ protected:
 
     static constexpr int NumberNobodyStakes = 11;
 
-    QString loginToken(const QString &user, const QString &password)
-    {
-        return m_games
-            .handle(QStringLiteral("/game/gamelogin"), {},
-                { { QStringLiteral("username"), user }, { QStringLiteral("password"), password } })
-            .value(QStringLiteral("api_token"))
-            .toString();
-    }
-    QJsonObject control(const QString &action, const QJsonObject &request)
-    {
-        return m_control.run(action, request).value_or(QJsonObject {});
-    }
     CyclePosition position(const QString &table) { return cyclePosition(m_clock.nowMs(), m_store.cycleOffset(table)); }
     int elapsed(const QString &table) { return position(table).elapsed; }
     qint64 cycle(const QString &table) { return position(table).cycle; }
@@ -238,10 +223,6 @@ protected:
         return std::get<WinBooked>(*read);
     }
 
-    ServerSettings m_settings;
-    FixedResults m_results;
-    GameService m_games { m_store, m_clock, m_results, m_settings, m_hasher };
-    ControlService m_control { m_store, m_clock, m_settings, m_hasher };
     RouletteTableService m_tables { m_games, m_store, m_clock };
     qint64 m_demo = 0;
     QString m_token;

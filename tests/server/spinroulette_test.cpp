@@ -1,8 +1,5 @@
-#include "controlservice.h"
-#include "gameservice.h"
-#include "serversettings.h"
+#include "gameportfixture.h"
 #include "spinrouletteservice.h"
-#include "support.h"
 
 #include "net/GameEndpoints.h"
 #include "rules/RouletteRules.h"
@@ -55,12 +52,12 @@ struct Report {
     std::optional<QString> playId; // the one the player holds
 };
 
-class SpinRouletteFixture : public StoreFixture
+class SpinRouletteFixture : public GamePortFixture
 {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
+        GamePortFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         m_settings.tokenLifetimeSeconds = 24 * 3600;
@@ -71,18 +68,6 @@ protected:
         ASSERT_FALSE(m_token.isEmpty());
     }
 
-    QString loginToken(const QString &user)
-    {
-        return m_games
-            .handle(QStringLiteral("/game/gamelogin"), {},
-                { { QStringLiteral("username"), user }, { QStringLiteral("password"), QStringLiteral("demo1234") } })
-            .value(QStringLiteral("api_token"))
-            .toString();
-    }
-    QJsonObject control(const QString &action, const QJsonObject &request)
-    {
-        return m_control.run(action, request).value_or(QJsonObject {});
-    }
     bool setSetting(const QJsonObject &request)
     {
         QJsonObject full = request;
@@ -124,10 +109,6 @@ protected:
         return check.value(QStringLiteral("balance")).toDouble();
     }
 
-    ServerSettings m_settings;
-    FixedResults m_results;
-    GameService m_games { m_store, m_clock, m_results, m_settings, m_hasher };
-    ControlService m_control { m_store, m_clock, m_settings, m_hasher };
     SpinRouletteService m_spin { m_games, m_store, m_clock };
     qint64 m_demo = 0;
     qint64 m_other = 0;
