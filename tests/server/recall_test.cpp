@@ -424,6 +424,20 @@ TEST_F(RecallFixture, AnExpiredTokenGetsTheGamesExpiredReply)
         EXPECT_EQ(recall(QString::fromStdString(game), m_token), GameService::expiredGameReply()) << game;
 }
 
+TEST_F(RecallFixture, AStoreThatCannotBeReadAnswersBusyAndNoRounds)
+{
+    for (const std::string &game : AllGames) {
+        const QString id = QString::fromStdString(game);
+        playRound(m_player, id, runningCycle(id) - 1, 4, 2);
+    }
+    ASSERT_TRUE(execBehindTheStore(m_database, QStringLiteral("DROP TABLE ledger")));
+    for (const std::string &game : AllGames) {
+        const QJsonObject reply = recall(QString::fromStdString(game), m_token);
+        EXPECT_EQ(reply.value(QStringLiteral("status")), QJsonValue(false)) << game;
+        EXPECT_FALSE(reply.contains(QStringLiteral("rounds"))) << game;
+    }
+}
+
 // --- On the game port ---------------------------------------------------------------------------
 
 TEST(RecallWire, TheServerAnswersRecallOnItsGamePort)
