@@ -42,9 +42,14 @@ bool SharedManualClock::open(const QString &location, qint64 startMs, QString *e
     }
     m_read = std::make_unique<QSqlQuery>(m_db);
     m_read->prepare(QStringLiteral("SELECT now_ms FROM manual_clock WHERE id = 1"));
-    m_lastMs = startMs;
-    nowMs();
-    return true;
+    // The time the first instance started, not this one's start: a joining instance follows it.
+    const bool read = m_read->exec() && m_read->next();
+    if (read)
+        m_lastMs = m_read->value(0).toLongLong();
+    else if (error)
+        *error = m_read->lastError().text();
+    m_read->finish();
+    return read;
 }
 
 qint64 SharedManualClock::nowMs() const

@@ -2,6 +2,7 @@
 #include "controlservice.h"
 #include "gameservice.h"
 #include "serversettings.h"
+#include "sharedclock.h"
 #include "support.h"
 
 #include <QJsonObject>
@@ -82,6 +83,38 @@ TEST_F(ManualClockTest, ServerOnTheSystemClockHasNoSuchAction)
 {
     ControlService control { m_store, m_time, m_settings, m_hasher };
     EXPECT_FALSE(control.hasAction(QStringLiteral("advance-clock")));
+}
+
+// Instances on one database share the moved clock: the first to open it sets the start, a move
+// through one is seen by all, and the same steps are refused as on a clock of one's own.
+class SharedManualClockTest : public StoreFixture
+{
+protected:
+    static constexpr qint64 Start = 1'700'000'040'000;
+};
+
+TEST_F(SharedManualClockTest, AMoveThroughOneInstanceIsSeenByTheOther)
+{
+    SharedManualClock first, second;
+    QString error;
+    ASSERT_TRUE(first.open(m_database.location(), Start, &error)) << error.toStdString();
+    ASSERT_TRUE(second.open(m_database.location(), Start + 999'000, &error)) << error.toStdString();
+    EXPECT_EQ(second.nowMs(), Start);
+
+    ASSERT_TRUE(second.advance(MovableClock::MaxStepMs));
+    EXPECT_EQ(first.nowMs(), Start + MovableClock::MaxStepMs);
+    for (const qint64 refused : { qint64(-1), MovableClock::MaxStepMs + 1 })
+        EXPECT_FALSE(first.advance(refused)) << refused;
+    EXPECT_EQ(second.nowMs(), Start + MovableClock::MaxStepMs);
+}
+
+TEST_F(SharedManualClockTest, AClockThatCannotOpenItsDatabaseSaysWhyAndNeverMoves)
+{
+    SharedManualClock clock;
+    QString error;
+    EXPECT_FALSE(clock.open(QStringLiteral("postgresql://arcade@127.0.0.1:1/none"), Start, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(clock.advance(1000));
 }
 
 } // namespace
