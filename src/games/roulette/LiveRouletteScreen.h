@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/common/RoundRecall.h"
 #include "games/roulette/LiveRouletteView.h"
 #include "games/roulette/RouletteBoardElements.h"
 #include "games/roulette/RouletteHistoryStrip.h"
@@ -58,6 +59,7 @@ public:
 
     RouletteWheel &wheel() { return m_wheel; }
     RouletteBoardElements &boardElements() { return m_board; }
+    RoundRecall &recall() { return m_recall; }
 
 private:
     bool showing() const;
@@ -79,4 +81,5 @@ private:
     // The chip graphics on their way to the collection point, by spot.
     QHash<int, QPointer<Element>> m_sliding;
     RouletteBoardElements m_board;
+    RoundRecall m_recall;
 };

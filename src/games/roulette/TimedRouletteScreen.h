@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/common/RoundRecall.h"
 #include "games/roulette/RouletteBoardElements.h"
 #include "games/roulette/RouletteHistoryStrip.h"
 #include "games/roulette/RoulettePanels.h"
@@ -44,6 +45,7 @@ public:
     void stopAnimations() override;
 
     RouletteWheel &wheel() { return m_wheel; }
+    RoundRecall &recall() { return m_recall; }
 
 private:
     bool showing() const;
@@ -64,4 +66,5 @@ private:
     QPointer<Element> m_countdownText, m_infoText, m_message, m_userName, m_version;
     QPointer<Element> m_win;
     RouletteBoardElements m_board;
+    RoundRecall m_recall;
 };
