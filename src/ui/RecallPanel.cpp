@@ -23,14 +23,14 @@ constexpr qreal RowsTop = 98;
 constexpr qreal RowGap = 2;
 constexpr qreal CloseSize = 46;
 // Room a cell leaves at each side of its text.
-constexpr qreal CellPadding = 5;
+constexpr qreal CellPadding = 4;
 constexpr int CellPixels = 16;
 constexpr int TimePixels = 13;
 constexpr int HeaderPixels = 13;
 constexpr int TitlePixels = 26;
 constexpr int NotePixels = 20;
 // The share of the rows' width each column takes, in the column order.
-constexpr std::array<qreal, Columns> ColumnShares { 0.19, 0.21, 0.14, 0.12, 0.15, 0.19 };
+constexpr std::array<qreal, Columns> ColumnShares { 0.16, 0.22, 0.15, 0.12, 0.15, 0.20 };
 
 const QColor Cream(0xfd, 0xf6, 0xe3);
 const QColor Dim(0xd8, 0xc0, 0x9a);
@@ -99,7 +99,7 @@ ElementPainter headerLook(const std::array<QRectF, Columns> &cells)
         for (int c = 0; c < Columns; ++c) {
             const QString title = QString::fromLatin1(ColumnTitles[c]);
             const QRectF cell(cells[c].left(), 0, cells[c].width(), r.height());
-            p.setFont(kit::fittedFont(title, HeaderPixels, cell.width() - 2 * CellPadding));
+            p.setFont(kit::fittedFont(title, HeaderPixels, cell.width() - 4));
             shadowedText(p, cell, Qt::AlignCenter | Qt::TextSingleLine, title, kit::GoldLight);
         }
     };
@@ -262,6 +262,7 @@ void Panel::open()
         return;
     clearRows();
     m_header->setVisible(true);
+    showNote(LoadingText);
     m_panel->setVisible(true);
 }
 

@@ -22,6 +22,7 @@ inline constexpr int Columns = 6;
 inline const QString Title = QStringLiteral("ROUND RECALL");
 inline const QString FailureText = QStringLiteral("Recall is not available right now.");
 inline const QString NoRoundsText = QStringLiteral("No round was played yet.");
+inline const QString LoadingText = QStringLiteral("Looking up your rounds...");
 // What the result column shows for a round still under way.
 inline const QString OpenText = QStringLiteral("open");
 
@@ -35,7 +36,7 @@ inline constexpr int WinColumn = 4;
 
 // The recall button beside a close button: the close button's round look, a little smaller.
 inline constexpr qreal ButtonSize = 56;
-// Every screen gives the panel this height; its width may differ.
+// The panel's height on most screens; its rows share whatever height a screen gives it.
 inline constexpr qreal PanelHeight = 470;
 // Above a table's popups and sliding chips, below its rules, history and alert panels.
 inline constexpr qreal PanelZ = 80;
@@ -77,7 +78,7 @@ public:
     // `closePressed` runs when its close button is clicked; the owner decides to close.
     Panel(const QString &name, const QRectF &where, QGraphicsItem *layer, std::function<void()> closePressed);
 
-    // Shows the panel with its header and no rows: the rounds are on their way.
+    // Shows the panel with its header and a note that the rounds are on their way.
     void open();
     void close();
     bool isOpen() const;

@@ -67,14 +67,30 @@ void RoundRecall::onReply(int request, const ApiOutcome &outcome)
     m_panel->showLines(lines);
 }
 
-QString recallPoints(double points)
+namespace {
+
+// At most two decimals, without trailing zeros.
+QString twoDecimals(double value)
 {
-    QString text = QString::number(std::round(points * 100) / 100, 'f', 2);
+    QString text = QString::number(std::round(value * 100) / 100, 'f', 2);
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+} // namespace
+
+QString recallPoints(double points)
+{
+    // Millions and more as the chips write thousands, so every amount fits its column.
+    const double magnitude = std::fabs(std::round(points * 100) / 100);
+    if (magnitude >= 1e9)
+        return twoDecimals(points / 1e9) + QLatin1Char('B');
+    if (magnitude >= 1e6)
+        return twoDecimals(points / 1e6) + QLatin1Char('M');
+    return twoDecimals(points);
 }
 
 recall::Line recallLine(const RecalledRound &round)

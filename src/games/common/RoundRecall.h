@@ -52,5 +52,6 @@ private:
 // A recalled round as the panel writes it: amounts with at most two decimals, "open" for a
 // round still under way.
 recall::Line recallLine(const RecalledRound &round);
-// Points with at most two decimals and no trailing zeros: "150", "12.5", "-3.25".
+// Points with at most two decimals and no trailing zeros: "150", "12.5", "-3.25"; from a
+// million on in millions or billions: "12.35M", "1000B".
 QString recallPoints(double points);

@@ -15,7 +15,7 @@ namespace room = roulette::room;
 const QRectF CloseButton(1200, 12, 64, 64);
 const QRectF RecallButton(1136, 16, recall::ButtonSize, recall::ButtonSize);
 // Over the wheel and the history, clear of the board.
-const QRectF RecallPanel(16, 110, 600, recall::PanelHeight);
+const QRectF RecallPanel(16, 110, 616, recall::PanelHeight);
 const QRectF LobbyButton(1124, 98, 140, 46);
 const QRectF ClockDial(1048, 4, 80, 80);
 const QRectF TimerText(820, 14, 220, 44);

@@ -30,9 +30,9 @@ const QRectF CloseButton(1204, 6, 64, 64);
 const QRectF RecallButton(1140, 10, recall::ButtonSize, recall::ButtonSize);
 // The title and the lobby button make room for the recall button.
 const QRectF Title(764, 14, 250, 52);
-const QRectF LobbyButton(1022, 18, 110, 42);
-// Over the wheels and the single-digit bets, clear of the two grids.
-const QRectF RecallPanel(10, 80, 520, recall::PanelHeight);
+const QRectF LobbyButton(1030, 18, 102, 42);
+// Over the whole column of wheels and single-digit bets, clear of the two grids.
+const QRectF RecallPanel(10, 80, 520, 540);
 const QRectF ErrorBox(400, 240, 480, 200);
 const QRectF SlowNetwork(420, 660, 440, 36);
 const QRectF Balance(20, 632, 230, 70);
