@@ -22,15 +22,13 @@ constexpr qreal HeaderHeight = 28;
 constexpr qreal RowsTop = 98;
 constexpr qreal RowGap = 2;
 constexpr qreal CloseSize = 46;
-// Room a cell leaves at each side of its text.
-constexpr qreal CellPadding = 4;
 constexpr int CellPixels = 16;
 constexpr int TimePixels = 13;
 constexpr int HeaderPixels = 13;
 constexpr int TitlePixels = 26;
 constexpr int NotePixels = 20;
 // The share of the rows' width each column takes, in the column order.
-constexpr std::array<qreal, Columns> ColumnShares { 0.16, 0.22, 0.15, 0.12, 0.15, 0.20 };
+constexpr std::array<qreal, Columns> ColumnShares { 0.16, 0.23, 0.14, 0.12, 0.15, 0.20 };
 
 const QColor Cream(0xfd, 0xf6, 0xe3);
 const QColor Dim(0xd8, 0xc0, 0x9a);
@@ -99,7 +97,7 @@ ElementPainter headerLook(const std::array<QRectF, Columns> &cells)
         for (int c = 0; c < Columns; ++c) {
             const QString title = QString::fromLatin1(ColumnTitles[c]);
             const QRectF cell(cells[c].left(), 0, cells[c].width(), r.height());
-            p.setFont(kit::fittedFont(title, HeaderPixels, cell.width() - 4));
+            p.setFont(headerFont(title, cell.width()));
             shadowedText(p, cell, Qt::AlignCenter | Qt::TextSingleLine, title, kit::GoldLight);
         }
     };
@@ -209,6 +207,11 @@ QFont cellFont(int column, const QString &text, qreal width)
     if (font.pixelSize() < MinimumPixels)
         font.setPixelSize(MinimumPixels);
     return font;
+}
+
+QFont headerFont(const QString &title, qreal width)
+{
+    return kit::fittedFont(title, HeaderPixels, width - 4);
 }
 
 QStringList timeLines(const QString &time)

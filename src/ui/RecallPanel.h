@@ -42,6 +42,8 @@ inline constexpr qreal PanelHeight = 470;
 inline constexpr qreal PanelZ = 80;
 // The smallest type a cell shrinks to; the longest texts the reader keeps still fit above it.
 inline constexpr int MinimumPixels = 9;
+// Room a cell leaves at each side of its text.
+inline constexpr qreal CellPadding = 4;
 
 // One round as text in the column order: time, round, stake, result, win, balance.
 struct Line {
@@ -65,6 +67,8 @@ struct Layout {
 // smaller until the text fits on one line, never below MinimumPixels. The time column writes
 // the date and the clock time on two lines; `text` is one of them.
 QFont cellFont(int column, const QString &text, qreal width);
+// The type of a column's title in the header, over a column of `width`.
+QFont headerFont(const QString &title, qreal width);
 // The time column's two lines: the date over the clock time, split at the first space.
 QStringList timeLines(const QString &time);
 
