@@ -275,12 +275,15 @@ TEST_F(RecallPanelTest, ShowsTheRoundsNewestFirstWithOpenForTheRoundUnderWay)
         { "2027-01-02 13:04:00", "20270102-0784", "20", "7", "180", "1000" },
         { "2027-01-02 13:03:00", "20270102-0783", "12.5", "3", "0", "840" },
     };
-    for (int r = 0; r < 3; ++r)
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_TRUE(part(QStringLiteral("row%1").arg(r))->isVisible()) << "row " << r;
         for (int c = 0; c < recall::Columns; ++c)
             EXPECT_EQ(cell(r, recall::ColumnKeys[c]), expected[r][c]) << "row " << r << " " << recall::ColumnKeys[c];
+    }
     EXPECT_EQ(part(QStringLiteral("row0"))->visualState(), look::Active) << "the open round is lit";
     EXPECT_EQ(part(QStringLiteral("row1"))->visualState(), look::Rest);
     EXPECT_EQ(part(QStringLiteral("row1.win"))->visualState(), look::Active) << "a win is lit";
+    EXPECT_EQ(part(QStringLiteral("row2.win"))->visualState(), look::Rest) << "no win, nothing lit";
     EXPECT_FALSE(part(QStringLiteral("row3"))->isVisible());
     EXPECT_FALSE(part(QStringLiteral("note"))->isVisible());
     EXPECT_TRUE(part(QStringLiteral("header"))->isVisible());
@@ -391,11 +394,26 @@ TEST(RecallPoints, TwoDecimalsAtMostAndMillionsShortened)
         { 999999.999, "1M" },
         { 1234567, "1.23M" },
         { -987654321, "-987.65M" },
+        { 1e9, "1B" },
         { 1e12, "1000B" },
         { -999999999999.99, "-1000B" },
     };
     for (const auto &[points, text] : cases)
         EXPECT_EQ(recallPoints(points), QString::fromLatin1(text)) << points;
+}
+
+// The time column writes the date over the clock time; a time of another form stays on one line.
+TEST(RecallTimeLines, TheDateOverTheClockTime)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        { "2027-01-02 13:05:00", { "2027-01-02", "13:05:00" } },
+        { "13:05:00", { "13:05:00" } },
+        { " 13:05:00", { " 13:05:00" } },
+        { "2027-01-02 ", { "2027-01-02 " } },
+        { "", { "" } },
+    };
+    for (const auto &[time, lines] : cases)
+        EXPECT_EQ(recall::timeLines(QString::fromLatin1(time)), lines) << time;
 }
 
 } // namespace

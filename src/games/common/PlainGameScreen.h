@@ -17,8 +17,6 @@ public:
     PlainGameScreen(GameContext &context, QString title, QString gameId, std::function<void()> closeGame);
     void enter(ScreenId screen);
 
-    RoundRecall &recall() { return m_recall; }
-
 private:
     GameContext &m_context;
     QString m_title;

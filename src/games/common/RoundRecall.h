@@ -4,7 +4,6 @@
 #include "session/ScreenId.h"
 #include "ui/RecallPanel.h"
 
-#include <QPointer>
 #include <QRectF>
 #include <QString>
 

@@ -18,8 +18,6 @@ public:
     }
     void enter();
 
-    RoundRecall &recall() { return m_recall; }
-
 private:
     void buildWheel(QGraphicsItem *layer);
     void buildPanel(QGraphicsItem *layer);

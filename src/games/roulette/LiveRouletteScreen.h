@@ -59,7 +59,6 @@ public:
 
     RouletteWheel &wheel() { return m_wheel; }
     RouletteBoardElements &boardElements() { return m_board; }
-    RoundRecall &recall() { return m_recall; }
 
 private:
     bool showing() const;

@@ -58,7 +58,6 @@ public:
     void showHistory(const QList<int> &results) override;
 
     RouletteWheel &wheel() { return m_wheel; }
-    RoundRecall &recall() { return m_recall; }
 
 private:
     bool showing() const;

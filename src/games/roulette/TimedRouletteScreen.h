@@ -45,7 +45,6 @@ public:
     void stopAnimations() override;
 
     RouletteWheel &wheel() { return m_wheel; }
-    RoundRecall &recall() { return m_recall; }
 
 private:
     bool showing() const;
