@@ -14,8 +14,8 @@ namespace room = roulette::room;
 // The console along the top.
 const QRectF CloseButton(1200, 12, 64, 64);
 const QRectF RecallButton(1136, 16, recall::ButtonSize, recall::ButtonSize);
-// Over the wheel and the history, clear of the board.
-const QRectF RecallPanel(16, 110, 616, recall::PanelHeight);
+// Over the wheel, the history and the racetrack, clear of the board.
+const QRectF RecallPanel(16, 102, 600, 586);
 const QRectF LobbyButton(1124, 98, 140, 46);
 const QRectF ClockDial(1048, 4, 80, 80);
 const QRectF TimerText(820, 14, 220, 44);

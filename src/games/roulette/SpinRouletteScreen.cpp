@@ -25,8 +25,8 @@ const QRectF PlayId(628, 98, 220, 46);
 const QRectF InfoBox(856, 98, 260, 46);
 const QRectF WinPanel(1030, 636, 170, 70);
 const QRectF HistoryPanel(300, 90, 680, 560);
-// Over the wheel and the history, clear of the board.
-const QRectF RecallPanel(16, 100, 600, recall::PanelHeight);
+// Over the wheel, the history and the racetrack, clear of the board and the spin controls.
+const QRectF RecallPanel(4, 100, 620, 562);
 
 // The spin and auto-spin row under the racetrack.
 const QRectF SpinButton(8, 672, 128, 44);
