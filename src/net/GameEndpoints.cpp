@@ -179,6 +179,52 @@ std::optional<QString> playId(const QJsonObject &object)
     return std::nullopt;
 }
 
+// A text field of a recalled round: a string, or a number in its shortest form; only
+// printable characters, at most `length` of them.
+std::optional<QString> recallText(const QJsonValue &value, int length)
+{
+    QString raw;
+    if (value.isString())
+        raw = value.toString();
+    else if (value.isDouble() && std::isfinite(value.toDouble()))
+        raw = shortestNumber(value.toDouble());
+    else
+        return std::nullopt;
+    QString kept;
+    for (const QChar ch : raw) {
+        if (kept.size() == length)
+            break;
+        if (ch.isPrint())
+            kept.append(ch);
+    }
+    return kept;
+}
+
+std::optional<double> recallAmount(const QJsonObject &object, const QString &key, double lowest)
+{
+    const auto amount = finiteNumber(object, key);
+    if (!amount || *amount < lowest || *amount > RecallAmountLimit)
+        return std::nullopt;
+    return amount;
+}
+
+std::optional<RecalledRound> readRecalledRound(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const auto time = recallText(object.value(QStringLiteral("time")), RecallTimeLength);
+    const auto round = recallText(object.value(QStringLiteral("round")), RecallRoundLength);
+    const auto result = recallText(object.value(QStringLiteral("result")), RecallResultLength);
+    const auto stake = recallAmount(object, QStringLiteral("stake"), 0);
+    const auto win = recallAmount(object, QStringLiteral("win"), 0);
+    const auto balance = recallAmount(object, QStringLiteral("balance"), -RecallAmountLimit);
+    const QJsonValue open = object.value(QStringLiteral("open"));
+    if (!time || !round || !result || !stake || !win || !balance || !open.isBool())
+        return std::nullopt;
+    return RecalledRound { *time, *round, *stake, open.toBool() ? QString() : *result, *win, *balance, open.toBool() };
+}
+
 } // namespace
 
 QString numberArrayText(const QList<double> &values)
@@ -260,6 +306,11 @@ FormFields claimAllBetFields(double uid, const QString &gameId, const QString &d
 }
 
 FormFields updateTimeFields(const QString &gameId)
+{
+    return preStartFields(gameId);
+}
+
+FormFields recallFields(const QString &gameId)
 {
     return preStartFields(gameId);
 }
@@ -528,4 +579,24 @@ std::optional<int> readUpdateTimeReply(const QString &text)
     if (!object)
         return std::nullopt;
     return integerIn(object->value(QStringLiteral("seconds")), 0, DrawCycleSeconds);
+}
+
+std::optional<QList<RecalledRound>> readRecallReply(const QString &text)
+{
+    const auto object = reply::parseObject(text);
+    if (!object || !reply::isSuccess(*object))
+        return std::nullopt;
+    const auto entries = reply::array(*object, QStringLiteral("rounds"));
+    if (!entries)
+        return std::nullopt;
+    QList<RecalledRound> rounds;
+    for (const QJsonValue &entry : *entries) {
+        if (rounds.size() == RecallRoundLimit)
+            break;
+        const auto round = readRecalledRound(entry);
+        if (!round)
+            return std::nullopt;
+        rounds.append(*round);
+    }
+    return rounds;
 }

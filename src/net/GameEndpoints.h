@@ -17,6 +17,7 @@ inline const QString PlayBet = QStringLiteral("/game/playbet");
 inline const QString DrawBet = QStringLiteral("/game/drawbet");
 inline const QString ClaimAllBet = QStringLiteral("/game/claimallbet");
 inline const QString UpdateTime = QStringLiteral("/game/updatetime");
+inline const QString Recall = QStringLiteral("/game/recall");
 } // namespace endpoint
 
 // The catalogue's ids under the name the client has always used for them.
@@ -211,3 +212,29 @@ std::optional<ClaimAllBetReply> readClaimAllBetReply(const QString &text, const 
 
 // updatetime: the seconds gone in the server's cycle, 0 to 60. The reply has no status.
 std::optional<int> readUpdateTimeReply(const QString &text);
+
+// recall: the player's latest rounds of one game, newest first.
+struct RecalledRound {
+    QString time; // "yyyy-MM-dd HH:mm:ss"
+    QString round; // the draw number, or the spin's play id
+    double stake = 0;
+    QString result; // as the game shows it; empty while the round is open
+    double win = 0;
+    double balance = 0;
+    bool open = false;
+
+    bool operator==(const RecalledRound &) const = default;
+};
+inline constexpr int RecallRoundLimit = 10;
+// The longest texts a round keeps: a longer one is cut, so no server can flood the panel.
+inline constexpr int RecallTimeLength = 19;
+inline constexpr int RecallRoundLength = 16;
+inline constexpr int RecallResultLength = 3;
+// Amounts beyond this are no points a player can hold: the reply is unreadable.
+inline constexpr double RecallAmountLimit = 1e12;
+
+FormFields recallFields(const QString &gameId);
+// Nothing for anything but status true with a list of rounds that each carry every key in its
+// type; the first RecallRoundLimit rounds when there are more. Texts lose control characters
+// and are cut to their longest; an open round's result reads as empty.
+std::optional<QList<RecalledRound>> readRecallReply(const QString &text);

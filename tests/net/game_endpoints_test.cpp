@@ -269,6 +269,7 @@ const NamedReader AllReaders[] = {
     { "claimallbet 23", [](const QString &t) { return readClaimAllBetReply(t, gameid::NumberWheel).has_value(); } },
     { "claimallbet 32", [](const QString &t) { return readClaimAllBetReply(t, gameid::TimedTable32).has_value(); } },
     { "updatetime", [](const QString &t) { return readUpdateTimeReply(t).has_value(); } },
+    { "recall", [](const QString &t) { return readRecallReply(t).has_value(); } },
 };
 
 TEST(GameReplies, AnythingButOneObjectIsUnreadableForEveryReader)
@@ -878,3 +879,132 @@ TEST(GameUpdateTimeReply, SecondsWithinTheCycle)
 }
 
 } // namespace
+
+// ---- recall ---------------------------------------------------------------------------------
+
+namespace {
+
+QJsonObject recalledRound(const QString &round, bool open = false)
+{
+    return { { "time", "2026-12-24 01:02:03" }, { "round", round }, { "stake", 10.5 }, { "result", open ? "" : "00" },
+        { "win", open ? 0 : 21 }, { "balance", 5045.5 }, { "open", open } };
+}
+
+QJsonObject recallReply(const QJsonArray &rounds)
+{
+    return { { "status", true }, { "rounds", rounds } };
+}
+
+} // namespace
+
+TEST(GameRecallReply, RoundsComeNewestFirstWithEveryValue)
+{
+    EXPECT_EQ(recallFields(gameid::TimedTable33).encoded(), QByteArray("game_id=33"));
+    const QJsonObject open { { "time", "2026-12-24 01:01:03" }, { "round", "29411229" }, { "stake", 2 },
+        { "result", "" }, { "win", 0 }, { "balance", 5034.5 }, { "open", true } };
+    const auto rounds = readRecallReply(json(recallReply({ recalledRound("29411230"), open })));
+    ASSERT_TRUE(rounds);
+    ASSERT_EQ(rounds->size(), 2);
+    const RecalledRound &drawn = rounds->at(0);
+    EXPECT_EQ(drawn.time, QStringLiteral("2026-12-24 01:02:03"));
+    EXPECT_EQ(drawn.round, QStringLiteral("29411230"));
+    EXPECT_EQ(drawn.stake, 10.5);
+    EXPECT_EQ(drawn.result, QStringLiteral("00"));
+    EXPECT_EQ(drawn.win, 21);
+    EXPECT_EQ(drawn.balance, 5045.5);
+    EXPECT_FALSE(drawn.open);
+    EXPECT_EQ(rounds->at(1).round, QStringLiteral("29411229"));
+    EXPECT_EQ(rounds->at(1).stake, 2);
+    EXPECT_EQ(rounds->at(1).balance, 5034.5);
+    EXPECT_TRUE(rounds->at(1).open);
+    EXPECT_EQ(readRecallReply(json(recallReply({}))), QList<RecalledRound>())
+        << "no rounds yet is a list, not a failure";
+}
+
+TEST(GameRecallReply, OddButHarmlessValuesAreReadTheirSafeWay)
+{
+    const struct {
+        const char *name;
+        const char *key;
+        QJsonValue value;
+        std::function<bool(const RecalledRound &)> holds;
+    } cases[] = {
+        { "amount as text", "stake", QJsonValue("7.25"), [](const RecalledRound &r) { return r.stake == 7.25; } },
+        { "round as number", "round", QJsonValue(4712), [](const RecalledRound &r) { return r.round == "4712"; } },
+        { "negative balance", "balance", QJsonValue(-3), [](const RecalledRound &r) { return r.balance == -3; } },
+        { "long time cut", "time", QJsonValue("2026-12-24 01:02:03.123456789 UTC+01:00"),
+            [](const RecalledRound &r) { return r.time == "2026-12-24 01:02:03"; } },
+        { "long round cut", "round", QJsonValue(QString(5000, QLatin1Char('9'))),
+            [](const RecalledRound &r) { return r.round == QString(16, QLatin1Char('9')); } },
+        { "long result cut", "result", QJsonValue("042 and more"),
+            [](const RecalledRound &r) { return r.result == "042"; } },
+        { "control characters dropped", "round", QJsonValue("294\n112\t30\u202e"),
+            [](const RecalledRound &r) { return r.round == "29411230"; } },
+        { "open round hides its result", "open", QJsonValue(true),
+            [](const RecalledRound &r) { return r.open && r.result.isEmpty(); } },
+    };
+    for (const auto &c : cases) {
+        QJsonObject round = recalledRound("29411230");
+        round.insert(c.key, c.value);
+        const auto rounds = readRecallReply(json(recallReply({ round })));
+        ASSERT_TRUE(rounds && rounds->size() == 1) << c.name;
+        EXPECT_TRUE(c.holds(rounds->front())) << c.name;
+    }
+}
+
+TEST(GameRecallReply, MoreThanTenRoundsKeepTheNewestTen)
+{
+    QJsonArray many;
+    for (int i = 0; i < 25; ++i)
+        many.append(recalledRound(QString::number(100 - i)));
+    many.append(QJsonValue("past the tenth, never read"));
+    const auto rounds = readRecallReply(json(recallReply(many)));
+    ASSERT_TRUE(rounds);
+    ASSERT_EQ(rounds->size(), 10);
+    EXPECT_EQ(rounds->front().round, QStringLiteral("100"));
+    EXPECT_EQ(rounds->back().round, QStringLiteral("91"));
+}
+
+TEST(GameRecallReply, AnyMalformedRoundOrEnvelopeIsUnreadable)
+{
+    const struct {
+        const char *name;
+        const char *key; // a key of the second round, or nothing to spoil the envelope
+        QJsonValue value;
+    } cases[] = {
+        { "time missing", "time", QJsonValue(QJsonValue::Undefined) },
+        { "time a flag", "time", QJsonValue(true) },
+        { "round null", "round", QJsonValue(QJsonValue::Null) },
+        { "round a list", "round", QJsonValue(QJsonArray { 1 }) },
+        { "result an object", "result", QJsonValue(QJsonObject { { "n", 1 } }) },
+        { "stake not a number", "stake", QJsonValue("ten") },
+        { "stake below zero", "stake", QJsonValue(-1) },
+        { "stake absurd", "stake", QJsonValue(1e13) },
+        { "win missing", "win", QJsonValue(QJsonValue::Undefined) },
+        { "win below zero", "win", QJsonValue(-0.5) },
+        { "balance absurd", "balance", QJsonValue(-1e300) },
+        { "balance infinite", "balance", QJsonValue("inf") },
+        { "open as text", "open", QJsonValue("true") },
+        { "open as number", "open", QJsonValue(1) },
+        { "open missing", "open", QJsonValue(QJsonValue::Undefined) },
+    };
+    for (const auto &c : cases) {
+        QJsonObject spoilt = recalledRound("29411229");
+        if (c.value.isUndefined())
+            spoilt.remove(c.key);
+        else
+            spoilt.insert(c.key, c.value);
+        EXPECT_FALSE(readRecallReply(json(recallReply({ recalledRound("29411230"), spoilt })))) << c.name;
+    }
+    const QJsonObject envelopes[] = {
+        { { "status", false }, { "msg", "Unknown game" } },
+        { { "status", false }, { "msg", "Expired" }, { "rounds", QJsonArray { recalledRound("1") } } },
+        { { "rounds", QJsonArray { recalledRound("1") } } },
+        { { "status", true } },
+        { { "status", true }, { "rounds", recalledRound("1") } },
+        { { "status", true }, { "rounds", "[]" } },
+        { { "status", true }, { "rounds", QJsonArray { recalledRound("1"), 7 } } },
+    };
+    for (const QJsonObject &envelope : envelopes)
+        EXPECT_FALSE(readRecallReply(json(envelope))) << json(envelope).toStdString();
+}

@@ -216,6 +216,29 @@ void threeWheelDraw(ClientHarness &h, int msIntoSpin)
     h.scheduler.advance(3000 + msIntoSpin);
 }
 
+// The player's latest rounds, newest first: the one under way with `stake` on it, then one
+// finished round for each result, every balance the one before it less the stake plus the win.
+QString recallReply(double stake, double balance, const QStringList &results)
+{
+    const auto round = [](int minute, double stake, const QString &result, double win, double balance) {
+        return QJsonObject {
+            { QStringLiteral("time"),
+                QStringLiteral("2027-01-02 %1:%2:00").arg(12 + minute / 60).arg(minute % 60, 2, 10, QLatin1Char('0')) },
+            { QStringLiteral("round"), QStringLiteral("20270102-%1").arg(720 + minute, 4, 10, QLatin1Char('0')) },
+            { QStringLiteral("stake"), stake }, { QStringLiteral("result"), result }, { QStringLiteral("win"), win },
+            { QStringLiteral("balance"), balance }, { QStringLiteral("open"), result.isEmpty() }
+        };
+    };
+    QJsonArray rounds { round(65, stake, QString(), 0, balance) };
+    balance += stake;
+    for (int i = 0; i < results.size(); ++i) {
+        const double played = 50 * (i % 3 + 1), win = i % 3 == 1 ? played * 3.5 : 0;
+        rounds.append(round(64 - i, played, results[i], win, balance));
+        balance += played - win;
+    }
+    return replies::json({ { QStringLiteral("status"), true }, { QStringLiteral("rounds"), rounds } });
+}
+
 struct Shot {
     const char *file;
     std::function<void(ClientHarness &)> prepare;
@@ -409,6 +432,23 @@ const Shot Shots[] = {
             toThreeWheel(h, 30);
             h.element(QStringLiteral("threewheel.info"))->press();
             h.element(QStringLiteral("threewheel.info.tab2"))->press();
+        } },
+    { "34-table32-recall.png",
+        [](ClientHarness &h) {
+            toTable(h, gameid::TimedTable32, replies::start(gameid::TimedTable32, 18));
+            tableBet(h, { 17, 17, 45, 40, 60, 101, 130 }, 2);
+            h.click(QStringLiteral("roulette.recall"));
+            h.api.reply(endpoint::Recall, recallReply(70, 12430.75, { "17", "32", "0", "5", "36", "11" }));
+            h.scheduler.advance(1000);
+        } },
+    { "35-number-wheel-recall.png",
+        [](ClientHarness &h) {
+            toNumberWheel(h, replies::start(gameid::NumberWheel, 22));
+            bet(h, 3, 4);
+            bet(h, 7, 2);
+            h.click(QStringLiteral("wheel.recall"));
+            h.api.reply(endpoint::Recall, recallReply(110, 12390.75, { "3", "7", "1", "9", "0", "4", "4", "8", "2" }));
+            h.scheduler.advance(1000);
         } },
 };
 

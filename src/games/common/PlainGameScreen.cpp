@@ -1,13 +1,17 @@
 #include "games/common/PlainGameScreen.h"
 
 #include "games/common/GameContext.h"
-#include "session/PlayerState.h"
 #include "net/FormFields.h"
+#include "session/PlayerState.h"
 #include "ui/Art.h"
 #include "ui/Stage.h"
 
-PlainGameScreen::PlainGameScreen(GameContext &context, QString title, std::function<void()> closeGame)
-    : m_context(context), m_title(std::move(title)), m_closeGame(std::move(closeGame))
+PlainGameScreen::PlainGameScreen(GameContext &context, QString title, QString gameId, std::function<void()> closeGame)
+    : m_context(context),
+      m_title(std::move(title)),
+      m_gameId(std::move(gameId)),
+      m_closeGame(std::move(closeGame)),
+      m_recall(context)
 {
 }
 
@@ -31,4 +35,8 @@ void PlainGameScreen::enter(ScreenId screen)
         if (m_context.isShowing(screen))
             m_closeGame();
     });
+    m_recall.build(
+        { screen, m_gameId, QStringLiteral("game.recall"), QRectF(1132, 24, recall::ButtonSize, recall::ButtonSize),
+            QRectF(340, 125, 600, recall::PanelHeight) },
+        layer);
 }

@@ -80,6 +80,11 @@ void NumberWheelScreen::buildPanel(QGraphicsItem *layer)
     view.nextDraw = addElement(QStringLiteral("wheel.nextDraw"), QRectF(896, 18, 170, 80),
         wheelArt::infoPanel(QStringLiteral("NEXT DRAW")), layer);
     view.blink = addElement(QStringLiteral("wheel.blink"), QRectF(1080, 28, 60, 60), wheelArt::blink(), layer);
+    // Between the lamp and the close button; the panel lies over the wheel, clear of the board.
+    m_recall.build(
+        { ScreenId::NumberWheel, gameid::NumberWheel, QStringLiteral("wheel.recall"),
+            QRectF(1140, 24, recall::ButtonSize, recall::ButtonSize), QRectF(20, 120, 600, recall::PanelHeight) },
+        layer);
     view.closeButton = addElement(QStringLiteral("wheel.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
     QObject::connect(view.closeButton, &Element::pressed, view.closeButton, [this] {
         if (m_context.isShowing(ScreenId::NumberWheel))

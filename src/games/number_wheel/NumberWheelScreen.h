@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/common/RoundRecall.h"
 #include "platform/Scheduler.h"
 
 class GameContext;
@@ -12,7 +13,9 @@ class QGraphicsItem;
 class NumberWheelScreen final
 {
 public:
-    NumberWheelScreen(GameContext &context, NumberWheelGame &game) : m_context(context), m_game(game) { }
+    NumberWheelScreen(GameContext &context, NumberWheelGame &game) : m_context(context), m_game(game), m_recall(context)
+    {
+    }
     void enter();
 
 private:
@@ -27,4 +30,5 @@ private:
     GameContext &m_context;
     NumberWheelGame &m_game;
     ScheduledTask m_frames;
+    RoundRecall m_recall;
 };

@@ -13,14 +13,17 @@ namespace room = roulette::room;
 
 // The console along the top.
 const QRectF CloseButton(1200, 12, 64, 64);
+const QRectF RecallButton(1136, 16, recall::ButtonSize, recall::ButtonSize);
+// Over the wheel, the history and the racetrack, clear of the board.
+const QRectF RecallPanel(16, 102, 600, 586);
 const QRectF LobbyButton(1124, 98, 140, 46);
-const QRectF ClockDial(1112, 4, 80, 80);
-const QRectF TimerText(820, 14, 280, 44);
+const QRectF ClockDial(1048, 4, 80, 80);
+const QRectF TimerText(820, 14, 220, 44);
 const QRectF InfoLine(628, 98, 480, 46);
 const QPointF HistoryOrigin(494, 150);
 const QRectF PlayIdText(120, 46, 200, 24);
 const QRectF WinNumberText(300, 8, 110, 74);
-const QRectF MessageLine(820, 58, 280, 24);
+const QRectF MessageLine(820, 58, 220, 24);
 const QRectF Notice(40, 692, 420, 24);
 // A smaller wheel than the timed tables', so the racetrack fits below it.
 constexpr QPointF WheelCentre(240, 318);
@@ -37,7 +40,7 @@ constexpr int WinNumberPixels = 60;
 } // namespace
 
 LiveRouletteScreen::LiveRouletteScreen(GameContext &context, LiveRouletteGame &game)
-    : m_context(context), m_game(game), m_wheel(context.scheduler(), [this] { return showing(); })
+    : m_context(context), m_game(game), m_wheel(context.scheduler(), [this] { return showing(); }), m_recall(context)
 {
 }
 
@@ -111,6 +114,9 @@ void LiveRouletteScreen::buildButtons(const PanelContext &panels)
     m_lobby->setArmed(true);
     m_lobby->setVisible(false);
     QObject::connect(m_lobby, &Element::clicked, m_lobby, closeGame);
+    m_recall.build(
+        { ScreenId::LiveRoulette, gameid::LiveRoulette, QStringLiteral("rouletteRecall"), RecallButton, RecallPanel },
+        layer);
 }
 
 // --- What a result shows -----------------------------------------------------------------

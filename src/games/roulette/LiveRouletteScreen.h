@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/common/RoundRecall.h"
 #include "games/roulette/LiveRouletteView.h"
 #include "games/roulette/RouletteBoardElements.h"
 #include "games/roulette/RouletteHistoryStrip.h"
@@ -79,4 +80,5 @@ private:
     // The chip graphics on their way to the collection point, by spot.
     QHash<int, QPointer<Element>> m_sliding;
     RouletteBoardElements m_board;
+    RoundRecall m_recall;
 };

@@ -17,13 +17,16 @@ constexpr qreal WheelDiameter = 330;
 const QPointF HistoryOrigin(452, 108);
 
 const QRectF CloseButton(1200, 12, 64, 64);
-const QRectF RulesButton(1070, 20, 116, 48);
+const QRectF RecallButton(1136, 16, recall::ButtonSize, recall::ButtonSize);
+const QRectF RulesButton(1010, 20, 116, 48);
 const QRectF LobbyButton(1124, 98, 140, 46);
 const QRectF WinNumber(24, 98, 150, 46);
 const QRectF PlayId(628, 98, 220, 46);
 const QRectF InfoBox(856, 98, 260, 46);
 const QRectF WinPanel(1030, 636, 170, 70);
 const QRectF HistoryPanel(300, 90, 680, 560);
+// Over the wheel, the history and the racetrack, clear of the board and the spin controls.
+const QRectF RecallPanel(4, 100, 620, 562);
 
 // The spin and auto-spin row under the racetrack.
 const QRectF SpinButton(8, 672, 128, 44);
@@ -49,7 +52,7 @@ void setShown(Element *element, bool shown)
 } // namespace
 
 SpinRouletteScreen::SpinRouletteScreen(GameContext &context, SpinRouletteGame &game)
-    : m_context(context), m_game(game), m_wheel(context.scheduler(), [this] { return showing(); })
+    : m_context(context), m_game(game), m_wheel(context.scheduler(), [this] { return showing(); }), m_recall(context)
 {
     m_wheel.setSpinEnded([this] { m_game.spinEnded(); });
 }
@@ -149,6 +152,9 @@ void SpinRouletteScreen::buildControls(const PanelContext &)
     m_lobby
         = addButton(QStringLiteral("roul_BackToLobby"), LobbyButton, QStringLiteral("LOBBY"), ButtonStyle::Dark, close);
     m_lobby->setPainter(art::button(ButtonStyle::Dark));
+    m_recall.build(
+        { ScreenId::SpinRoulette, gameid::SpinRoulette, QStringLiteral("rouletteRecall"), RecallButton, RecallPanel },
+        m_context.stage().layer());
 }
 
 // --- What the controller shows -----------------------------------------------------------

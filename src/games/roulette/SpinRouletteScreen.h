@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/common/RoundRecall.h"
 #include "games/roulette/RouletteBoardElements.h"
 #include "games/roulette/RouletteHistoryStrip.h"
 #include "games/roulette/RoulettePanels.h"
@@ -78,6 +79,7 @@ private:
     QPointer<Element> m_room, m_userName, m_version, m_playId, m_win, m_winNumber;
     QPointer<Element> m_rulesButton, m_autospin, m_plus, m_minus, m_count, m_stop, m_lobby;
     RouletteBoardElements m_board;
+    RoundRecall m_recall;
     // The chips of a sweep under way, by spot.
     QHash<int, QPointer<Element>> m_sliding;
 };

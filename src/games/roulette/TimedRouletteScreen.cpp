@@ -14,9 +14,13 @@ namespace rart = roulette::art;
 
 // The console along the top.
 const QRectF CountdownDial(1040, 4, 80, 80);
-const QRectF CountdownText(960, 6, 220, 76);
+// Short of the recall button; its digits need less than half its width.
+const QRectF CountdownText(960, 6, 168, 76);
 const QRectF BlinkLamp(900, 16, 56, 56);
 const QRectF CloseButton(1200, 12, 64, 64);
+const QRectF RecallButton(1136, 16, recall::ButtonSize, recall::ButtonSize);
+// Over the wheel and the history, clear of the board.
+const QRectF RecallPanel(16, 130, 600, recall::PanelHeight);
 const QRectF LobbyButton(1124, 98, 140, 46);
 const QRectF InfoDisplay(628, 98, 480, 46);
 const QPointF HistoryOrigin(494, 150);
@@ -29,7 +33,7 @@ const QRectF WinPanel(1030, 636, 170, 70);
 } // namespace
 
 TimedRouletteScreen::TimedRouletteScreen(GameContext &context, TimedRouletteGame &game)
-    : m_context(context), m_game(game), m_wheel(context.scheduler(), [this] { return showing(); })
+    : m_context(context), m_game(game), m_wheel(context.scheduler(), [this] { return showing(); }), m_recall(context)
 {
     m_wheel.setSpinEnded([this] { m_game.spinEnded(); });
 }
@@ -107,6 +111,8 @@ void TimedRouletteScreen::buildButtons(const PanelContext &panels)
     lobby->setLabel(QStringLiteral("LOBBY"));
     lobby->setArmed(true);
     QObject::connect(lobby, &Element::clicked, lobby, closeGame);
+    m_recall.build(
+        { m_table->screen, m_table->gameId, QStringLiteral("roulette.recall"), RecallButton, RecallPanel }, layer);
 }
 
 // --- What the controller shows -----------------------------------------------------------

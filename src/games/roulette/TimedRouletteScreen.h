@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/common/RoundRecall.h"
 #include "games/roulette/RouletteBoardElements.h"
 #include "games/roulette/RouletteHistoryStrip.h"
 #include "games/roulette/RoulettePanels.h"
@@ -64,4 +65,5 @@ private:
     QPointer<Element> m_countdownText, m_infoText, m_message, m_userName, m_version;
     QPointer<Element> m_win;
     RouletteBoardElements m_board;
+    RoundRecall m_recall;
 };

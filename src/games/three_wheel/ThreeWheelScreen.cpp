@@ -27,7 +27,12 @@ const QRectF Welcome(20, 8, 420, 28);
 const QRectF GameId(20, 40, 420, 26);
 const QRectF Clock(600, 6, 150, 66);
 const QRectF CloseButton(1204, 6, 64, 64);
-const QRectF LobbyButton(1084, 18, 110, 42);
+const QRectF RecallButton(1140, 10, recall::ButtonSize, recall::ButtonSize);
+// The title and the lobby button make room for the recall button.
+const QRectF Title(764, 14, 250, 52);
+const QRectF LobbyButton(1030, 18, 102, 42);
+// Over the whole column of wheels and single-digit bets, clear of the two grids.
+const QRectF RecallPanel(10, 80, 520, 540);
 const QRectF ErrorBox(400, 240, 480, 200);
 const QRectF SlowNetwork(420, 660, 440, 36);
 const QRectF Balance(20, 632, 230, 70);
@@ -92,7 +97,8 @@ Element *text(const QString &name, const QRectF &where, QColor colour, int size,
 
 } // namespace
 
-ThreeWheelScreen::ThreeWheelScreen(GameContext &context, ThreeWheelGame &game) : m_context(context), m_game(game)
+ThreeWheelScreen::ThreeWheelScreen(GameContext &context, ThreeWheelGame &game)
+    : m_context(context), m_game(game), m_recall(context)
 {
 }
 
@@ -184,7 +190,7 @@ void ThreeWheelScreen::buildConsole(QGraphicsItem *layer)
 {
     m_welcome = text(QStringLiteral("threewheel.welcome"), Welcome, kit::GoldLight, 20, layer);
     m_gameId = text(QStringLiteral("threewheel.gameId"), GameId, QColor(0xd8, 0xe6, 0xf0), 16, layer);
-    addElement(QStringLiteral("threewheel.title"), QRectF(764, 14, 310, 52), kit::lineText(kit::Gold, 34), layer)
+    addElement(QStringLiteral("threewheel.title"), Title, kit::lineText(kit::Gold, 34), layer)
         ->setLabel(QStringLiteral("TRIPLE WHEEL"));
     m_clock = addElement(QStringLiteral("threewheel.clock"), Clock, art::clockFace(), layer);
     m_banner = addElement(QStringLiteral("threewheel.banner"), Banner, art::banner(), layer);
@@ -212,6 +218,9 @@ void ThreeWheelScreen::buildConsole(QGraphicsItem *layer)
     lobby->setLabel(QStringLiteral("LOBBY"));
     lobby->setArmed(true);
     QObject::connect(lobby, &Element::clicked, lobby, closeGame);
+    m_recall.build(
+        { ScreenId::ThreeWheel, gameid::ThreeWheel, QStringLiteral("threewheel.recall"), RecallButton, RecallPanel },
+        layer);
 }
 
 void ThreeWheelScreen::buildBoard(QGraphicsItem *layer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/common/RoundRecall.h"
 #include "games/three_wheel/ThreeWheelInfo.h"
 #include "games/three_wheel/ThreeWheelView.h"
 #include "platform/Scheduler.h"
@@ -97,6 +98,7 @@ private:
 
     GameContext &m_context;
     ThreeWheelGame &m_game;
+    RoundRecall m_recall;
     ThreeWheelBoard *m_board = nullptr;
     bool m_built = false;
     std::vector<Element *> m_singles, m_doubles, m_triples;
