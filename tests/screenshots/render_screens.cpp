@@ -220,11 +220,13 @@ void threeWheelDraw(ClientHarness &h, int msIntoSpin)
 // finished round for each result, every balance the one before it less the stake plus the win.
 QString recallReply(double stake, double balance, const QStringList &results)
 {
+    constexpr qint64 FirstRecalledCycle = 29'981'520; // 2027-01-02 12:00 UTC
     const auto round = [](int minute, double stake, const QString &result, double win, double balance) {
         return QJsonObject {
             { QStringLiteral("time"),
                 QStringLiteral("2027-01-02 %1:%2:00").arg(12 + minute / 60).arg(minute % 60, 2, 10, QLatin1Char('0')) },
-            { QStringLiteral("round"), QStringLiteral("20270102-%1").arg(720 + minute, 4, 10, QLatin1Char('0')) },
+            // The server numbers a round by its draw's minute since the epoch.
+            { QStringLiteral("round"), QString::number(FirstRecalledCycle + minute) },
             { QStringLiteral("stake"), stake }, { QStringLiteral("result"), result }, { QStringLiteral("win"), win },
             { QStringLiteral("balance"), balance }, { QStringLiteral("open"), result.isEmpty() }
         };
