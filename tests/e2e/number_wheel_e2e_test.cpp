@@ -51,6 +51,16 @@ TEST_F(NumberWheelEndToEnd, PlayedDrawEndsWithTheBalanceTheServerBooked)
     EXPECT_EQ(booked, 1234.5 - 10 + 90);
     EXPECT_EQ(client->player.balancePoints, booked);
     EXPECT_EQ(client->label(QStringLiteral("wheel.balance")), QString::number(booked, 'f', 2));
+
+    // Recalled, the round shows the figures the server booked, the balance its ledger's after the take.
+    client->element(QStringLiteral("wheel.recall"))->click();
+    const auto cell = [&](const char *key) { return client->label(QStringLiteral("wheel.recallPanel.row0.") + key); };
+    ASSERT_TRUE(client->pumpUntil([&] { return cell("result") == QStringLiteral("7"); }))
+        << cell("result").toStdString();
+    EXPECT_EQ(cell("stake"), QStringLiteral("10"));
+    EXPECT_EQ(cell("win"), QStringLiteral("90"));
+    EXPECT_EQ(cell("balance"), QStringLiteral("1314.5"));
+    EXPECT_FALSE(client->element(QStringLiteral("wheel.recallPanel.row1"))->isVisible());
 }
 
 // The server stops answering draw requests with a result: the client gives up after
