@@ -363,6 +363,28 @@ TEST_F(RecallPanelTest, AnAnswerAfterTheScreenWasLeftIsDropped)
     EXPECT_EQ(cell(0, "round"), QString());
 }
 
+TEST_F(RecallPanelTest, AnOpenPanelAsksAgainAndShowsTheRoundThatEndedUnderIt)
+{
+    openRecall();
+    h.api.reply(endpoint::Recall, recallReply(ThreeRounds));
+    ASSERT_EQ(cell(0, "result"), recall::OpenText);
+    h.scheduler.advance(RoundRecall::RefreshMs - 1);
+    ASSERT_EQ(h.api.count(endpoint::Recall), 1);
+    h.scheduler.advance(1);
+    ASSERT_EQ(h.api.count(endpoint::Recall), 2);
+    EXPECT_EQ(cell(0, "result"), recall::OpenText) << "the rows stay until the answer";
+
+    QJsonArray drawn = ThreeRounds;
+    drawn[0] = playedRound("2027-01-02 13:06:00", "20270102-0785", 30, "4", 0, 970, false);
+    h.api.reply(endpoint::Recall, recallReply(drawn));
+    EXPECT_EQ(cell(0, "result"), QStringLiteral("4"));
+    EXPECT_EQ(cell(0, "time"), QStringLiteral("2027-01-02 13:06:00"));
+
+    part(QStringLiteral("close"))->click();
+    h.scheduler.advance(3 * RoundRecall::RefreshMs);
+    EXPECT_EQ(h.api.count(endpoint::Recall), 2) << "a closed panel asks no more";
+}
+
 TEST_F(RecallPanelTest, TheRoundRunsOnUnderTheOpenPanel)
 {
     const QString countdown = h.label(QStringLiteral("wheel.countdown"));

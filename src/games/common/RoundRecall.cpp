@@ -3,6 +3,7 @@
 #include "games/common/GameContext.h"
 #include "games/common/GameLog.h"
 #include "net/ServerApi.h"
+#include "platform/Scheduler.h"
 #include "ui/Stage.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@ void RoundRecall::build(const Place &place, QGraphicsItem *layer)
 {
     m_place = place;
     ++m_request;
+    m_refresh.cancel();
     Element *button = addElement(place.buttonName, place.button, recall::buttonLook(), layer);
     button->setArmed(true);
     QObject::connect(button, &Element::clicked, button, [this] {
@@ -33,8 +35,14 @@ void RoundRecall::open()
     if (!m_panel)
         return;
     // Pressed again while open, the panel asks afresh.
-    const int request = ++m_request;
     m_panel->open();
+    ask();
+}
+
+void RoundRecall::ask()
+{
+    m_refresh.cancel();
+    const int request = ++m_request;
     m_context.api().post(endpoint::Recall, recallFields(m_place.gameId), true,
         [this, request](const ApiOutcome &outcome) { onReply(request, outcome); });
 }
@@ -42,6 +50,7 @@ void RoundRecall::open()
 void RoundRecall::close()
 {
     ++m_request;
+    m_refresh.cancel();
     if (m_panel)
         m_panel->close();
 }
@@ -55,6 +64,10 @@ void RoundRecall::onReply(int request, const ApiOutcome &outcome)
 {
     if (!showing() || request != m_request || !isOpen())
         return;
+    m_refresh = m_context.scheduler().singleShot(RefreshMs, [this] {
+        if (showing() && isOpen())
+            ask();
+    });
     const auto rounds = outcome.isReply() ? readRecallReply(outcome.text) : std::nullopt;
     if (!rounds) {
         qCInfo(lcGame) << "no recall for game" << m_place.gameId;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/GameEndpoints.h"
+#include "platform/Scheduler.h"
 #include "session/ScreenId.h"
 #include "ui/RecallPanel.h"
 
@@ -13,9 +14,11 @@ class GameContext;
 class QGraphicsItem;
 struct ApiOutcome;
 
-// The round-recall button of a game screen and the panel it opens: one request for the
-// player's latest rounds of the game, its reply shown read-only. Nothing of the round under
-// way waits for it: the game's clock, bets and animations run on while the panel shows.
+// The round-recall button of a game screen and the panel it opens: a request for the
+// player's latest rounds of the game, its reply shown read-only and asked for again every
+// RefreshMs while the panel stays open, so a round that ends under it shows its outcome.
+// Nothing of the round under way waits for it: the game's clock, bets and animations run on
+// while the panel shows.
 class RoundRecall final
 {
 public:
@@ -26,6 +29,8 @@ public:
         QRectF button;
         QRectF panel;
     };
+
+    static constexpr int RefreshMs = 5000;
 
     explicit RoundRecall(GameContext &context) : m_context(context) { }
 
@@ -39,6 +44,8 @@ public:
 
 private:
     bool showing() const;
+    // Asks for the rounds; the panel keeps what it shows until the answer.
+    void ask();
     void onReply(int request, const ApiOutcome &outcome);
 
     GameContext &m_context;
@@ -46,6 +53,7 @@ private:
     std::optional<recall::Panel> m_panel;
     // The request the panel waits for; any other answer is stale.
     int m_request = 0;
+    ScheduledTask m_refresh;
 };
 
 // A recalled round as the panel writes it: amounts with at most two decimals, "open" for a
