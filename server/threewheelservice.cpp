@@ -245,8 +245,11 @@ GameReply ThreeWheelService::prestart(const Account &account)
     poll();
     const qint64 playId = playIdAt(position(m_clock.nowMs()));
     m_playIds.insert(account.id, playId);
-    const auto fresh = m_store.accountById(account.id);
-    const Cents balance = fresh ? fresh->balance : account.balance;
+    // Wins are booked at the draw for the bettors this server saw; one whose board another
+    // instance, or this one before a restart, took comes in now, so the balance shown is whole.
+    const auto taken = m_store.takeWins(account.id, GameId, m_clock.nowMs());
+    const auto fresh = taken ? std::nullopt : m_store.accountById(account.id);
+    const Cents balance = taken ? taken.value->balance : fresh ? fresh->balance : account.balance;
     return { QJsonObject { { QStringLiteral("status"), true }, { QStringLiteral("credit"), toPoints(balance) },
                  { QStringLiteral("play_id"), double(playId) },
                  { QStringLiteral("triple_game_id"), QStringLiteral("TW-%1").arg(playId) } },

@@ -192,6 +192,28 @@ TEST_F(ThreeWheelTest, TheDrawSettlesEveryKindOfCellWithTheBonusAndTheLedgerAgre
     EXPECT_EQ(ledger.value->balance, ledger.value->ledgerSum);
 }
 
+// A server that stops between a board and its draw loses the list of whom to pay; the draw made
+// after the restart settles the win, and the player's next prestart books it, once.
+TEST_F(ThreeWheelTest, AWinAStopLeftUnbookedIsBookedAtTheNextPrestart)
+{
+    playId = prestart().value(QStringLiteral("play_id")).toDouble();
+    const double start = balance();
+    ASSERT_EQ(game().placeBet(bet({ { 7, 3 } }, {}, {})).value(QStringLiteral("status")), QJsonValue(true));
+    h.stop();
+    QString error;
+    ASSERT_TRUE(h.start({}, &error)) << error.toStdString();
+    h.control(QStringLiteral("force-next-result"), { { "game_id", "8" }, { "number", 407 } });
+    h.control(QStringLiteral("force-next-bonus"), { { "game_id", "8" }, { "bonus", 1 } });
+    seconds(ThreeWheelService::CountdownSeconds);
+    ASSERT_EQ(balance(), start - 3) << "settled, not booked";
+
+    EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), start - 3 + 3 * 9);
+    EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), start - 3 + 3 * 9) << "booked once";
+    const auto ledger = h.server().store().ledgerCheck(qint64(uid));
+    ASSERT_TRUE(ledger);
+    EXPECT_EQ(ledger.value->balance, ledger.value->ledgerSum);
+}
+
 TEST_F(ThreeWheelTest, TheBetEndpointListensOnItsOwnPortAndReadsTheOneField)
 {
     playId = prestart().value(QStringLiteral("play_id")).toDouble();
