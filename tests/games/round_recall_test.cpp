@@ -385,6 +385,16 @@ TEST_F(RecallPanelTest, AnOpenPanelAsksAgainAndShowsTheRoundThatEndedUnderIt)
     EXPECT_EQ(h.api.count(endpoint::Recall), 2) << "a closed panel asks no more";
 }
 
+TEST_F(RecallPanelTest, LeavingTheScreenWithThePanelOpenStopsTheAsking)
+{
+    openRecall();
+    h.api.reply(endpoint::Recall, recallReply(ThreeRounds));
+    h.click(QStringLiteral("wheel.close"));
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    h.scheduler.advance(3 * RoundRecall::RefreshMs);
+    EXPECT_EQ(h.api.count(endpoint::Recall), 1);
+}
+
 TEST_F(RecallPanelTest, TheRoundRunsOnUnderTheOpenPanel)
 {
     const QString countdown = h.label(QStringLiteral("wheel.countdown"));
