@@ -2,78 +2,17 @@
 
 #include "games/number_wheel/NumberWheelModule.h"
 
+#include "testdatabase.h"
+
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUrl>
-#include <QUuid>
 
 #include <initializer_list>
 #include <list>
 
 namespace {
 
-// A connection of the test's own to a database of the cluster, named by its URL.
-class Connection
-{
-public:
-    explicit Connection(const QString &location)
-        : m_name(QStringLiteral("e2e-%1").arg(QUuid::createUuid().toString(QUuid::Id128)))
-    {
-        const QUrl url(location);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        db.setHostName(url.host());
-        db.setPort(url.port(5432));
-        db.setUserName(url.userName());
-        db.setDatabaseName(url.path().mid(1));
-        db.open();
-    }
-    ~Connection() { QSqlDatabase::removeDatabase(m_name); }
-
-    bool exec(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        return q.exec(sql);
-    }
-    // The first column of the first row; -1 when the query fails.
-    qint64 number(const QString &select) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        return q.exec(select) && q.next() ? q.value(0).toLongLong() : -1;
-    }
-
-private:
-    QString m_name;
-};
-
-// A database of its own on the suite's throwaway PostgreSQL cluster, dropped at the end.
-struct ClusterDatabase {
-    ClusterDatabase()
-    {
-        if (cluster.isEmpty())
-            return;
-        // Made here from a UUID: nothing to quote.
-        const QString name = QStringLiteral("arcade_e2e_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-        if (!Connection(cluster).exec(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            return;
-        m_name = name;
-        QUrl at(cluster);
-        at.setPath(QLatin1Char('/') + name);
-        url = at.toString();
-    }
-    ~ClusterDatabase()
-    {
-        if (!m_name.isEmpty())
-            Connection(cluster).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-    }
-
-    const QString cluster = qEnvironmentVariable("ARCADE_TEST_POSTGRES");
-    QString url;
-
-private:
-    QString m_name;
-};
+using arcade::server::test::countBehindTheStore;
+using arcade::server::test::TestDatabase;
 
 bool ok(const QJsonObject &reply)
 {
@@ -90,11 +29,11 @@ class SharedDatabaseEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (database.cluster.isEmpty())
+        if (TestDatabase::clusterUrl().isEmpty())
             GTEST_SKIP() << "no PostgreSQL cluster given (scripts/with-postgres.sh starts one)";
-        ASSERT_FALSE(database.url.isEmpty()) << "cannot make a database on " << database.cluster.toStdString();
+        ASSERT_TRUE(database.isValid()) << database.error().toStdString();
         for (ReferenceServer *server : { &leader, &follower })
-            server->useDatabase(database.url);
+            server->useDatabase(database.location());
         ASSERT_TRUE(leader.start());
         ASSERT_TRUE(follower.start());
         // The follower learns the shared time.
@@ -180,14 +119,14 @@ protected:
     {
         QProcess admin;
         admin.start(QStringLiteral(ARCADE_SERVER_BINARY),
-            { QStringLiteral("--data-dir"), follower.dataDir(), QStringLiteral("--database"), database.url,
+            { QStringLiteral("--data-dir"), follower.dataDir(), QStringLiteral("--database"), database.location(),
                 QStringLiteral("admin"), QStringLiteral("audit") });
         if (!admin.waitForFinished(30000) || admin.exitStatus() != QProcess::NormalExit)
             return -1;
         return admin.exitCode();
     }
 
-    ClusterDatabase database;
+    TestDatabase database { TestDatabase::Backend::Postgres };
     ReferenceServer leader;
     ReferenceServer follower;
     std::list<QTemporaryDir> folders;
@@ -223,9 +162,9 @@ TEST_F(SharedDatabaseEndToEnd, PlayersOnBothInstancesSeeTheSameDraw)
         EXPECT_EQ(leader.balance(QString::fromLatin1(name)), 1234.5 - 10 + 90) << name;
         EXPECT_EQ(follower.balance(QString::fromLatin1(name)), 1234.5 - 10 + 90) << name;
     }
-    const Connection db(database.url);
-    EXPECT_EQ(db.number(QStringLiteral("SELECT COUNT(*) FROM draws WHERE game_id = '23' AND cycle = "
-                                       "(SELECT MAX(cycle) FROM tickets)")),
+    EXPECT_EQ(countBehindTheStore(database,
+                  QStringLiteral("SELECT COUNT(*) FROM draws WHERE game_id = '23' AND cycle = "
+                                 "(SELECT MAX(cycle) FROM tickets)")),
         1);
     EXPECT_EQ(audit(), 0);
 }
@@ -262,12 +201,12 @@ TEST_F(SharedDatabaseEndToEnd, TheOtherInstanceTakesOverTheDrawsWhenTheLeaderDie
     EXPECT_EQ(annAgain->player.balancePoints, 1234.5 - 10 + 90);
     EXPECT_EQ(follower.balance(QStringLiteral("QXann")), 1234.5 - 10 + 90);
 
-    const Connection db(database.url);
-    EXPECT_EQ(db.number(QStringLiteral("SELECT COUNT(*) FROM tickets")), 2);
-    EXPECT_EQ(db.number(QStringLiteral("SELECT COUNT(*) FROM tickets WHERE win_cents IS NULL")), 0);
-    EXPECT_EQ(db.number(QStringLiteral("SELECT COUNT(*) FROM ledger WHERE cause = 'win'")), 2);
-    EXPECT_EQ(db.number(QStringLiteral("SELECT COUNT(*) FROM (SELECT reference FROM ledger WHERE cause = 'win' "
-                                       "GROUP BY reference HAVING COUNT(*) > 1) AS twice")),
+    EXPECT_EQ(countBehindTheStore(database, QStringLiteral("SELECT COUNT(*) FROM tickets")), 2);
+    EXPECT_EQ(countBehindTheStore(database, QStringLiteral("SELECT COUNT(*) FROM tickets WHERE win_cents IS NULL")), 0);
+    EXPECT_EQ(countBehindTheStore(database, QStringLiteral("SELECT COUNT(*) FROM ledger WHERE cause = 'win'")), 2);
+    EXPECT_EQ(countBehindTheStore(database,
+                  QStringLiteral("SELECT COUNT(*) FROM (SELECT reference FROM ledger WHERE cause = 'win' "
+                                 "GROUP BY reference HAVING COUNT(*) > 1) AS twice")),
         0);
     EXPECT_EQ(audit(), 0);
 }
