@@ -1,4 +1,5 @@
 #include "store.h"
+#include "storequery.h"
 
 #include <QAtomicInteger>
 #include <QJsonDocument>
@@ -13,6 +14,14 @@
 Q_LOGGING_CATEGORY(lcStore, "arcade.server.store")
 
 namespace arcade::server {
+
+bool runStoreQuery(QSqlQuery &q)
+{
+    if (q.exec())
+        return true;
+    qCWarning(lcStore) << "query failed:" << q.lastError().text();
+    return false;
+}
 
 Cents toCents(double points)
 {
@@ -58,14 +67,6 @@ QString text(const QString &value)
 
 const char *const AccountColumns
     = "SELECT id, username, password_hash, balance_cents, agent, stock, blocked FROM accounts ";
-
-bool run(QSqlQuery &q)
-{
-    if (q.exec())
-        return true;
-    qCWarning(lcStore) << "query failed:" << q.lastError().text();
-    return false;
-}
 
 QJsonArray parseArray(const QString &text)
 {
@@ -240,7 +241,7 @@ bool Store::begin()
     QSqlQuery lock(m_db);
     lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(:key)"));
     lock.bindValue(QStringLiteral(":key"), WriterLockKey);
-    if (run(lock))
+    if (runStoreQuery(lock))
         return true;
     exec(QStringLiteral("ROLLBACK"));
     return false;
@@ -255,7 +256,7 @@ bool Store::tryLead()
     QSqlQuery lock(m_db);
     lock.prepare(QStringLiteral("SELECT pg_try_advisory_lock(:key)"));
     lock.bindValue(QStringLiteral(":key"), LeaderLockKey);
-    m_leading = run(lock) && lock.next() && lock.value(0).toBool();
+    m_leading = runStoreQuery(lock) && lock.next() && lock.value(0).toBool();
     return m_leading;
 }
 
@@ -358,7 +359,7 @@ bool Store::upgradeSchema()
     const auto hasClientWins = [this] {
         QSqlQuery columns(m_db);
         columns.prepare(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('tickets') WHERE name = 'client_wins'"));
-        return run(columns) && columns.next() && columns.value(0).toInt() > 0;
+        return runStoreQuery(columns) && columns.next() && columns.value(0).toInt() > 0;
     };
     // Another connection may add the column at the same moment; either way it is there after.
     return hasClientWins() || exec(QStringLiteral("ALTER TABLE tickets ADD COLUMN client_wins TEXT"))
@@ -369,7 +370,7 @@ bool Store::hasAccounts()
 {
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM accounts"));
-    return run(q) && q.next() && q.value(0).toLongLong() > 0;
+    return runStoreQuery(q) && q.next() && q.value(0).toLongLong() > 0;
 }
 
 StoreResult<Cents> Store::bookDelta(
@@ -393,7 +394,7 @@ StoreResult<Cents> Store::bookDelta(
     update.bindValue(QStringLiteral(":delta3"), delta);
     update.bindValue(QStringLiteral(":max"), MaxAmountCents);
     update.bindValue(QStringLiteral(":id"), userId);
-    if (!run(update))
+    if (!runStoreQuery(update))
         return StoreResult<Cents>::fail(QStringLiteral("database error"));
     if (update.numRowsAffected() != 1)
         return StoreResult<Cents>::fail(QStringLiteral("insufficient balance"));
@@ -412,7 +413,7 @@ StoreResult<Cents> Store::bookDelta(
     ledger.bindValue(QStringLiteral(":ref"), text(reference));
     ledger.bindValue(QStringLiteral(":after"), *after);
     ledger.bindValue(QStringLiteral(":now"), nowMs);
-    if (!run(ledger))
+    if (!runStoreQuery(ledger))
         return StoreResult<Cents>::fail(QStringLiteral("database error"));
     return StoreResult<Cents>::ok(*after);
 }
@@ -422,7 +423,7 @@ std::optional<Cents> Store::balanceOf(qint64 userId)
     QSqlQuery select(m_db);
     select.prepare(QStringLiteral("SELECT balance_cents FROM accounts WHERE id = :id"));
     select.bindValue(QStringLiteral(":id"), userId);
-    if (!run(select) || !select.next())
+    if (!runStoreQuery(select) || !select.next())
         return std::nullopt;
     return select.value(0).toLongLong();
 }
@@ -444,7 +445,7 @@ StoreResult<qint64> Store::createAccount(const QString &username, const QString 
     insert.bindValue(QStringLiteral(":agent"), text(agent));
     insert.bindValue(QStringLiteral(":stock"), text(stock));
     insert.bindValue(QStringLiteral(":now"), nowMs);
-    if (!run(insert) || !insert.next())
+    if (!runStoreQuery(insert) || !insert.next())
         return StoreResult<qint64>::fail(QStringLiteral("account exists"));
     const qint64 id = insert.value(0).toLongLong();
     insert.finish();
@@ -462,7 +463,7 @@ std::optional<Account> Store::accountByName(const QString &username)
     QSqlQuery q(m_db);
     q.prepare(QString::fromLatin1(AccountColumns) + QStringLiteral("WHERE username = :name"));
     q.bindValue(QStringLiteral(":name"), username);
-    if (!run(q))
+    if (!runStoreQuery(q))
         return std::nullopt;
     return readAccount(q);
 }
@@ -472,7 +473,7 @@ std::optional<Account> Store::accountById(qint64 id)
     QSqlQuery q(m_db);
     q.prepare(QString::fromLatin1(AccountColumns) + QStringLiteral("WHERE id = :id"));
     q.bindValue(QStringLiteral(":id"), id);
-    if (!run(q))
+    if (!runStoreQuery(q))
         return std::nullopt;
     return readAccount(q);
 }
@@ -483,7 +484,7 @@ bool Store::setPasswordHash(qint64 userId, const QString &passwordHash)
     q.prepare(QStringLiteral("UPDATE accounts SET password_hash = :hash WHERE id = :id"));
     q.bindValue(QStringLiteral(":hash"), passwordHash);
     q.bindValue(QStringLiteral(":id"), userId);
-    return run(q) && q.numRowsAffected() == 1;
+    return runStoreQuery(q) && q.numRowsAffected() == 1;
 }
 
 bool Store::setUserBlocked(qint64 userId, bool blocked)
@@ -492,7 +493,7 @@ bool Store::setUserBlocked(qint64 userId, bool blocked)
     q.prepare(QStringLiteral("UPDATE accounts SET blocked = :blocked WHERE id = :id"));
     q.bindValue(QStringLiteral(":blocked"), blocked ? 1 : 0);
     q.bindValue(QStringLiteral(":id"), userId);
-    return run(q) && q.numRowsAffected() == 1;
+    return runStoreQuery(q) && q.numRowsAffected() == 1;
 }
 
 bool Store::setToken(qint64 userId, const QByteArray &tokenHash, qint64 expiresAtMs)
@@ -502,7 +503,7 @@ bool Store::setToken(qint64 userId, const QByteArray &tokenHash, qint64 expiresA
     q.bindValue(QStringLiteral(":hash"), tokenHash);
     q.bindValue(QStringLiteral(":exp"), expiresAtMs);
     q.bindValue(QStringLiteral(":id"), userId);
-    return run(q) && q.numRowsAffected() == 1;
+    return runStoreQuery(q) && q.numRowsAffected() == 1;
 }
 
 std::optional<Account> Store::accountByToken(const QByteArray &tokenHash, qint64 nowMs)
@@ -514,7 +515,7 @@ std::optional<Account> Store::accountByToken(const QByteArray &tokenHash, qint64
         QString::fromLatin1(AccountColumns) + QStringLiteral("WHERE token_hash = :hash AND token_expires_ms > :now"));
     q.bindValue(QStringLiteral(":hash"), tokenHash);
     q.bindValue(QStringLiteral(":now"), nowMs);
-    if (!run(q))
+    if (!runStoreQuery(q))
         return std::nullopt;
     return readAccount(q);
 }
@@ -525,7 +526,7 @@ bool Store::expireToken(qint64 userId, qint64 nowMs)
     q.prepare(QStringLiteral("UPDATE accounts SET token_expires_ms = :now WHERE id = :id"));
     q.bindValue(QStringLiteral(":now"), nowMs);
     q.bindValue(QStringLiteral(":id"), userId);
-    return run(q) && q.numRowsAffected() == 1;
+    return runStoreQuery(q) && q.numRowsAffected() == 1;
 }
 
 StoreResult<qint64> Store::addPendingCredit(
@@ -543,7 +544,7 @@ StoreResult<qint64> Store::addPendingCredit(
     q.bindValue(QStringLiteral(":amount"), amount);
     q.bindValue(QStringLiteral(":kind"), text(type));
     q.bindValue(QStringLiteral(":now"), nowMs);
-    if (!run(q) || !q.next())
+    if (!runStoreQuery(q) || !q.next())
         return StoreResult<qint64>::fail(QStringLiteral("database error"));
     return StoreResult<qint64>::ok(q.value(0).toLongLong());
 }
@@ -555,7 +556,7 @@ QList<PendingCredit> Store::pendingCredits(qint64 userId)
     q.prepare(QStringLiteral("SELECT id, sender, amount_cents, kind FROM pending_credits "
                              "WHERE user_id = :user AND taken_ms IS NULL ORDER BY id"));
     q.bindValue(QStringLiteral(":user"), userId);
-    if (!run(q))
+    if (!runStoreQuery(q))
         return credits;
     while (q.next())
         credits.append(
@@ -579,7 +580,7 @@ StoreResult<Cents> Store::acceptPendingCredits(qint64 userId, std::optional<qint
                                       "WHERE user_id = :user AND taken_ms IS NULL ORDER BY id"));
     }
     select.bindValue(QStringLiteral(":user"), userId);
-    if (!run(select))
+    if (!runStoreQuery(select))
         return StoreResult<Cents>::fail(QStringLiteral("database error"));
 
     QList<std::pair<qint64, Cents>> toBook;
@@ -599,7 +600,7 @@ StoreResult<Cents> Store::acceptPendingCredits(qint64 userId, std::optional<qint
                                     "WHERE id = :id AND taken_ms IS NULL"));
         take.bindValue(QStringLiteral(":now"), nowMs);
         take.bindValue(QStringLiteral(":id"), id);
-        if (!run(take))
+        if (!runStoreQuery(take))
             return StoreResult<Cents>::fail(QStringLiteral("database error"));
         if (take.numRowsAffected() != 1)
             continue;
@@ -622,7 +623,7 @@ StoreResult<LedgerCheck> Store::ledgerCheck(qint64 userId)
                              "(SELECT CAST(COALESCE(SUM(delta_cents), 0) AS BIGINT) FROM ledger WHERE user_id = a.id) "
                              "FROM accounts a WHERE a.id = :id"));
     q.bindValue(QStringLiteral(":id"), userId);
-    if (!run(q) || !q.next())
+    if (!runStoreQuery(q) || !q.next())
         return StoreResult<LedgerCheck>::fail(QStringLiteral("no such account"));
     return StoreResult<LedgerCheck>::ok({ q.value(0).toLongLong(), q.value(1).toLongLong() });
 }
@@ -636,7 +637,7 @@ QList<LedgerRow> Store::ledgerRows(qint64 userId, int limit)
     q.bindValue(QStringLiteral(":user"), userId);
     q.bindValue(QStringLiteral(":limit"), limit);
     QList<LedgerRow> rows;
-    if (!run(q))
+    if (!runStoreQuery(q))
         return rows;
     while (q.next())
         rows.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
@@ -649,7 +650,7 @@ QList<Account> Store::accounts()
     QSqlQuery q(m_db);
     q.prepare(QString::fromLatin1(AccountColumns) + QStringLiteral("ORDER BY id"));
     QList<Account> all;
-    if (!run(q))
+    if (!runStoreQuery(q))
         return all;
     while (auto account = readAccount(q))
         all.append(*account);
@@ -663,7 +664,7 @@ bool Store::setGameBlocked(const QString &gameId, bool blocked)
                              "ON CONFLICT(game_id) DO UPDATE SET blocked = excluded.blocked"));
     q.bindValue(QStringLiteral(":id"), gameId);
     q.bindValue(QStringLiteral(":blocked"), blocked ? 1 : 0);
-    return run(q);
+    return runStoreQuery(q);
 }
 
 bool Store::isGameBlocked(const QString &gameId)
@@ -671,7 +672,7 @@ bool Store::isGameBlocked(const QString &gameId)
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT blocked FROM games WHERE game_id = :id"));
     q.bindValue(QStringLiteral(":id"), gameId);
-    return run(q) && q.next() && q.value(0).toBool();
+    return runStoreQuery(q) && q.next() && q.value(0).toBool();
 }
 
 QStringList Store::blockedGames()
@@ -679,7 +680,7 @@ QStringList Store::blockedGames()
     QStringList ids;
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT game_id FROM games WHERE blocked <> 0 ORDER BY game_id"));
-    if (run(q)) {
+    if (runStoreQuery(q)) {
         while (q.next())
             ids.append(q.value(0).toString());
     }
@@ -693,7 +694,7 @@ bool Store::setCycleOffset(const QString &gameId, int seconds)
                              "ON CONFLICT(game_id) DO UPDATE SET cycle_offset = excluded.cycle_offset"));
     q.bindValue(QStringLiteral(":id"), gameId);
     q.bindValue(QStringLiteral(":offset"), seconds);
-    return run(q);
+    return runStoreQuery(q);
 }
 
 int Store::cycleOffset(const QString &gameId)
@@ -701,7 +702,7 @@ int Store::cycleOffset(const QString &gameId)
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT cycle_offset FROM games WHERE game_id = :id"));
     q.bindValue(QStringLiteral(":id"), gameId);
-    if (run(q) && q.next())
+    if (runStoreQuery(q) && q.next())
         return q.value(0).toInt();
     return 0;
 }
@@ -715,7 +716,7 @@ QList<Draw> Store::recentDraws(const QString &gameId, qint64 beforeCycle, int li
     q.bindValue(QStringLiteral(":game"), gameId);
     q.bindValue(QStringLiteral(":before"), beforeCycle);
     q.bindValue(QStringLiteral(":limit"), limit);
-    if (run(q)) {
+    if (runStoreQuery(q)) {
         while (q.next())
             draws.append({ q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toLongLong() });
     }
@@ -751,7 +752,7 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
     insert.bindValue(QStringLiteral(":clientWins"),
         clientWins.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(arrayText(clientWins)));
     insert.bindValue(QStringLiteral(":now"), nowMs);
-    if (!run(insert) || !insert.next())
+    if (!runStoreQuery(insert) || !insert.next())
         return StoreResult<qint64>::fail(QStringLiteral("ticket exists for this draw"));
     const qint64 id = insert.value(0).toLongLong();
     insert.finish();
@@ -775,7 +776,7 @@ std::optional<Ticket> Store::ticketFor(qint64 userId, const QString &gameId, qin
     q.bindValue(QStringLiteral(":user"), userId);
     q.bindValue(QStringLiteral(":game"), gameId);
     q.bindValue(QStringLiteral(":cycle"), cycle);
-    if (!run(q) || !q.next())
+    if (!runStoreQuery(q) || !q.next())
         return std::nullopt;
     return readTicket(q);
 }
@@ -789,7 +790,7 @@ std::optional<Ticket> Store::untakenWin(qint64 userId, const QString &gameId, qi
     q.bindValue(QStringLiteral(":user"), userId);
     q.bindValue(QStringLiteral(":game"), gameId);
     q.bindValue(QStringLiteral(":before"), beforeCycle);
-    if (!run(q) || !q.next())
+    if (!runStoreQuery(q) || !q.next())
         return std::nullopt;
     return readTicket(q);
 }
@@ -803,7 +804,7 @@ Cents Store::untakenWinTotal(qint64 userId, const QString &gameId, qint64 before
     q.bindValue(QStringLiteral(":user"), userId);
     q.bindValue(QStringLiteral(":game"), gameId);
     q.bindValue(QStringLiteral(":before"), beforeCycle);
-    if (!run(q) || !q.next())
+    if (!runStoreQuery(q) || !q.next())
         return 0;
     return q.value(0).toLongLong();
 }
@@ -815,7 +816,7 @@ std::optional<Draw> Store::drawFor(const QString &gameId, qint64 cycle)
                              "WHERE game_id = :game AND cycle = :cycle"));
     q.bindValue(QStringLiteral(":game"), gameId);
     q.bindValue(QStringLiteral(":cycle"), cycle);
-    if (!run(q) || !q.next())
+    if (!runStoreQuery(q) || !q.next())
         return std::nullopt;
     return Draw { q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toLongLong() };
 }
@@ -835,7 +836,7 @@ StoreResult<SettledDraw> Store::settleDraw(
     insert.bindValue(QStringLiteral(":result"), result);
     insert.bindValue(QStringLiteral(":bonus"), bonus);
     insert.bindValue(QStringLiteral(":now"), closedAtMs);
-    if (!run(insert))
+    if (!runStoreQuery(insert))
         return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
     const bool created = insert.numRowsAffected() == 1;
     insert.finish();
@@ -849,7 +850,7 @@ StoreResult<SettledDraw> Store::settleDraw(
         + QStringLiteral("WHERE game_id = :game AND cycle = :cycle AND win_cents IS NULL ORDER BY id"));
     open.bindValue(QStringLiteral(":game"), gameId);
     open.bindValue(QStringLiteral(":cycle"), cycle);
-    if (!run(open))
+    if (!runStoreQuery(open))
         return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
     QList<Ticket> unsettled;
     while (open.next())
@@ -868,7 +869,7 @@ StoreResult<SettledDraw> Store::settleDraw(
         settle.prepare(QStringLiteral("UPDATE tickets SET win_cents = :win WHERE id = :id AND win_cents IS NULL"));
         settle.bindValue(QStringLiteral(":win"), *win);
         settle.bindValue(QStringLiteral(":id"), ticket.id);
-        if (!run(settle))
+        if (!runStoreQuery(settle))
             return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
     }
     if (!tx.commit())
@@ -886,7 +887,7 @@ QList<qint64> Store::unsettledCycles(const QString &gameId, qint64 beforeCycle, 
     q.bindValue(QStringLiteral(":game"), gameId);
     q.bindValue(QStringLiteral(":before"), beforeCycle);
     q.bindValue(QStringLiteral(":limit"), limit);
-    if (run(q)) {
+    if (runStoreQuery(q)) {
         while (q.next())
             cycles.append(q.value(0).toLongLong());
     }
@@ -905,7 +906,7 @@ StoreResult<TakenWins> Store::takeWins(qint64 userId, const QString &gameId, qin
                                   "AND taken_ms IS NULL ORDER BY cycle"));
     select.bindValue(QStringLiteral(":user"), userId);
     select.bindValue(QStringLiteral(":game"), gameId);
-    if (!run(select))
+    if (!runStoreQuery(select))
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
     QList<std::pair<qint64, Cents>> wins;
     while (select.next())
@@ -919,7 +920,7 @@ StoreResult<TakenWins> Store::takeWins(qint64 userId, const QString &gameId, qin
         take.prepare(QStringLiteral("UPDATE tickets SET taken_ms = :now WHERE id = :id AND taken_ms IS NULL"));
         take.bindValue(QStringLiteral(":now"), nowMs);
         take.bindValue(QStringLiteral(":id"), id);
-        if (!run(take))
+        if (!runStoreQuery(take))
             return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
         if (take.numRowsAffected() != 1)
             continue;
@@ -950,7 +951,7 @@ StoreResult<TakenWins> Store::bookDrawWins(const QString &gameId, qint64 cycle, 
                                   "WHERE game_id = :game AND cycle = :cycle AND win_cents > 0 AND taken_ms IS NULL"));
     select.bindValue(QStringLiteral(":game"), gameId);
     select.bindValue(QStringLiteral(":cycle"), cycle);
-    if (!run(select))
+    if (!runStoreQuery(select))
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
     struct Win {
         qint64 ticket;
@@ -968,7 +969,7 @@ StoreResult<TakenWins> Store::bookDrawWins(const QString &gameId, qint64 cycle, 
         take.prepare(QStringLiteral("UPDATE tickets SET taken_ms = :now WHERE id = :id AND taken_ms IS NULL"));
         take.bindValue(QStringLiteral(":now"), nowMs);
         take.bindValue(QStringLiteral(":id"), win.ticket);
-        if (!run(take))
+        if (!runStoreQuery(take))
             return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
         if (take.numRowsAffected() != 1)
             continue;
@@ -1002,7 +1003,7 @@ bool Store::setSpinSetting(qint64 userId, const SpinSetting &setting)
     upsert.bindValue(QStringLiteral(":margin"), setting.margin);
     upsert.bindValue(QStringLiteral(":target"), setting.targetUser);
     upsert.bindValue(QStringLiteral(":userSetting"), text(setting.userSetting));
-    return run(upsert);
+    return runStoreQuery(upsert);
 }
 
 SpinSetting Store::spinSetting(qint64 userId)
@@ -1011,7 +1012,7 @@ SpinSetting Store::spinSetting(qint64 userId)
     select.prepare(QStringLiteral(
         "SELECT setting, margin_cents, target_user, user_setting FROM spin_settings WHERE user_id = :user"));
     select.bindValue(QStringLiteral(":user"), userId);
-    if (!run(select) || !select.next())
+    if (!runStoreQuery(select) || !select.next())
         return {};
     return { select.value(0).toString(), select.value(1).toLongLong(), select.value(2).toLongLong(),
         select.value(3).toString() };
@@ -1024,7 +1025,7 @@ StoreResult<qint64> Store::issueSpinPlay(qint64 userId, const QString &setting, 
     retire.prepare(QStringLiteral("UPDATE spin_plays SET used_ms = :now WHERE user_id = :user AND used_ms IS NULL"));
     retire.bindValue(QStringLiteral(":now"), nowMs);
     retire.bindValue(QStringLiteral(":user"), userId);
-    if (!run(retire))
+    if (!runStoreQuery(retire))
         return StoreResult<qint64>::fail(QStringLiteral("database error"));
     QSqlQuery insert(m_db);
     insert.prepare(QStringLiteral("INSERT INTO spin_plays (user_id, setting, margin_cents, issued_ms) "
@@ -1033,7 +1034,7 @@ StoreResult<qint64> Store::issueSpinPlay(qint64 userId, const QString &setting, 
     insert.bindValue(QStringLiteral(":setting"), text(setting));
     insert.bindValue(QStringLiteral(":margin"), margin);
     insert.bindValue(QStringLiteral(":now"), nowMs);
-    if (!run(insert) || !insert.next())
+    if (!runStoreQuery(insert) || !insert.next())
         return StoreResult<qint64>::fail(QStringLiteral("database error"));
     return StoreResult<qint64>::ok(insert.value(0).toLongLong());
 }
@@ -1044,7 +1045,7 @@ std::optional<SpinPlay> Store::spinPlay(qint64 playId)
     select.prepare(QStringLiteral(
         "SELECT id, user_id, setting, margin_cents, used_ms IS NOT NULL FROM spin_plays WHERE id = :id"));
     select.bindValue(QStringLiteral(":id"), playId);
-    if (!run(select) || !select.next())
+    if (!runStoreQuery(select) || !select.next())
         return std::nullopt;
     return SpinPlay { select.value(0).toLongLong(), select.value(1).toLongLong(), select.value(2).toString(),
         select.value(3).toLongLong(), select.value(4).toBool() };
@@ -1071,7 +1072,7 @@ StoreResult<BookedSpin> Store::bookSpin(const SpinBooking &spin, qint64 nowMs)
     use.bindValue(QStringLiteral(":win"), spin.win);
     use.bindValue(QStringLiteral(":id"), spin.playId);
     use.bindValue(QStringLiteral(":user"), spin.userId);
-    if (!run(use))
+    if (!runStoreQuery(use))
         return Result::fail(QStringLiteral("database error"));
     if (use.numRowsAffected() != 1)
         return Result::fail(QStringLiteral("play id already used"));

@@ -1,27 +1,16 @@
 #include "store.h"
+#include "storequery.h"
 
 #include <QHash>
-#include <QLoggingCategory>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 // Plain SQL only, bound values and no engine's own functions: these queries must run unchanged
 // on every database the store is kept in.
 
-Q_LOGGING_CATEGORY(lcStoreRounds, "arcade.server.store.rounds")
-
 namespace arcade::server {
 
 namespace {
-
-bool runQuery(QSqlQuery &q)
-{
-    if (q.exec())
-        return true;
-    qCWarning(lcStoreRounds) << "query failed:" << q.lastError().text();
-    return false;
-}
 
 // The ledger reference each round's rows are booked under, as the bookings write it.
 QString ticketReference(qint64 ticketId)
@@ -51,7 +40,7 @@ std::optional<QHash<QString, Cents>> balancesAfter(QSqlDatabase &db, qint64 user
     q.bindValue(QStringLiteral(":user"), userId);
     for (int i = 0; i < references.size(); ++i)
         q.bindValue(placeholders.at(i), references.at(i));
-    if (!runQuery(q))
+    if (!runStoreQuery(q))
         return std::nullopt;
     // Oldest first, so the latest row of each reference is the one left standing.
     while (q.next())
@@ -87,7 +76,7 @@ Rounds Store::ticketRounds(qint64 userId, const QString &gameId, int limit)
     q.bindValue(QStringLiteral(":user"), userId);
     q.bindValue(QStringLiteral(":game"), gameId);
     q.bindValue(QStringLiteral(":limit"), limit);
-    if (!runQuery(q))
+    if (!runStoreQuery(q))
         return Rounds::fail(QStringLiteral("database error"));
     while (q.next()) {
         PlayedRound round;
@@ -116,7 +105,7 @@ Rounds Store::spinRounds(qint64 userId, int limit)
                              "WHERE user_id = :user AND result IS NOT NULL ORDER BY id DESC LIMIT :limit"));
     q.bindValue(QStringLiteral(":user"), userId);
     q.bindValue(QStringLiteral(":limit"), limit);
-    if (!runQuery(q))
+    if (!runStoreQuery(q))
         return Rounds::fail(QStringLiteral("database error"));
     while (q.next()) {
         PlayedRound round;
