@@ -224,6 +224,14 @@ void outlinedText(QPainter &p, const QPointF &centre, const QFont &font, const Q
 }
 
 // The largest pixel size up to `pixelSize` at which the text fits the width.
+void shadowedText(QPainter &p, const QRectF &area, int flags, const QString &text, const QColor &colour, qreal offset)
+{
+    p.setPen(QColor(0, 0, 0, 150));
+    p.drawText(area.translated(offset, offset), flags, text);
+    p.setPen(colour);
+    p.drawText(area, flags, text);
+}
+
 QFont fittedFont(const QString &text, int pixelSize, qreal width, bool bold)
 {
     QFont font = gameFont(pixelSize, bold);
@@ -559,10 +567,7 @@ ElementPainter infoPanel(const QString &caption)
         const QRectF value(box.left() + 8, box.top() + band, box.width() - 16, box.height() - band);
         const QFont font = fittedFont(e.label(), int(value.height() * 0.58), value.width());
         p.setFont(font);
-        p.setPen(QColor(0, 0, 0, 150));
-        p.drawText(value.translated(1.5, 1.5), Qt::AlignCenter, e.label());
-        p.setPen(QColor(0xfd, 0xf6, 0xe3));
-        p.drawText(value, Qt::AlignCenter, e.label());
+        shadowedText(p, value, Qt::AlignCenter, e.label(), QColor(0xfd, 0xf6, 0xe3));
     };
 }
 
@@ -571,10 +576,7 @@ ElementPainter lineText(const QColor &colour, int pixelSize)
     return [colour, pixelSize](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setFont(fittedFont(e.label(), pixelSize, r.width() - 4));
-        p.setPen(QColor(0, 0, 0, 150));
-        p.drawText(r.translated(1.5, 1.5), Qt::AlignCenter | Qt::TextSingleLine, e.label());
-        p.setPen(colour);
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, e.label());
+        shadowedText(p, r, Qt::AlignCenter | Qt::TextSingleLine, e.label(), colour);
     };
 }
 

@@ -59,6 +59,10 @@ void sparkle(QPainter &p, const QPointF &c, qreal size, int alpha);
 void outlinedText(QPainter &p, const QPointF &centre, const QFont &font, const QString &text, const QBrush &fill,
     const QColor &outline, qreal outlineWidth);
 
+// Text in the painter's font over a soft shadow falling `offset` right and down.
+void shadowedText(
+    QPainter &p, const QRectF &area, int flags, const QString &text, const QColor &colour, qreal offset = 1.5);
+
 // The largest pixel size up to `pixelSize` at which the text fits the width.
 QFont fittedFont(const QString &text, int pixelSize, qreal width, bool bold = true);
 

@@ -27,6 +27,8 @@ constexpr int TimePixels = 13;
 constexpr int HeaderPixels = 13;
 constexpr int TitlePixels = 26;
 constexpr int NotePixels = 20;
+// The small type of the rows casts a shorter shadow than the kit's.
+constexpr qreal TextShadow = 1.2;
 // The share of the rows' width each column takes, in the column order.
 constexpr std::array<qreal, Columns> ColumnShares { 0.16, 0.23, 0.14, 0.12, 0.15, 0.20 };
 
@@ -39,15 +41,6 @@ bool isAmount(int column)
     return column == 2 || column == 4 || column == 5;
 }
 
-// The text drawn with a soft shadow, as every text of the kit.
-void shadowedText(QPainter &p, const QRectF &area, int flags, const QString &text, const QColor &colour)
-{
-    p.setPen(QColor(0, 0, 0, 150));
-    p.drawText(area.translated(1.2, 1.2), flags, text);
-    p.setPen(colour);
-    p.drawText(area, flags, text);
-}
-
 // One line of a cell in the type that fits; elided only if a text longer than any the reply
 // reader keeps ever reaches it.
 void cellLine(QPainter &p, int column, const QRectF &cell, int flags, const QString &text, const QColor &colour)
@@ -56,7 +49,7 @@ void cellLine(QPainter &p, int column, const QRectF &cell, int flags, const QStr
     p.setFont(font);
     const QRectF area = cell.adjusted(CellPadding, 0, -CellPadding, 0);
     const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, area.width());
-    shadowedText(p, area, flags | Qt::TextSingleLine, shown, colour);
+    kit::shadowedText(p, area, flags | Qt::TextSingleLine, shown, colour, TextShadow);
 }
 
 ElementPainter frameLook()
@@ -98,7 +91,7 @@ ElementPainter headerLook(const std::array<QRectF, Columns> &cells)
             const QString title = QString::fromLatin1(ColumnTitles[c]);
             const QRectF cell(cells[c].left(), 0, cells[c].width(), r.height());
             p.setFont(headerFont(title, cell.width()));
-            shadowedText(p, cell, Qt::AlignCenter | Qt::TextSingleLine, title, kit::GoldLight);
+            kit::shadowedText(p, cell, Qt::AlignCenter | Qt::TextSingleLine, title, kit::GoldLight, TextShadow);
         }
     };
 }
