@@ -4,6 +4,7 @@
 
 #include <QByteArrayList>
 #include <QJsonArray>
+#include <QStringDecoder>
 
 #include <cstring>
 
@@ -44,6 +45,14 @@ void checkArrayText(const QList<double> &values, fuzz::Digest &digest)
     digest.add(text);
 }
 
+// The text a percent-encoded part stands for. A byte-order mark at its start is text like any
+// other, where QString::fromUtf8 would drop it.
+QString decodedPart(const QByteArray &part)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(QByteArray::fromPercentEncoding(part));
+}
+
 // Names and values travel percent-encoded, so neither "&" nor "=" inside them can split a field.
 void checkEncoding(const QString &name, const QString &value, fuzz::Digest &digest)
 {
@@ -54,8 +63,8 @@ void checkEncoding(const QString &name, const QString &value, fuzz::Digest &dige
     fuzz::expect(pairs.size() == 2, "one pair per field");
     const QByteArrayList first = pairs[0].split('=');
     fuzz::expect(first.size() == 2, "one separator per pair");
-    fuzz::expect(QString::fromUtf8(QByteArray::fromPercentEncoding(first[0])) == name, "name survives encoding");
-    fuzz::expect(QString::fromUtf8(QByteArray::fromPercentEncoding(first[1])) == value, "value survives encoding");
+    fuzz::expect(decodedPart(first[0]) == name, "name survives encoding");
+    fuzz::expect(decodedPart(first[1]) == value, "value survives encoding");
     fuzz::expect(pairs[1] == "n=1.5", "later fields unaffected");
     digest.add(QString::fromLatin1(body));
 }
