@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// Small helpers shared by the reply readers. A reader never throws: a text that is not
-// one JSON object, or lacks a key the reader needs, reads as nothing.
+// Small helpers shared by the reply readers and the feed message readers. A reader never
+// throws: a text that is not one JSON object, or lacks a key the reader needs, reads as nothing.
 namespace reply {
 
 std::optional<QJsonObject> parseObject(const QString &text);
@@ -33,8 +33,8 @@ std::optional<int> wholeIn(double number, int lowest, int highest);
 // A JSON number (a string holding one does not count) that wholeIn accepts.
 std::optional<int> wholeNumberIn(const QJsonValue &value, int lowest, int highest);
 
-// A feed message: its object and the type it names under the feeds' key "messsage" (the
-// servers spell it with three s). Nothing when the message is not one JSON object.
+// A feed message: its object and the type it names under the key "messsage" (with three s,
+// as both feeds spell it). Nothing when the message is not one JSON object.
 struct FeedMessage {
     QString type;
     QJsonObject object;
