@@ -19,6 +19,8 @@
 // for "win_no". Printed: the players served, the bets booked and settled, the ledger check, and the
 // p50 and p99 time from the moment the server made the draw (read from the control port) to each
 // player's "win_no"; the goal is a p99 of 50 ms.
+#include "protocol/FeedGreeting.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -197,11 +199,7 @@ public:
         m_socket.setSslConfiguration(tls);
         // Small messages that must not wait for more to fill a segment.
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        connect(&m_socket, &QSslSocket::encrypted, this, [this, token] {
-            send(QJsonDocument(QJsonObject { { QStringLiteral("hello"), QStringLiteral("initial_start") },
-                                   { QStringLiteral("api_token"), token } })
-                     .toJson(QJsonDocument::Compact));
-        });
+        connect(&m_socket, &QSslSocket::encrypted, this, [this, token] { send(feedGreeting(token)); });
         connect(&m_socket, &QSslSocket::readyRead, this, &FeedPeer::read);
         connect(&m_socket, &QAbstractSocket::disconnected, this, [this] { closed = true; });
         m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);

@@ -2,20 +2,19 @@
 // it is a JSON object saying hello with a non-empty token, and that token is what is checked.
 #include "ServerFuzz.h"
 
-#include "feedlistener.h"
 #include "protocol/FeedFraming.h"
+#include "protocol/FeedGreeting.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    using namespace arcade::server;
     using fuzz::server::expect;
     FeedFramer framer(1024);
     const auto messages = framer.feed(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
     for (const QByteArray &message : messages) {
-        const auto token = greetingToken(message);
+        const auto token = feedGreetingToken(message);
         if (!token)
             continue;
         const QJsonObject hello = QJsonDocument::fromJson(message).object();

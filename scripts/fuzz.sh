@@ -21,7 +21,7 @@ dictionary_for() {
     case "$1" in
     fuzz_login | fuzz_password_change | fuzz_credit_pending | fuzz_receive_credit) echo fuzz/dict/account.dict ;;
     fuzz_form_fields) echo fuzz/dict/numbers.dict ;;
-    fuzz_feed_framing) echo fuzz/dict/feed.dict ;;
+    fuzz_feed_framing | fuzz_*_feed) echo fuzz/dict/feed.dict ;;
     fuzz_server_*) echo fuzz/dict/server.dict ;;
     *) echo fuzz/dict/game.dict ;;
     esac

@@ -1,6 +1,7 @@
 #include "feedlistener.h"
 
 #include "protocol/FeedFraming.h"
+#include "protocol/FeedGreeting.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -18,16 +19,6 @@ namespace {
 constexpr qint64 ReadChunkBytes = 16 * 1024;
 
 } // namespace
-
-std::optional<QString> greetingToken(const QByteArray &message)
-{
-    const QJsonObject hello = QJsonDocument::fromJson(message).object();
-    const QJsonValue token = hello.value(QStringLiteral("api_token"));
-    if (hello.value(QStringLiteral("hello")) != QLatin1String("initial_start") || !token.isString()
-        || token.toString().isEmpty())
-        return std::nullopt;
-    return token.toString();
-}
 
 struct FeedListener::Connection {
     explicit Connection(qsizetype maxMessageBytes) : framer(maxMessageBytes) { }
@@ -150,7 +141,7 @@ bool FeedListener::onMessage(Connection &connection, const QByteArray &message)
         Q_EMIT messageReceived(id, *connection.account, object);
         return true;
     }
-    const auto token = greetingToken(message);
+    const auto token = feedGreetingToken(message);
     if (!token) {
         drop(id, "sent something else than a greeting");
         return false;

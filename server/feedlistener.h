@@ -27,10 +27,6 @@ struct FeedLimits {
     qint64 maxPendingWriteBytes = 1024 * 1024;
 };
 
-// The token a feed's first message carries when it is the greeting
-// {"hello":"initial_start","api_token":"..."}; nothing for any other message.
-std::optional<QString> greetingToken(const QByteArray &message);
-
 // One push feed of the games: accepts TLS connections from its own bounded TlsListener, frames
 // messages by zero bytes, and admits a connection only once its first message is the greeting
 // {"hello":"initial_start","api_token":...} with a token of a live session. Only admitted

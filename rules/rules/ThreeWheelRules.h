@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <array>
+
 // The three-wheel game's cells, limits and payouts. Three wheels draw a number from 000 to
 // 999; a single cell bets on its units digit, a double cell on its last two digits and a
 // triple cell on the whole number. Amounts are points.
@@ -30,6 +32,9 @@ constexpr CellRules cellRules(CellKind kind)
 
 // The draw names one of these numbers.
 inline constexpr int NumberCount = 1000;
+// A drawn number as its three digits, hundreds first: one per wheel.
+inline constexpr int DigitCount = 3;
+using Digits = std::array<int, DigitCount>;
 // A hundreds window shows the 100 triple cells of one hundreds digit.
 inline constexpr int WindowCells = 100;
 

@@ -62,14 +62,11 @@ std::optional<double> finiteNumber(const QJsonObject &object, const QString &key
     return finiteNumber(object.value(key));
 }
 
-// A whole number within [lowest, highest]; checked before the conversion so that a huge
-// value cannot overflow the int.
+// A whole number within [lowest, highest], sent as a number or as a string holding one.
 std::optional<int> integerIn(const QJsonValue &value, int lowest, int highest)
 {
     const auto number = finiteNumber(value);
-    if (!number || *number != std::trunc(*number) || *number < lowest || *number > highest)
-        return std::nullopt;
-    return int(*number);
+    return number ? reply::wholeIn(*number, lowest, highest) : std::nullopt;
 }
 
 bool isAbsent(const QJsonObject &object, const QString &key)

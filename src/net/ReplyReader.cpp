@@ -11,8 +11,13 @@ namespace reply {
 
 std::optional<QJsonObject> parseObject(const QString &text)
 {
+    return parseObject(text.toUtf8());
+}
+
+std::optional<QJsonObject> parseObject(const QByteArray &bytes)
+{
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
@@ -60,6 +65,28 @@ std::optional<QJsonArray> array(const QJsonObject &object, const QString &key)
     if (!value.isArray())
         return std::nullopt;
     return value.toArray();
+}
+
+std::optional<int> wholeIn(double number, int lowest, int highest)
+{
+    if (!std::isfinite(number) || number != std::trunc(number) || number < lowest || number > highest)
+        return std::nullopt;
+    return int(number);
+}
+
+std::optional<int> wholeNumberIn(const QJsonValue &value, int lowest, int highest)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    return wholeIn(value.toDouble(), lowest, highest);
+}
+
+std::optional<FeedMessage> feedMessage(const QByteArray &message)
+{
+    const auto object = parseObject(message);
+    if (!object)
+        return std::nullopt;
+    return FeedMessage { object->value(QStringLiteral("messsage")).toString(), *object };
 }
 
 } // namespace reply

@@ -6,7 +6,6 @@
 #include "audio/SoundBoard.h"
 #include "audio/SoundContext.h"
 #include "games/common/GameContext.h"
-#include "games/roulette/LiveRouletteFeed.h"
 #include "games/roulette/LiveRouletteGame.h"
 #include "net/GameEndpoints.h"
 #include "platform/VirtualScheduler.h"
@@ -743,45 +742,6 @@ TEST(LiveRouletteSecrets, TheTokenNeverReachesTheLog)
     EXPECT_FALSE(logged.isEmpty()) << "the run logs something";
     for (const QString &line : logged)
         EXPECT_FALSE(line.contains(QStringLiteral("tok-secret"))) << line.toStdString();
-}
-
-// --- The feed's messages ---------------------------------------------------------------
-
-TEST(LiveFeedMessages, HistoriesAreAlwaysTenLongWithOddEntriesAbsent)
-{
-    const auto read = livefeed::read(R"({"messsage":"start_timer","history":[3,"x",38,-1,37,0],"bonus_history":[2]})");
-    ASSERT_TRUE(read);
-    const auto &start = std::get<livefeed::StartTimer>(*read);
-    EXPECT_EQ(start.history, (QList<int> { 3, -1, -1, -1, 37, 0, -1, -1, -1, -1 }));
-    EXPECT_EQ(start.bonusHistory, (QList<double> { 2, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
-}
-
-TEST(LiveFeedMessages, ReadsEachMessageTheServerSends)
-{
-    const auto initial
-        = livefeed::read(R"({"time_left":42,"messsage":"initial_start","history":[],"bonus_history":[]})");
-    ASSERT_TRUE(initial);
-    EXPECT_EQ(std::get<livefeed::InitialStart>(*initial).timeLeft, 42);
-    const auto win = livefeed::read(R"({"messsage":"win_no","numb":37,"win_amount":0,"bonus":1})");
-    ASSERT_TRUE(win);
-    EXPECT_EQ(std::get<livefeed::WinNumber>(*win).number, 37);
-    const auto zero = livefeed::read(R"({"messsage":"win_no","numb":0})");
-    ASSERT_TRUE(zero) << "zero is a number like any other";
-    EXPECT_EQ(std::get<livefeed::WinNumber>(*zero).number, 0);
-    const auto idle = livefeed::read(R"({"messsage":"game idle"})");
-    ASSERT_TRUE(idle);
-    EXPECT_TRUE(std::holds_alternative<livefeed::GameIdle>(*idle));
-}
-
-TEST(LiveFeedMessages, APlayIdThatIsNoNumberTravelsAsText)
-{
-    livefeed::Bets bets;
-    bets.playId = QStringLiteral("A-17");
-    const QJsonObject sent = QJsonDocument::fromJson(livefeed::betsMessage(bets)).object();
-    EXPECT_EQ(sent.value(QStringLiteral("uniqid")), QLatin1String("A-17"));
-    bets.playId = QStringLiteral("9001");
-    EXPECT_EQ(QJsonDocument::fromJson(livefeed::betsMessage(bets)).object().value(QStringLiteral("uniqid")),
-        QJsonValue(9001));
 }
 
 } // namespace

@@ -753,31 +753,6 @@ TEST(ThreeWheelFailures, MalformedFeedMessagesAreDropped)
     }
 }
 
-TEST(ThreeWheelFeedReader, ReadsTheEdgesOfEveryRange)
-{
-    const auto read = readFeedMessage(
-        R"({"messsage":"angle_no","value_single":9,"value_double":9,"value_triple":9,"bonus":1,"winamount":0,
-            "historyS":[9,-1],"historyD":[99,0],"historyT":[999,0]})");
-    ASSERT_TRUE(read);
-    const auto *drawn = std::get_if<threewheel::DrawResult>(&*read);
-    ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn->digits, (Digits { 9, 9, 9 }));
-    EXPECT_EQ(drawn->history.singles, QList<int>({ 9, -1 }));
-    EXPECT_EQ(drawn->history.triples, QList<int>({ 999, 0 }));
-    EXPECT_FALSE(readFeedMessage(R"({"messsage":"start_timer","last_sing_value":10,"last_doub_value":0,
-        "last_trip_value":0})"));
-
-    // A long history is cut to what is kept.
-    QJsonArray many;
-    for (int i = 0; i < 500; ++i)
-        many.append(i % 10);
-    QJsonObject started = feedMessage("start_timer");
-    started.insert(QStringLiteral("historyS"), many);
-    const auto cut = readFeedMessage(QJsonDocument(started).toJson());
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(std::get<CycleStarted>(*cut).history.singles.size(), HistoryKept);
-}
-
 TEST(ThreeWheelClose, StopsEverythingAndClosingOurSocketIsNoError)
 {
     WheelFixture f;

@@ -5,6 +5,7 @@
 #include "games/common/GameLog.h"
 #include "games/roulette/RouletteWheelGeometry.h"
 #include "net/GameEndpoints.h"
+#include "protocol/FeedGreeting.h"
 #include "session/PlayerState.h"
 
 namespace {
@@ -109,7 +110,7 @@ void LiveRouletteGame::openFeed()
             .opened =
                 [this, feed] {
                     if (active() && feed == m_feed.get())
-                        feed->send(livefeed::greeting(m_context.player().api));
+                        feed->send(feedGreeting(m_context.player().api));
                 },
             .message =
                 [this, feed](const QByteArray &message) {
@@ -132,7 +133,7 @@ void LiveRouletteGame::onFeedEnded()
 
 void LiveRouletteGame::onFeedMessage(const QByteArray &message)
 {
-    const auto read = livefeed::read(message);
+    const auto read = livefeed::readMessage(message);
     if (!read) {
         qCDebug(lcGame) << "live roulette feed: a message ignored," << message.size() << "bytes";
         return;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "games/roulette/LiveRouletteFeed.h"
 #include "games/roulette/LiveRouletteState.h"
 #include "games/roulette/LiveRouletteView.h"
 #include "games/roulette/RouletteBoard.h"
 #include "games/roulette/RouletteResultPresenter.h"
 #include "net/FeedSocket.h"
+#include "net/LiveRouletteFeed.h"
 #include "net/ServerApi.h"
 #include "platform/Scheduler.h"
 

@@ -4,6 +4,7 @@
 #include "games/common/GameContext.h"
 #include "net/GameEndpoints.h"
 #include "net/ReplyReader.h"
+#include "protocol/FeedGreeting.h"
 #include "rules/GameCatalog.h"
 #include "session/PlayerState.h"
 
@@ -174,7 +175,7 @@ void ThreeWheelGame::connectFeed()
     FeedSocket::Handlers handlers;
     handlers.opened = [this, visit] {
         if (visit == m_visit && m_feed)
-            m_feed->send(greeting(m_context.player().api));
+            m_feed->send(feedGreeting(m_context.player().api));
     };
     handlers.message = [this, visit](const QByteArray &message) {
         if (visit == m_visit && showing())
@@ -201,24 +202,24 @@ void ThreeWheelGame::onFeedEnded()
 
 void ThreeWheelGame::onFeedMessage(const QByteArray &message)
 {
-    const auto read = readFeedMessage(message);
+    const auto read = threewheelfeed::readMessage(message);
     if (!read)
         return;
-    if (const auto *underWay = std::get_if<CycleUnderWay>(&*read))
+    if (const auto *underWay = std::get_if<threewheelfeed::CycleUnderWay>(&*read))
         onCycleUnderWay(*underWay);
-    else if (const auto *started = std::get_if<CycleStarted>(&*read))
+    else if (const auto *started = std::get_if<threewheelfeed::CycleStarted>(&*read))
         onCycleStarted(*started);
-    else if (const auto *result = std::get_if<DrawResult>(&*read))
+    else if (const auto *result = std::get_if<threewheelfeed::DrawResult>(&*read))
         onResult(*result);
 }
 
-void ThreeWheelGame::takeFeedValues(const Digits &last, const FeedHistory &history)
+void ThreeWheelGame::takeFeedValues(const Digits &last, const threewheelfeed::FeedHistory &history)
 {
     m_state.lastDigits = last;
     m_state.history = history;
 }
 
-void ThreeWheelGame::onCycleUnderWay(const CycleUnderWay &message)
+void ThreeWheelGame::onCycleUnderWay(const threewheelfeed::CycleUnderWay &message)
 {
     m_state.winAmount = 0;
     m_state.winReceived = false;
@@ -237,7 +238,7 @@ void ThreeWheelGame::onCycleUnderWay(const CycleUnderWay &message)
     showHistory();
 }
 
-void ThreeWheelGame::onCycleStarted(const CycleStarted &message)
+void ThreeWheelGame::onCycleStarted(const threewheelfeed::CycleStarted &message)
 {
     m_state.winAmount = 0;
     m_state.winReceived = false;
@@ -251,7 +252,7 @@ void ThreeWheelGame::onCycleStarted(const CycleStarted &message)
         openBetting();
 }
 
-void ThreeWheelGame::onResult(const DrawResult &message)
+void ThreeWheelGame::onResult(const threewheelfeed::DrawResult &message)
 {
     m_state.winAmount = message.winAmount.value_or(0);
     m_state.winReceived = true;
@@ -504,7 +505,7 @@ void ThreeWheelGame::showWinningCells()
 
 void ThreeWheelGame::showHistory()
 {
-    const FeedHistory &h = m_state.history;
+    const threewheelfeed::FeedHistory &h = m_state.history;
     for (int row = 0; row < HistoryRows && row < h.singles.size(); ++row) {
         if (h.singles[row] == NoResult)
             continue;

@@ -73,10 +73,10 @@ private:
     void connectFeed();
     void onFeedMessage(const QByteArray &message);
     void onFeedEnded();
-    void onCycleUnderWay(const CycleUnderWay &message);
-    void onCycleStarted(const CycleStarted &message);
-    void onResult(const DrawResult &message);
-    void takeFeedValues(const Digits &last, const FeedHistory &history);
+    void onCycleUnderWay(const threewheelfeed::CycleUnderWay &message);
+    void onCycleStarted(const threewheelfeed::CycleStarted &message);
+    void onResult(const threewheelfeed::DrawResult &message);
+    void takeFeedValues(const Digits &last, const threewheelfeed::FeedHistory &history);
     void openBettingIfReady();
     void openBetting();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/ThreeWheelRules.h"
+
 #include <array>
 #include <vector>
 
@@ -7,12 +9,11 @@ namespace threewheel {
 
 // The three wheels, in the order their digits read: hundreds, tens, units.
 enum class Wheel { Hundreds, Tens, Units };
-inline constexpr int WheelCount = 3;
+inline constexpr int WheelCount = arcade::rules::threewheel::DigitCount;
 
 // Three wheel angles in degrees, positive clockwise, in Wheel order.
 using WheelAngles = std::array<double, WheelCount>;
-// A drawn number as its three digits, hundreds first.
-using Digits = std::array<int, WheelCount>;
+using arcade::rules::threewheel::Digits;
 
 Digits digitsOf(int number);
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "games/three_wheel/ThreeWheelFeed.h"
+#include "games/three_wheel/ThreeWheelSpin.h"
+#include "net/ThreeWheelFeed.h"
 
 #include <QList>
 #include <QString>
@@ -18,7 +19,7 @@ struct ThreeWheelState {
     double bonus = 1;
     threewheel::Digits winDigits {}; // hundreds, tens, units of the result in hand
     threewheel::Digits lastDigits {}; // of the last result: the wheels' rest positions
-    threewheel::FeedHistory history;
+    threewheelfeed::FeedHistory history;
     double uniqid = 0; // the play id of the draw now due
     QString drawGameId;
     QList<double> gameSummaryId;

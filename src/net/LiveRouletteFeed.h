@@ -7,8 +7,9 @@
 #include <optional>
 #include <variant>
 
-// The live roulette's socket messages: what the server's feed says, read defensively, and the
-// two messages the client sends. Nothing here touches a socket.
+// The live roulette's feed messages: what the server's feed says, read defensively, and the
+// bets the client sends over it (the greeting before them is protocol/FeedGreeting.h).
+// Nothing here touches a socket.
 namespace livefeed {
 
 // Both histories always hold this many entries, oldest first; Absent marks a missing one.
@@ -35,13 +36,12 @@ struct GameIdle {
 };
 using Message = std::variant<InitialStart, StartTimer, WinNumber, GameIdle>;
 
-// Nothing for a message that is not JSON, names no message we know, or carries a value
-// no draw could have (a time that is no number, a result off the wheel). A history of the
-// wrong length or with odd entries is made exactly HistoryLength long, odd entries Absent.
-std::optional<Message> read(const QByteArray &message);
-
-// The greeting that opens the connection; the token travels only here.
-QByteArray greeting(const QString &apiToken);
+// Nothing for a message that is not JSON, names no message we know, or lacks a value the
+// screen needs or carries one no draw could have: a time left that is no whole number of
+// seconds within a day, a result that is no number or is off the wheel. The histories are
+// only shown, so they never make a message unreadable: one of the wrong length or with odd
+// entries is made exactly HistoryLength long, odd entries Absent (bonuses 0).
+std::optional<Message> readMessage(const QByteArray &message);
 
 struct Bets {
     double uid = 0;

@@ -1,27 +1,17 @@
-#include "games/three_wheel/ThreeWheelFeed.h"
+#include "net/ThreeWheelFeed.h"
+
+#include "net/ReplyReader.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
 
-namespace threewheel {
+namespace threewheelfeed {
 
 namespace {
 
 constexpr int NoResult = -1;
-constexpr int CycleSeconds = 90;
-
-std::optional<int> wholeIn(const QJsonValue &value, int low, int high)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || number != std::floor(number) || number < low || number > high)
-        return std::nullopt;
-    return int(number);
-}
 
 // A missing list reads as empty; a list with an entry out of range reads as nothing.
 std::optional<QList<int>> history(const QJsonObject &object, const char *key, int low, int high)
@@ -35,7 +25,7 @@ std::optional<QList<int>> history(const QJsonObject &object, const char *key, in
     for (const QJsonValue &entry : value.toArray()) {
         if (entries.size() == HistoryKept)
             break;
-        const auto read = wholeIn(entry, low, high);
+        const auto read = reply::wholeNumberIn(entry, low, high);
         if (!read)
             return std::nullopt;
         entries.append(*read);
@@ -55,9 +45,9 @@ std::optional<FeedHistory> histories(const QJsonObject &object)
 
 std::optional<Digits> digits(const QJsonObject &object, const char *hundreds, const char *tens, const char *units)
 {
-    const auto h = wholeIn(object.value(QLatin1String(hundreds)), 0, 9);
-    const auto t = wholeIn(object.value(QLatin1String(tens)), 0, 9);
-    const auto u = wholeIn(object.value(QLatin1String(units)), 0, 9);
+    const auto h = reply::wholeNumberIn(object.value(QLatin1String(hundreds)), 0, 9);
+    const auto t = reply::wholeNumberIn(object.value(QLatin1String(tens)), 0, 9);
+    const auto u = reply::wholeNumberIn(object.value(QLatin1String(units)), 0, 9);
     if (!h || !t || !u)
         return std::nullopt;
     return Digits { *h, *t, *u };
@@ -68,10 +58,17 @@ std::optional<Digits> lastDigits(const QJsonObject &object)
     return digits(object, "last_trip_value", "last_doub_value", "last_sing_value");
 }
 
+std::optional<double> finite(const QJsonValue &value)
+{
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        return std::nullopt;
+    return value.toDouble();
+}
+
 std::optional<FeedMessage> cycleUnderWay(const QJsonObject &object)
 {
-    const QJsonValue gone = object.value(QLatin1String("time_left"));
-    const auto seconds = wholeIn(gone, 0, CycleSeconds * 1000);
+    // Any time at or past the cycle's end means the same to the game: wait for the next one.
+    const auto seconds = reply::wholeNumberIn(object.value(QLatin1String("time_left")), 0, reply::FeedSecondsLimit);
     const auto last = lastDigits(object);
     const auto past = histories(object);
     if (!seconds || !last || !past)
@@ -92,44 +89,33 @@ std::optional<FeedMessage> drawResult(const QJsonObject &object)
 {
     const auto drawn = digits(object, "value_triple", "value_double", "value_single");
     const auto past = histories(object);
-    const QJsonValue bonus = object.value(QLatin1String("bonus"));
-    if (!drawn || !past || !bonus.isDouble() || !std::isfinite(bonus.toDouble()))
+    const auto bonus = finite(object.value(QLatin1String("bonus")));
+    if (!drawn || !past || !bonus)
         return std::nullopt;
-    DrawResult result { *drawn, std::nullopt, bonus.toDouble(), *past };
+    DrawResult result { *drawn, std::nullopt, *bonus, *past };
     const QJsonValue win = object.value(QLatin1String("winamount"));
     if (!win.isUndefined()) {
-        if (!win.isDouble() || !std::isfinite(win.toDouble()))
+        result.winAmount = finite(win);
+        if (!result.winAmount)
             return std::nullopt;
-        result.winAmount = win.toDouble();
     }
     return result;
 }
 
 } // namespace
 
-std::optional<FeedMessage> readFeedMessage(const QByteArray &message)
+std::optional<FeedMessage> readMessage(const QByteArray &message)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(message, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const auto read = reply::feedMessage(message);
+    if (!read)
         return std::nullopt;
-    const QJsonObject object = document.object();
-    // The feed names its type under a key with three s.
-    const QString type = object.value(QLatin1String("messsage")).toString();
-    if (type == QLatin1String("initial_start"))
-        return cycleUnderWay(object);
-    if (type == QLatin1String("start_timer"))
-        return cycleStarted(object);
-    if (type == QLatin1String("angle_no"))
-        return drawResult(object);
+    if (read->type == QLatin1String("initial_start"))
+        return cycleUnderWay(read->object);
+    if (read->type == QLatin1String("start_timer"))
+        return cycleStarted(read->object);
+    if (read->type == QLatin1String("angle_no"))
+        return drawResult(read->object);
     return OtherMessage {};
 }
 
-QByteArray greeting(const QString &apiToken)
-{
-    const QJsonObject hello { { QStringLiteral("hello"), QStringLiteral("initial_start") },
-        { QStringLiteral("api_token"), apiToken } };
-    return QJsonDocument(hello).toJson(QJsonDocument::Compact);
-}
-
-} // namespace threewheel
+} // namespace threewheelfeed

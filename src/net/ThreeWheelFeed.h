@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/three_wheel/ThreeWheelSpin.h"
+#include "rules/ThreeWheelRules.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,7 +8,11 @@
 #include <optional>
 #include <variant>
 
-namespace threewheel {
+// The three-wheel game's feed messages, read defensively (the greeting the client sends is
+// protocol/FeedGreeting.h). Nothing here touches a socket.
+namespace threewheelfeed {
+
+using arcade::rules::threewheel::Digits;
 
 // Past results from the feed, newest first: units digits (-1 marks a slot without a
 // result), two-digit endings and whole numbers.
@@ -47,12 +51,10 @@ using FeedMessage = std::variant<OtherMessage, CycleUnderWay, CycleStarted, Draw
 // Histories longer than this are cut: the screen shows six rows.
 inline constexpr int HistoryKept = 20;
 
-// One feed message; nothing for a text that is not a JSON object or a known type with a
-// missing or out-of-range value, which the game drops.
-std::optional<FeedMessage> readFeedMessage(const QByteArray &message);
+// One feed message; nothing for a text that is not a JSON object, or for a known type that
+// lacks a value the screen uses or carries one out of its range: a digit outside 0 to 9, a
+// history entry off its list's range, a time gone that is no whole number of seconds within
+// a day, a win or bonus that is no finite number. The game drops what this cannot read.
+std::optional<FeedMessage> readMessage(const QByteArray &message);
 
-// The greeting the client sends once the connection is open. It carries the API token, so
-// it is never logged.
-QByteArray greeting(const QString &apiToken);
-
-} // namespace threewheel
+} // namespace threewheelfeed
