@@ -2,6 +2,7 @@
 #include "arcadeserver.h"
 #include "clock.h"
 #include "datadir.h"
+#include "datadirlock.h"
 #include "logredaction.h"
 #include "passwordhash.h"
 #include "resultsource.h"
@@ -67,16 +68,25 @@ int runAdmin(const QString &dataDirPath, const QString &database, const QStringL
     }
     QString error;
     Store store;
-    const bool opened = database.isEmpty()
-        ? dataDir.createOwnerOnly(dataDir.databasePath(), &error) && store.open(dataDir.databasePath(), &error)
-        : store.open(database, &error);
-    if (!opened) {
-        err << "arcade-server: cannot open the database: " << error << "\n";
-        return 1;
+    // A restore locks the folder alone and replaces the database file: it opens no store.
+    DataDirLock lock;
+    if (!AdminCommands::replacesStore(args)) {
+        if (!lock.acquire(dataDir.path(), DataDirLock::Mode::Shared, &error)) {
+            err << "arcade-server: " << error << "\n";
+            return 1;
+        }
+        const bool opened = database.isEmpty()
+            ? dataDir.createOwnerOnly(dataDir.databasePath(), &error) && store.open(dataDir.databasePath(), &error)
+            : store.open(database, &error);
+        if (!opened) {
+            err << "arcade-server: cannot open the database: " << error << "\n";
+            return 1;
+        }
     }
     const PasswordHasher hasher(ServerSettings::load(dataDir.settingsPath()).pbkdf2Iterations);
     const SystemClock clock;
     AdminCommands commands(store, hasher, clock, readSecretLine, out, err);
+    commands.setDataFolder(dataDir.path(), database);
     return commands.run(args);
 }
 
