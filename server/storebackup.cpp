@@ -139,6 +139,8 @@ bool restoreStore(const DataDir &dataDir, const QString &source, QString *error)
     {
         Connection backup(source, QStringLiteral("QSQLITE_OPEN_READONLY"));
         copied = backup.db().isOpen() && vacuumInto(backup.db(), staging, error);
+        if (!backup.db().isOpen())
+            *error = backup.db().lastError().text();
     }
     if (!copied || !isWholeStore(staging, error)) {
         QFile::remove(staging);
