@@ -154,6 +154,60 @@ TEST_F(ConfigCheck, FindsAMissingOrForeignKeyAndAnUnreadableDatabase)
     }
 }
 
+// A self-signed certificate valid between two moments (yyyyMMddHHmmssZ), with its key, in 'tls'.
+bool makeDatedCertificate(const QString &tls, const QString &from, const QString &until)
+{
+    QTemporaryDir work;
+    const auto run = [&work](const QStringList &args) {
+        QProcess openssl;
+        openssl.setWorkingDirectory(work.path());
+        openssl.start(QStringLiteral("openssl"), args);
+        return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+    };
+    writeFile(work.filePath(QStringLiteral("index.txt")), {});
+    writeFile(work.filePath(QStringLiteral("serial")), "01\n");
+    writeFile(work.filePath(QStringLiteral("ca.cnf")),
+        "[ca]\ndefault_ca=d\n[d]\ndatabase=index.txt\nnew_certs_dir=.\nserial=serial\ndefault_md=sha256\n"
+        "policy=p\n[p]\ncommonName=supplied\n");
+    return run({ QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+               QStringLiteral("-keyout"), tls + QStringLiteral("/server.key"), QStringLiteral("-out"),
+               QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost") })
+        && run({ QStringLiteral("ca"), QStringLiteral("-config"), QStringLiteral("ca.cnf"), QStringLiteral("-selfsign"),
+            QStringLiteral("-keyfile"), tls + QStringLiteral("/server.key"), QStringLiteral("-in"),
+            QStringLiteral("server.csr"), QStringLiteral("-startdate"), from, QStringLiteral("-enddate"), until,
+            QStringLiteral("-batch"), QStringLiteral("-notext"), QStringLiteral("-out"),
+            tls + QStringLiteral("/server.crt") });
+}
+
+TEST_F(ConfigCheck, FindsACertificateOutOfItsDates)
+{
+    struct Case {
+        const char *from;
+        const char *until;
+        QString fault;
+    };
+    const Case cases[] = {
+        { "20200101000000Z", "20210101000000Z", QStringLiteral("the TLS certificate expired on 2021-01-01T00:00:00Z") },
+        { "20900101000000Z", "20910101000000Z",
+            QStringLiteral("the TLS certificate is valid only from 2090-01-01T00:00:00Z") },
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(makeDatedCertificate(path("tls"), QLatin1String(c.from), QLatin1String(c.until)));
+        EXPECT_EQ(faults(), QStringList { c.fault });
+    }
+}
+
+// A store the server has used before, not only a fresh folder.
+TEST_F(ConfigCheck, FindsNothingWrongWithAStoreInUse)
+{
+    {
+        Store store;
+        QString error;
+        ASSERT_TRUE(store.open(path("arcade.sqlite"), &error)) << error.toStdString();
+    }
+    EXPECT_EQ(faults(), QStringList());
+}
+
 TEST_F(ConfigCheck, CommandSaysWhatIsWrongAndExitsAccordingly)
 {
     QProcess check;
