@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -168,6 +169,37 @@ TEST_F(Backup, RestoreWaitsForTheServerToStopThenPutsTheCopyBack)
     EXPECT_TRUE(m_server.server().store().accountByName(QStringLiteral("QXtraffic1")));
     EXPECT_FALSE(m_server.server().store().accountByName(QStringLiteral("QXtraffic2")));
     EXPECT_FALSE(m_server.loginToken().isEmpty());
+}
+
+// A server killed outright leaves its write-ahead log with bookings the database file lacks;
+// replayed into the restored file, they would corrupt it.
+TEST_F(Backup, RestoreDiscardsTheJournalOfAServerThatDied)
+{
+    ASSERT_EQ(admin(m_server.dataDir(), { QStringLiteral("backup"), copy("before.sqlite") }).status, 0);
+    m_server.stop();
+    const QString wal = databasePath() + QStringLiteral("-wal");
+    {
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dying"));
+        db.setDatabaseName(databasePath());
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE accounts SET balance_cents = balance_cents + 1")))
+            << query.lastError().text().toStdString();
+        // The log as the dead server left it, before a close could fold it into the file.
+        ASSERT_TRUE(QFile::copy(wal, copy("left.wal")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("dying"));
+    QFile::remove(wal);
+    ASSERT_TRUE(QFile::copy(copy("left.wal"), wal));
+
+    const AdminRun restored = admin(m_server.dataDir(), { QStringLiteral("restore"), copy("before.sqlite") });
+    ASSERT_EQ(restored.status, 0) << restored.err.toStdString();
+    EXPECT_FALSE(QFile::exists(wal));
+    const StoreContents contents = contentsOf(databasePath());
+    EXPECT_TRUE(contents.ledgersAgree);
+    EXPECT_EQ(contents.accounts, contentsOf(copy("before.sqlite")).accounts);
 }
 
 TEST_F(Backup, RestoreRefusesAFileThatIsNoWholeStore)
