@@ -12,7 +12,8 @@ packages="cmake ninja-build g++ pkg-config git
   pulseaudio pulseaudio-utils
   espeak-ng sox
   clang-14 libclang-rt-14-dev
-  xvfb xauth util-linux"
+  xvfb xauth util-linux
+  dpkg-dev binutils adduser systemd curl"
 
 missing=""
 for p in $packages; do

@@ -64,13 +64,9 @@ bool isCreditText(const QString &text)
     return true;
 }
 
-// Option-value pairs from args[first] on, among 'known' only, each at most once.
-struct Options {
-    QHash<QString, QString> values;
-    QString error;
-};
+} // namespace
 
-Options parseOptions(const QStringList &args, qsizetype first, const QStringList &known)
+AdminCommands::Options AdminCommands::parseOptions(const QStringList &args, qsizetype first, const QStringList &known)
 {
     Options options;
     for (qsizetype i = first; i < args.size(); i += 2) {
@@ -90,8 +86,6 @@ Options parseOptions(const QStringList &args, qsizetype first, const QStringList
     }
     return options;
 }
-
-} // namespace
 
 AdminCommands::AdminCommands(Store &store, const PasswordHasher &hasher, const Clock &clock,
     PasswordReader readPassword, QTextStream &out, QTextStream &err)
@@ -114,7 +108,9 @@ QString AdminCommands::usage()
                           "  send-points NAME AMOUNT FROM TYPE\n"
                           "  spin-setting NAME SETTING [--margin M] [--user NAME --user-setting S]\n"
                           "  ledger NAME [--last N]\n"
-                          "  audit\n");
+                          "  audit\n"
+                          "  backup FILE | restore FILE (SQLite; for PostgreSQL use pg_dump and pg_restore)\n"
+                          "  draw-report GAME --draws N [--seed S]\n");
 }
 
 int AdminCommands::run(const QStringList &args)
@@ -127,6 +123,9 @@ int AdminCommands::run(const QStringList &args)
         { "spin-setting", &AdminCommands::spinSetting },
         { "ledger", &AdminCommands::ledger },
         { "audit", &AdminCommands::audit },
+        { "backup", &AdminCommands::backup },
+        { "restore", &AdminCommands::restore },
+        { "draw-report", &AdminCommands::drawReport },
     };
     const QString name = args.value(0);
     for (const auto &[command, member] : commands) {

@@ -2,6 +2,7 @@
 
 #include "serversettings.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,10 @@ public:
     AdminCommands(Store &store, const PasswordHasher &hasher, const Clock &clock, PasswordReader readPassword,
         QTextStream &out, QTextStream &err);
 
+    // Where the store lives, for the commands that work on its files (backup, restore): the data
+    // folder, and the PostgreSQL database when one is used instead of the folder's SQLite file.
+    void setDataFolder(const QString &dataDir, const QString &database);
+
     // The exit status: 0 done, 1 refused or failed (or an audit that found a mismatch).
     int run(const QStringList &args);
 
@@ -36,6 +41,10 @@ public:
     static QString playerName(const QString &typed);
 
     static QString usage();
+
+    // Whether the command replaces the store's file (a restore): it runs without the store open
+    // and takes the data folder's lock alone.
+    static bool replacesStore(const QStringList &args);
 
 private:
     int addPlayer(const QStringList &args);
@@ -46,6 +55,16 @@ private:
     int spinSetting(const QStringList &args);
     int ledger(const QStringList &args);
     int audit(const QStringList &args);
+    int backup(const QStringList &args);
+    int restore(const QStringList &args);
+    int drawReport(const QStringList &args);
+
+    // Option-value pairs from args[first] on, among 'known' only, each at most once.
+    struct Options {
+        QHash<QString, QString> values;
+        QString error;
+    };
+    static Options parseOptions(const QStringList &args, qsizetype first, const QStringList &known);
 
     // The account a typed name stands for, or a refusal written to 'err'.
     std::optional<qint64> existingAccount(const QString &typed);
@@ -61,6 +80,8 @@ private:
     QTextStream &m_out;
     QTextStream &m_err;
     ServerSettings m_settings;
+    QString m_dataDir;
+    QString m_database;
 };
 
 } // namespace arcade::server

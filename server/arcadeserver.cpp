@@ -78,6 +78,9 @@ bool ArcadeServer::start(QString *error)
         *error = QStringLiteral("data folder %1 does not exist").arg(m_dataDir.path());
         return false;
     }
+    // Held while the server runs, so that no restore replaces the database under it.
+    if (!m_dataDirLock.acquire(m_dataDir.path(), DataDirLock::Mode::Shared, error))
+        return false;
     // Password hashes, balances and the ledger are nobody else's business.
     if (!m_dataDir.restrictToOwner(error))
         return false;

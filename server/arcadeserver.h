@@ -2,6 +2,7 @@
 
 #include "controlservice.h"
 #include "datadir.h"
+#include "datadirlock.h"
 #include "gameservice.h"
 #include "numberwheelservice.h"
 #include "passwordhash.h"
@@ -95,6 +96,7 @@ private:
     MovableClock *m_movableClock = nullptr;
     ResultSource &m_results;
     DataDir m_dataDir;
+    DataDirLock m_dataDirLock;
     ServerSettings m_settings;
     Store m_store;
     QByteArray m_controlSecret;

@@ -1,7 +1,9 @@
 #include "admincommands.h"
 #include "arcadeserver.h"
 #include "clock.h"
+#include "configcheck.h"
 #include "datadir.h"
+#include "datadirlock.h"
 #include "logredaction.h"
 #include "passwordhash.h"
 #include "resultsource.h"
@@ -67,17 +69,40 @@ int runAdmin(const QString &dataDirPath, const QString &database, const QStringL
     }
     QString error;
     Store store;
-    const bool opened = database.isEmpty()
-        ? dataDir.createOwnerOnly(dataDir.databasePath(), &error) && store.open(dataDir.databasePath(), &error)
-        : store.open(database, &error);
-    if (!opened) {
-        err << "arcade-server: cannot open the database: " << error << "\n";
-        return 1;
+    // A restore locks the folder alone and replaces the database file: it opens no store.
+    DataDirLock lock;
+    if (!AdminCommands::replacesStore(args)) {
+        if (!lock.acquire(dataDir.path(), DataDirLock::Mode::Shared, &error)) {
+            err << "arcade-server: " << error << "\n";
+            return 1;
+        }
+        const bool opened = database.isEmpty()
+            ? dataDir.createOwnerOnly(dataDir.databasePath(), &error) && store.open(dataDir.databasePath(), &error)
+            : store.open(database, &error);
+        if (!opened) {
+            err << "arcade-server: cannot open the database: " << error << "\n";
+            return 1;
+        }
     }
     const PasswordHasher hasher(ServerSettings::load(dataDir.settingsPath()).pbkdf2Iterations);
     const SystemClock clock;
     AdminCommands commands(store, hasher, clock, readSecretLine, out, err);
+    commands.setDataFolder(dataDir.path(), database);
     return commands.run(args);
+}
+
+int reportConfigFaults(const ServerOptions &options)
+{
+    const QStringList faults = configFaults(options);
+    for (const QString &fault : faults)
+        std::fprintf(stderr, "arcade-server: %s\n", qPrintable(fault));
+    if (!faults.isEmpty()) {
+        std::fprintf(stderr, "arcade-server: faults in the configuration of %s: %lld\n", qPrintable(options.dataDir),
+            qint64(faults.size()));
+        return 1;
+    }
+    std::printf("configuration of %s is sound\n", qPrintable(options.dataDir));
+    return 0;
 }
 
 } // namespace
@@ -128,8 +153,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Three-wheel feed port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
     const QCommandLineOption threeWheelBetPort(QStringLiteral("three-wheel-bet-port"),
         QStringLiteral("Three-wheel bet port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
-    parser.addOptions(
-        { dataDir, listen, port, controlPort, manualClock, database, roulettePort, threeWheelPort, threeWheelBetPort });
+    const QCommandLineOption checkConfig(QStringLiteral("check-config"),
+        QStringLiteral("Check the data folder and the settings the server would start with, say what is wrong and "
+                       "exit: 0 when nothing is."));
+    parser.addOptions({ dataDir, listen, port, controlPort, manualClock, database, roulettePort, threeWheelPort,
+        threeWheelBetPort, checkConfig });
     parser.addPositionalArgument(QStringLiteral("admin"), QStringLiteral("admin COMMAND ...: an operator command."));
     // The admin commands have options of their own.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
@@ -175,6 +203,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "arcade-server: --database takes postgresql://user@host:port/name\n");
         return 2;
     }
+
+    if (parser.isSet(checkConfig))
+        return reportConfigFaults(options);
 
     QString error;
     SystemClock systemClock;

@@ -3,18 +3,68 @@
 #include "passwordhash.h"
 
 #include <QSettings>
+#include <QStringList>
 
 namespace arcade::server {
 
 namespace {
 
-// A whole number within [lowest, highest], or 'fallback' when absent or out of range.
-template<typename T> T bounded(const QSettings &ini, const char *key, T fallback, T lowest, T highest)
+// server.ini as the settings read it: it notes every key read, and every value it has to
+// ignore, for the configuration check.
+class IniReader
 {
-    bool ok = false;
-    const qint64 value = ini.value(QLatin1String(key)).toLongLong(&ok);
-    if (!ok || value < qint64(lowest) || value > qint64(highest))
+public:
+    IniReader(const QString &path, QStringList *problems) : m_ini(path, QSettings::IniFormat), m_problems(problems)
+    {
+        if (m_ini.status() != QSettings::NoError)
+            problem(QStringLiteral("%1 cannot be read as an INI file").arg(path));
+    }
+
+    QVariant value(const QString &key, const QVariant &fallback)
+    {
+        m_known << key;
+        return m_ini.value(key, fallback);
+    }
+    bool contains(const QString &key) const { return m_ini.contains(key); }
+    void problem(const QString &text)
+    {
+        if (m_problems)
+            *m_problems << text;
+    }
+    // The keys no setting reads: misspelt, or in a section of their own.
+    QStringList unknownKeys() const
+    {
+        QStringList unknown;
+        for (const QString &key : m_ini.allKeys()) {
+            if (!m_known.contains(key))
+                unknown << key;
+        }
+        return unknown;
+    }
+
+private:
+    QSettings m_ini;
+    QStringList m_known;
+    QStringList *m_problems;
+};
+
+// A whole number within [lowest, highest], or 'fallback' when absent or out of range.
+template<typename T> T bounded(IniReader &ini, const char *key, T fallback, T lowest, T highest)
+{
+    const QString name = QLatin1String(key);
+    const QVariant text = ini.value(name, {});
+    if (!ini.contains(name))
         return fallback;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < qint64(lowest) || value > qint64(highest)) {
+        ini.problem(QStringLiteral("%1 = \"%2\" is not a whole number from %3 to %4 (the default %5 is used)")
+                        .arg(name, text.toString())
+                        .arg(qint64(lowest))
+                        .arg(qint64(highest))
+                        .arg(qint64(fallback)));
+        return fallback;
+    }
     return T(value);
 }
 
@@ -22,8 +72,20 @@ template<typename T> T bounded(const QSettings &ini, const char *key, T fallback
 
 ServerSettings ServerSettings::load(const QString &iniPath)
 {
+    return read(iniPath, nullptr);
+}
+
+QStringList ServerSettings::problems(const QString &iniPath)
+{
+    QStringList problems;
+    read(iniPath, &problems);
+    return problems;
+}
+
+ServerSettings ServerSettings::read(const QString &iniPath, QStringList *problems)
+{
     ServerSettings s;
-    QSettings ini(iniPath, QSettings::IniFormat);
+    IniReader ini(iniPath, problems);
     s.gameVersion = ini.value(QStringLiteral("gameversion"), s.gameVersion).toString();
     s.welcomeMessage = ini.value(QStringLiteral("welcome_message"), s.welcomeMessage).toString();
     s.updatedBuild = ini.value(QStringLiteral("updated_build"), s.updatedBuild).toString();
@@ -53,6 +115,8 @@ ServerSettings ServerSettings::load(const QString &iniPath)
     s.feedMaxMessageBytes = bounded(ini, "feed_max_message_bytes", s.feedMaxMessageBytes, 256, 16 << 20);
     s.feedMaxPendingWriteBytes
         = bounded(ini, "feed_max_pending_write_bytes", s.feedMaxPendingWriteBytes, 1024, 256 << 20);
+    for (const QString &key : ini.unknownKeys())
+        ini.problem(QStringLiteral("%1 is no setting of this server").arg(key));
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace arcade::server {
 
@@ -49,6 +50,12 @@ struct ServerSettings {
     int feedMaxPendingWriteBytes = 1024 * 1024;
 
     static ServerSettings load(const QString &iniPath);
+    // What load() has to ignore or cannot read in the file: unknown keys, values that are no whole
+    // number or out of range. Empty for a sound file, or for none at all.
+    static QStringList problems(const QString &iniPath);
+
+private:
+    static ServerSettings read(const QString &iniPath, QStringList *problems);
 };
 
 } // namespace arcade::server
