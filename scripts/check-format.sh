@@ -15,8 +15,12 @@ if [ "$version" != 14 ]; then
     exit 2
 fi
 
-files=$(find src server rules protocol tests bench fuzz -type f \
-    \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) | sort)
+folders=""
+for folder in src server rules protocol tests bench fuzz; do
+    [ -d "$folder" ] && folders="$folders $folder"
+done
+# shellcheck disable=SC2086
+files=$(find $folders -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) | sort)
 # One run over every file: each violation is reported as FILE:LINE:COLUMN: error: ...
 # shellcheck disable=SC2086
 report=$("$format" --dry-run -Werror $files 2>&1 >/dev/null) && exit 0
