@@ -11,7 +11,7 @@ packages="cmake ninja-build g++ pkg-config git
   dbus dbus-x11 gnome-keyring
   pulseaudio pulseaudio-utils
   espeak-ng sox
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format
   xvfb xauth util-linux
   dpkg-dev binutils adduser systemd curl"
 

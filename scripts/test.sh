@@ -1,13 +1,14 @@
 #!/bin/sh
-# Installs what the tests need, builds everything and runs the whole suite: every fuzz
-# target briefly, the tests, then the Debian packages. The suite starts what it needs itself:
-# reference servers on loopback, a throwaway PostgreSQL cluster and a private Secret Service for
-# the credential store.
+# Installs what the tests need, checks the formatting of every C++ file, builds everything and
+# runs the whole suite: every fuzz target briefly, the tests, then the Debian packages. The suite
+# starts what it needs itself: reference servers on loopback, a throwaway PostgreSQL cluster and a
+# private Secret Service for the credential store.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 sh scripts/install-deps.sh
+sh scripts/check-format.sh
 sh scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 cmake --preset dev >/dev/null
 cmake --build --preset dev

@@ -1,4 +1,8 @@
 #include "games/three_wheel/ThreeWheelInfo.h"
+#include "games/three_wheel/ThreeWheelInfoPopup.h"
+#include "games/three_wheel/ThreeWheelState.h"
+#include "ui/Element.h"
+#include "ui/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +170,140 @@ TEST(ThreeWheelHistory, RowsCountFromOneAndKeepFractions)
     EXPECT_EQ(rows[1].playId, QStringLiteral("5151"));
     EXPECT_EQ(rows[1].win, QStringLiteral("87.5"));
     EXPECT_TRUE(historyRows({}, {}, {}).isEmpty());
+}
+
+// The popup built on a stage of its own over a board and a visit's state, opened.
+struct PopupFixture : SlipFixture {
+    PopupFixture() { popup.build(stage.layer(), board); }
+    Element *el(const QString &name) const { return stage.find(QStringLiteral("threewheel.info.") + name); }
+    void steps(int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+            popup.step();
+    }
+    void visit(int draws)
+    {
+        for (int d = 0; d < draws; ++d) {
+            state.gameSummaryId.append(5150 + d);
+            state.gameSummaryBet.append(d == 1 ? 7.5 : 20);
+            state.gameSummaryWon.append(d == 1 ? 87.5 : 0);
+        }
+    }
+
+    Stage stage;
+    ThreeWheelState state;
+    bool showing = true;
+    ThreeWheelInfoPopup popup { [this] { return showing; }, state };
+};
+
+TEST(ThreeWheelInfoPopup, OpensOnTheSlipAndEachTabShowsItsOwnView)
+{
+    PopupFixture f;
+    f.stake(CellKind::Triple, 517, 1); // 2
+    f.stake(CellKind::Single, 4, 0, 3); // 3
+    EXPECT_FALSE(f.el(QStringLiteral("popup"))->isVisible());
+    f.popup.open();
+    EXPECT_TRUE(f.el(QStringLiteral("popup"))->isVisible());
+    EXPECT_EQ(f.el(QStringLiteral("row2.0"))->label(), QStringLiteral("517\t2\t1800"));
+    EXPECT_EQ(f.el(QStringLiteral("row0.0"))->label(), QStringLiteral("4\t3\t27"));
+    EXPECT_EQ(f.el(QStringLiteral("row0.1"))->label(), QString());
+    EXPECT_EQ(f.el(QStringLiteral("row1.0"))->label(), QString());
+
+    for (int shown : { 0, 2, 1, 0 }) {
+        f.el(QStringLiteral("tab%1").arg(shown))->press();
+        for (int t = 0; t < 3; ++t) {
+            EXPECT_EQ(f.el(QStringLiteral("tab%1").arg(t))->visualState(), t == shown ? 3 : 1) << shown << t;
+            EXPECT_EQ(f.el(QStringLiteral("view%1").arg(t))->isVisible(), t == shown) << shown << t;
+        }
+    }
+    f.el(QStringLiteral("close"))->click();
+    EXPECT_FALSE(f.el(QStringLiteral("popup"))->isVisible());
+}
+
+TEST(ThreeWheelInfoPopup, TheSlipArrowsPageAndReopeningStartsOnTheFirstPage)
+{
+    PopupFixture f;
+    for (int d = 0; d < 9; ++d)
+        f.stake(CellKind::Single, d, 0);
+    f.popup.open();
+    EXPECT_FALSE(f.el(QStringLiteral("left0"))->isVisible());
+    EXPECT_TRUE(f.el(QStringLiteral("right0"))->isVisible());
+    EXPECT_FALSE(f.el(QStringLiteral("right1"))->isVisible()) << "no doubles staked";
+
+    f.el(QStringLiteral("right0"))->press();
+    EXPECT_EQ(f.el(QStringLiteral("row0.0"))->label(), QStringLiteral("8\t1\t9"));
+    EXPECT_EQ(f.el(QStringLiteral("row0.1"))->label(), QString());
+    EXPECT_TRUE(f.el(QStringLiteral("left0"))->isVisible());
+    EXPECT_FALSE(f.el(QStringLiteral("right0"))->isVisible());
+    f.el(QStringLiteral("left0"))->press();
+    EXPECT_EQ(f.el(QStringLiteral("row0.7"))->label(), QStringLiteral("7\t1\t9"));
+
+    f.el(QStringLiteral("right0"))->press();
+    f.popup.close();
+    f.popup.open();
+    EXPECT_EQ(f.el(QStringLiteral("row0.0"))->label(), QStringLiteral("0\t1\t9"));
+    EXPECT_FALSE(f.el(QStringLiteral("left0"))->isVisible());
+}
+
+TEST(ThreeWheelInfoPopup, TheHistoryTabListsTheVisitsDrawsOnceWithTheirTotals)
+{
+    PopupFixture f;
+    f.visit(2);
+    f.popup.open();
+    for (int again = 0; again < 2; ++again)
+        f.el(QStringLiteral("tab1"))->press();
+    EXPECT_EQ(f.el(QStringLiteral("history0"))->label(), QStringLiteral("1\t5150\t20\t0"));
+    EXPECT_EQ(f.el(QStringLiteral("history1"))->label(), QStringLiteral("2\t5151\t7.5\t87.5"));
+    EXPECT_EQ(f.el(QStringLiteral("historyContent"))->childItems().size(), 2) << "reopening the tab lists anew";
+    EXPECT_EQ(f.el(QStringLiteral("totalBets"))->label(), QStringLiteral("27.5"));
+    EXPECT_EQ(f.el(QStringLiteral("totalWins"))->label(), QStringLiteral("87.5"));
+    EXPECT_FALSE(f.el(QStringLiteral("historyUp"))->isVisible()) << "two rows fit the window";
+
+    f.popup.removeHistory();
+    EXPECT_EQ(f.el(QStringLiteral("history0")), nullptr);
+}
+
+TEST(ThreeWheelInfoPopup, AHoveredArrowScrollsItsListFrameByFrameWhileThePopupIsOpen)
+{
+    PopupFixture f;
+    f.visit(10); // 400 units of rows in a 240-unit window
+    f.popup.open();
+    f.el(QStringLiteral("tab1"))->press();
+    EXPECT_TRUE(f.el(QStringLiteral("historyDown"))->isVisible());
+    f.el(QStringLiteral("historyDown"))->hoverEnter();
+    EXPECT_EQ(f.el(QStringLiteral("historyDown"))->visualState(), 2);
+    f.steps(5);
+    EXPECT_EQ(f.el(QStringLiteral("historyContent"))->y(), -15);
+
+    f.el(QStringLiteral("tab2"))->press();
+    f.el(QStringLiteral("helpDown"))->hoverEnter();
+    f.steps(10);
+    EXPECT_EQ(f.el(QStringLiteral("helpText"))->y(), -30);
+    f.el(QStringLiteral("helpDown"))->hoverLeave();
+    EXPECT_EQ(f.el(QStringLiteral("helpDown"))->visualState(), 1);
+    f.steps(1);
+    EXPECT_EQ(f.el(QStringLiteral("helpText"))->y(), -30) << "only a hovered arrow scrolls";
+
+    f.el(QStringLiteral("helpUp"))->hoverEnter();
+    f.popup.close();
+    f.steps(5);
+    EXPECT_EQ(f.el(QStringLiteral("helpText"))->y(), -30) << "a closed popup does not scroll";
+    f.popup.open();
+    f.el(QStringLiteral("tab2"))->press();
+    EXPECT_EQ(f.el(QStringLiteral("helpText"))->y(), 0) << "the rules open at their top";
+}
+
+TEST(ThreeWheelInfoPopup, ItsHandlersDoNothingOnceTheScreenIsGone)
+{
+    PopupFixture f;
+    f.popup.open();
+    f.showing = false;
+    f.el(QStringLiteral("tab2"))->press();
+    f.el(QStringLiteral("helpDown"))->hoverEnter();
+    f.el(QStringLiteral("close"))->click();
+    EXPECT_EQ(f.el(QStringLiteral("tab2"))->visualState(), 1);
+    EXPECT_EQ(f.el(QStringLiteral("helpDown"))->visualState(), 1);
+    EXPECT_TRUE(f.el(QStringLiteral("popup"))->isVisible());
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 
 #include "games/common/GameModule.h"
 #include "games/common/PlainGameScreen.h"
-#include "games/roulette/SpinRouletteGame.h"
-#include "games/roulette/SpinRouletteScreen.h"
 #include "games/roulette/LiveRouletteGame.h"
 #include "games/roulette/LiveRouletteScreen.h"
+#include "games/roulette/SpinRouletteGame.h"
+#include "games/roulette/SpinRouletteScreen.h"
 #include "games/roulette/TimedRouletteGame.h"
 #include "games/roulette/TimedRouletteScreen.h"
 

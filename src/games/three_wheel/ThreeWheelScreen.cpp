@@ -57,17 +57,8 @@ constexpr qreal PickPitch = 36;
 constexpr QPointF HistoryAt(1080, 144);
 constexpr QSizeF HistoryRowSize(184, 38);
 constexpr QSizeF TooltipSize(140, 66);
-const QRectF InfoPopup(150, 76, 980, 580);
-constexpr qreal HistoryRowPitch = 40;
 constexpr int HoverMs = 300;
 constexpr int HoverFrames = 9;
-const std::array<QString, 3> TabLabels { QStringLiteral("Play Slip"), QStringLiteral("GAME HISTORY"),
-    QStringLiteral("RULES") };
-struct PanelText {
-    const char *header;
-    int payout;
-};
-constexpr std::array<PanelText, 3> PanelTexts { { { "Inner", 9 }, { "Doubles", 90 }, { "Outer", 900 } } };
 // A line tooltip starting beyond this would leave the stage: it turns to the left.
 constexpr qreal LineTooltipTurnsAt = 750;
 
@@ -98,7 +89,7 @@ Element *text(const QString &name, const QRectF &where, QColor colour, int size,
 } // namespace
 
 ThreeWheelScreen::ThreeWheelScreen(GameContext &context, ThreeWheelGame &game)
-    : m_context(context), m_game(game), m_recall(context)
+    : m_context(context), m_game(game), m_recall(context), m_infoPopup([this] { return showing(); }, game.state())
 {
 }
 
@@ -145,11 +136,11 @@ void ThreeWheelScreen::enter()
         if (showing())
             m_game.closeGame();
     });
-    buildInfo(layer);
+    m_infoPopup.build(layer, *m_board);
     m_animations = m_context.scheduler().everyFrame([this](int frame) {
         if (!showing())
             return;
-        stepScrollers();
+        m_infoPopup.step();
         if (m_spinner->isVisible())
             m_spinner->setFrame(frame);
         if (m_coins->isVisible())
@@ -421,227 +412,19 @@ void ThreeWheelScreen::buildTray(QGraphicsItem *layer)
     m_repeat = button("repeat", "REPEAT", 1, [](ThreeWheelBoard &b) { b.repeatPreviousBet(); });
     m_info = button("info", "INFO", 2, [this](ThreeWheelBoard &b) {
         if (b.bettingOpen())
-            openInfo();
+            m_infoPopup.open();
     });
     m_clear = button("clear", "CLEAR", 3, [](ThreeWheelBoard &b) { b.clearBets(); });
 }
 
-void ThreeWheelScreen::buildInfo(QGraphicsItem *layer)
-{
-    m_historyRows.clear();
-    m_infoPopup = addElement(QStringLiteral("threewheel.info.popup"), InfoPopup, art::popupFrame(), layer);
-    m_infoPopup->setZValue(15);
-    m_infoPopup->setVisible(false);
-    Element *close = addElement(QStringLiteral("threewheel.info.close"), QRectF(InfoPopup.width() - 62, 8, 54, 54),
-        ::art::closeButton(), m_infoPopup);
-    close->setArmed(true);
-    QObject::connect(close, &Element::clicked, close, [this] {
-        if (showing())
-            m_infoPopup->setVisible(false);
-    });
-    for (int t = 0; t < 3; ++t) {
-        Element *tab = addElement(
-            QStringLiteral("threewheel.info.tab%1").arg(t), QRectF(30 + t * 220, 14, 210, 46), art::tab(), m_infoPopup);
-        tab->setLabel(TabLabels[std::size_t(t)]);
-        tab->setArmed(true);
-        QObject::connect(tab, &Element::pressed, tab, [this, t] {
-            if (showing())
-                showTab(t);
-        });
-        m_tabs[std::size_t(t)] = tab;
-        m_views[std::size_t(t)] = addElement(QStringLiteral("threewheel.info.view%1").arg(t),
-            QRectF(0, 70, InfoPopup.width(), InfoPopup.height() - 70), {}, m_infoPopup);
-    }
-
-    // The stakes view: three panels side by side.
-    for (std::size_t k = 0; k < m_panels.size(); ++k) {
-        const qreal x = 20 + qreal(k) * 315;
-        Element *view = m_views[0];
-        Element *header = addElement(QStringLiteral("threewheel.info.header%1").arg(k), QRectF(x, 8, 300, 34),
-            kit::lineText(kit::Gold, 26), view);
-        header->setLabel(QLatin1String(PanelTexts[k].header));
-        addElement(QStringLiteral("threewheel.info.payout%1").arg(k), QRectF(x, 42, 300, 26),
-            kit::lineText(kit::GoldLight, 20), view)
-            ->setLabel(QStringLiteral("X") + QString::number(PanelTexts[k].payout));
-        addElement(QStringLiteral("threewheel.info.columns%1").arg(k), QRectF(x, 72, 300, 28),
-            art::columns(kit::GoldLight, 15), view)
-            ->setLabel(QStringLiteral("Play Nos :\tPlay Amt :\tWin Amt :"));
-        PanelElements &elements = m_panelElements[k];
-        for (int r = 0; r < StakePanel::RowsPerPage; ++r)
-            elements.rows[std::size_t(r)] = addElement(QStringLiteral("threewheel.info.row%1.%2").arg(k).arg(r),
-                QRectF(x, 104 + r * 40, 300, 36), art::columns(QColor(0xfd, 0xf6, 0xe3), 18), view);
-        elements.left = addElement(
-            QStringLiteral("threewheel.info.left%1").arg(k), QRectF(x + 90, 430, 50, 40), art::arrow(2), view);
-        elements.right = addElement(
-            QStringLiteral("threewheel.info.right%1").arg(k), QRectF(x + 160, 430, 50, 40), art::arrow(3), view);
-        for (Element *arrow : { elements.left, elements.right }) {
-            arrow->setArmed(true);
-            arrow->setVisible(false);
-        }
-        QObject::connect(elements.left, &Element::pressed, elements.left, [this, k] {
-            if (showing()) {
-                m_panels[k].pageLeft();
-                showPanel(k);
-            }
-        });
-        QObject::connect(elements.right, &Element::pressed, elements.right, [this, k] {
-            if (showing()) {
-                m_panels[k].pageRight();
-                showPanel(k);
-            }
-        });
-    }
-
-    // The history view: rows in a masked list that scrolls while an arrow is hovered.
-    Element *history = m_views[1];
-    addElement(QStringLiteral("threewheel.info.historyColumns"), QRectF(30, 30, 700, 30),
-        art::columns(kit::GoldLight, 16), history)
-        ->setLabel(QStringLiteral("No.\tPlay Id\tBet\tWin"));
-    Element *mask = addElement(QStringLiteral("threewheel.info.historyMask"),
-        QRectF(30, ListScroller::Top - 70, 700, ListScroller::Window), {}, history);
-    mask->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
-    m_historyContent = addElement(QStringLiteral("threewheel.info.historyContent"), QRectF(0, 0, 700, 0), {}, mask);
-    m_listUp = addElement(QStringLiteral("threewheel.info.historyUp"), QRectF(740, ListScroller::Top - 70, 44, 40),
-        art::arrow(0), history);
-    m_listDown = addElement(QStringLiteral("threewheel.info.historyDown"),
-        QRectF(740, ListScroller::Top - 70 + ListScroller::Window - 40, 44, 40), art::arrow(1), history);
-    m_totalBets = addElement(QStringLiteral("threewheel.info.totalBets"), QRectF(800, 90, 160, 70),
-        kit::infoPanel(QStringLiteral("ALL BETS")), history);
-    m_totalWins = addElement(QStringLiteral("threewheel.info.totalWins"), QRectF(800, 180, 160, 70),
-        kit::infoPanel(QStringLiteral("ALL WINS")), history);
-
-    // The rules view: a masked text, always with its arrows.
-    Element *rulesView = m_views[2];
-    Element *helpMask = addElement(
-        QStringLiteral("threewheel.info.helpMask"), QRectF(30, 10, 860, InfoPopup.height() - 100), {}, rulesView);
-    helpMask->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
-    m_helpContent
-        = addElement(QStringLiteral("threewheel.info.helpText"), QRectF(0, 0, 860, 1100), art::helpText(), helpMask);
-    m_helpContent->setLabel(rulesText());
-    Element *helpUp
-        = addElement(QStringLiteral("threewheel.info.helpUp"), QRectF(900, 10, 44, 40), art::arrow(0), rulesView);
-    Element *helpDown = addElement(QStringLiteral("threewheel.info.helpDown"),
-        QRectF(900, InfoPopup.height() - 140, 44, 40), art::arrow(1), rulesView);
-
-    const auto hoverArrow = [this](Element *arrow, auto onEnter, auto onLeave) {
-        arrow->setArmed(true);
-        QObject::connect(arrow, &Element::hoverEntered, arrow, [this, arrow, onEnter] {
-            if (!showing())
-                return;
-            arrow->setVisualState(2);
-            onEnter();
-        });
-        QObject::connect(arrow, &Element::hoverLeft, arrow, [this, arrow, onLeave] {
-            if (!showing())
-                return;
-            arrow->setVisualState(1);
-            onLeave();
-        });
-    };
-    hoverArrow(
-        m_listUp, [this] { m_list.pointerOnUp(); }, [this] { m_list.pointerOff(); });
-    hoverArrow(
-        m_listDown, [this] { m_list.pointerOnDown(); }, [this] { m_list.pointerOff(); });
-    hoverArrow(
-        helpUp, [this] { m_help.pointerOnUp(); }, [this] { m_help.pointerOff(); });
-    hoverArrow(
-        helpDown, [this] { m_help.pointerOnDown(); }, [this] { m_help.pointerOff(); });
-    m_list = ListScroller {};
-    m_help = HelpScroller {};
-    for (StakePanel &panel : m_panels)
-        panel = StakePanel(panel.kind());
-    showTab(0);
-}
-
-void ThreeWheelScreen::openInfo()
-{
-    m_infoPopup->setVisible(true);
-    for (StakePanel &panel : m_panels)
-        panel.hideArrows();
-    showTab(0);
-}
-
-void ThreeWheelScreen::showTab(int tab)
-{
-    for (std::size_t t = 0; t < m_tabs.size(); ++t) {
-        m_tabs[t]->setVisualState(int(t) == tab ? 3 : 1);
-        m_views[t]->setVisible(int(t) == tab);
-    }
-    if (tab == 0) {
-        for (std::size_t k = 0; k < m_panels.size(); ++k) {
-            m_panels[k].fill(*m_board);
-            showPanel(k);
-        }
-    } else if (tab == 1) {
-        fillHistory();
-    } else {
-        m_help.reset();
-        m_helpContent->setY(m_help.y() - HelpScroller::Top);
-    }
-}
-
-void ThreeWheelScreen::showPanel(std::size_t panel)
-{
-    const StakePanel &stakes = m_panels[panel];
-    PanelElements &elements = m_panelElements[panel];
-    for (std::size_t r = 0; r < elements.rows.size(); ++r) {
-        const SlipRow &row = stakes.rows()[r];
-        elements.rows[r]->setLabel(row.number.isEmpty()
-                ? QString()
-                : row.number + QLatin1Char('\t') + row.stake + QLatin1Char('\t') + row.win);
-    }
-    elements.left->setVisible(stakes.leftShown());
-    elements.right->setVisible(stakes.rightShown());
-}
-
-void ThreeWheelScreen::fillHistory()
-{
-    removeInfoHistory();
-    const ThreeWheelState &state = m_game.state();
-    const QList<HistoryRow> rows = historyRows(state.gameSummaryId, state.gameSummaryBet, state.gameSummaryWon);
-    for (int k = 0; k < rows.size(); ++k) {
-        const HistoryRow &row = rows.at(k);
-        Element *e = addElement(QStringLiteral("threewheel.info.history%1").arg(k),
-            QRectF(0, k * HistoryRowPitch, 700, HistoryRowPitch - 4), art::columns(QColor(0xfd, 0xf6, 0xe3), 18),
-            m_historyContent);
-        e->setLabel(
-            row.serial + QLatin1Char('\t') + row.playId + QLatin1Char('\t') + row.bet + QLatin1Char('\t') + row.win);
-        m_historyRows.push_back(e);
-    }
-    double bets = 0, wins = 0;
-    for (double bet : state.gameSummaryBet)
-        bets += bet;
-    for (double win : state.gameSummaryWon)
-        wins += win;
-    m_totalBets->setLabel(amountText(bets));
-    m_totalWins->setLabel(amountText(wins));
-    m_list = ListScroller {};
-    m_list.setContentHeight(rows.size() * HistoryRowPitch);
-    stepScrollers();
-}
-
-void ThreeWheelScreen::stepScrollers()
-{
-    if (!m_infoPopup || !m_infoPopup->isVisible())
-        return;
-    m_list.step();
-    m_historyContent->setY(m_list.y() - ListScroller::Top);
-    m_listUp->setVisible(m_list.arrowsShown());
-    m_listDown->setVisible(m_list.arrowsShown());
-    m_help.step();
-    m_helpContent->setY(m_help.y() - HelpScroller::Top);
-}
-
 void ThreeWheelScreen::closeInfo()
 {
-    m_infoPopup->setVisible(false);
+    m_infoPopup.close();
 }
 
 void ThreeWheelScreen::removeInfoHistory()
 {
-    for (Element *row : m_historyRows)
-        delete row;
-    m_historyRows.clear();
+    m_infoPopup.removeHistory();
 }
 
 Element *ThreeWheelScreen::cellElement(CellId cell) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "games/common/RoundRecall.h"
-#include "games/three_wheel/ThreeWheelInfo.h"
+#include "games/three_wheel/ThreeWheelInfoPopup.h"
 #include "games/three_wheel/ThreeWheelView.h"
 #include "platform/Scheduler.h"
 
@@ -54,9 +54,6 @@ public:
     void closeInfo() override;
     void removeInfoHistory() override;
 
-    // The info popup, opened by the INFO button while betting is open.
-    void openInfo();
-
     // ThreeWheelBoardView
     void showCell(CellId cell, int look, const QString &number, const QString &amount) override;
     void showSelector(int hundreds, int look, const QString &label) override;
@@ -80,21 +77,9 @@ private:
     Element *buildWindow(QGraphicsItem *layer, BetWindow window, const QPointF &origin);
     void buildTray(QGraphicsItem *layer);
     void wireCell(Element *element, CellId cell);
-    void buildInfo(QGraphicsItem *layer);
-    void showTab(int tab);
-    void showPanel(std::size_t panel);
-    void fillHistory();
     void playHover(CellId cell, bool in);
     // Plays an element's animation from visual state 2 once, back at rest (state 1) after it.
     void playOnce(Element *element, ScheduledTask &task);
-    void stepScrollers();
-
-    // One panel of the stakes view on the screen.
-    struct PanelElements {
-        std::array<Element *, StakePanel::RowsPerPage> rows {};
-        Element *left = nullptr;
-        Element *right = nullptr;
-    };
 
     GameContext &m_context;
     ThreeWheelGame &m_game;
@@ -118,17 +103,8 @@ private:
     Element *m_hover = nullptr;
     ScheduledTask m_hoverPlay;
     ScheduledTask m_bannerPlay, m_centrePlay;
-
-    std::array<StakePanel, 3> m_panels { StakePanel(CellKind::Single), StakePanel(CellKind::Double),
-        StakePanel(CellKind::Triple) };
-    std::array<PanelElements, 3> m_panelElements {};
-    ListScroller m_list;
-    HelpScroller m_help;
-    Element *m_infoPopup = nullptr;
-    std::array<Element *, 3> m_tabs {}, m_views {};
-    Element *m_historyContent = nullptr, *m_listUp = nullptr, *m_listDown = nullptr;
-    Element *m_totalBets = nullptr, *m_totalWins = nullptr, *m_helpContent = nullptr;
-    std::vector<Element *> m_historyRows;
+    // Opened by the INFO button while betting is open.
+    ThreeWheelInfoPopup m_infoPopup;
 };
 
 } // namespace threewheel

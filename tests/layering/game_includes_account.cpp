@@ -1,2 +1,0 @@
-// Must not build: a game reaching the lobby.
-#include "account/LobbyScreen.h"

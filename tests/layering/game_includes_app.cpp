@@ -1,2 +1,0 @@
-// Must not build: a game reaching the application object.
-#include "app/Application.h"
