@@ -14,6 +14,7 @@
 #include "threewheelservice.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QSslConfiguration>
 
@@ -23,6 +24,7 @@
 namespace arcade::server {
 
 class Clock;
+class FeedGate;
 class FeedListener;
 class MovableClock;
 class HashPool;
@@ -83,12 +85,15 @@ public:
     quint16 threeWheelFeedPort() const;
     quint16 threeWheelBetPort() const;
     ThreeWheelService &threeWheel() { return *m_threeWheel; }
+    // Closes at once the feed connections whose session ended, as the feeds' own sweeps do every
+    // FeedGate::SweepMs; how many it closed.
+    int sweepFeedSessions();
 
 private:
     // On a shared database: takes the lead when it is free and, leading, makes every draw due.
     void leadDraws();
-    bool openFeed(FeedListener *&feed, const QString &name, int setting, std::optional<quint16> override,
-        const QSslConfiguration &tls, QString *error);
+    bool openFeed(FeedListener *&feed, const QString &name, const QString &gameId, int setting,
+        std::optional<quint16> override, const QSslConfiguration &tls, QString *error);
 
     ServerOptions m_options;
     const Clock &m_clock;
@@ -117,6 +122,7 @@ private:
     HttpFront *m_controlFront = nullptr;
     FeedListener *m_liveRouletteFeed = nullptr;
     FeedListener *m_threeWheelFeed = nullptr;
+    QList<FeedGate *> m_feedGates;
     std::unique_ptr<LiveRouletteService> m_liveRoulette;
     quint16 m_gamePort = 0;
     quint16 m_controlPort = 0;
