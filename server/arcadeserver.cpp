@@ -234,6 +234,12 @@ int ArcadeServer::sweepFeedSessions()
     return closed;
 }
 
+void ArcadeServer::setFeedSweeping(bool on)
+{
+    for (FeedGate *gate : std::as_const(m_feedGates))
+        gate->setSweeping(on);
+}
+
 quint16 ArcadeServer::liveRouletteFeedPort() const
 {
     return m_liveRouletteFeed ? m_liveRouletteFeed->port() : 0;

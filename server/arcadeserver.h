@@ -88,6 +88,9 @@ public:
     // Closes at once the feed connections whose session ended, as the feeds' own sweeps do every
     // FeedGate::SweepMs; how many it closed.
     int sweepFeedSessions();
+    // Stops the feeds' timed sweeps, or starts them again: a test that checks a connection's
+    // messages alone stops them.
+    void setFeedSweeping(bool on);
 
 private:
     // On a shared database: takes the lead when it is free and, leading, makes every draw due.

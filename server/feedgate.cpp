@@ -44,6 +44,14 @@ void FeedGate::watch(FeedListener *feed)
     m_timer->start(SweepMs);
 }
 
+void FeedGate::setSweeping(bool on)
+{
+    if (on && m_feed)
+        m_timer->start(SweepMs);
+    else
+        m_timer->stop();
+}
+
 int FeedGate::sweep()
 {
     if (!m_feed || m_feed->greetedCount() == 0)

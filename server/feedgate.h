@@ -33,6 +33,8 @@ public:
     void watch(FeedListener *feed);
     // One sweep now; how many connections it closed.
     int sweep();
+    // Stops the timed sweeps, or starts them again.
+    void setSweeping(bool on);
 
 private:
     GameGate &m_gate;
