@@ -74,9 +74,9 @@ std::variant<Stakes, StakeFault> readStakes(const QJsonValue &values, int count,
 
 std::variant<Stakes, StakeFault> readStakes(const QString &valuesText, int count, const QString &totalText)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(valuesText.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    // Text that is no JSON reads as no document at all, so as no array either.
+    const QJsonDocument document = QJsonDocument::fromJson(valuesText.toUtf8());
+    if (!document.isArray())
         return StakeFault::WrongCount;
     bool ok = false;
     const double total = totalText.trimmed().toDouble(&ok);

@@ -90,6 +90,9 @@ struct StakeCase {
     // Entries more (or fewer) than the game's board has.
     int countOff = 0;
     QString total;
+    // What the games that name the fault say: the stakes or the total; nothing when the board is
+    // no JSON at all.
+    enum class Says { Stakes, Total, Nothing } says = Says::Stakes;
 };
 
 void PrintTo(const StakeCase &c, std::ostream *os)
@@ -143,6 +146,8 @@ TEST_P(StakeRefusal, EveryGameRefusesTheBoardInItsOwnFormAndBooksNothing)
         EXPECT_EQ(reply.value(QStringLiteral("status")), QJsonValue(false)) << game.toStdString();
         EXPECT_NE(reply.value(QStringLiteral("msg")).toString(), QStringLiteral("Expired"));
         EXPECT_EQ(reply.value(QStringLiteral("credit")).toDouble(), toPoints(before.balance)) << game.toStdString();
+        EXPECT_EQ(reply.value(QStringLiteral("msg")) == QLatin1String("Total bet mismatch"),
+            c.says == StakeCase::Says::Total);
     }
     // The spin's alert shows "message".
     const QJsonObject spun = spin(spinPlayId, QString::fromUtf8(board(156)), c.total);
@@ -151,7 +156,10 @@ TEST_P(StakeRefusal, EveryGameRefusesTheBoardInItsOwnFormAndBooksNothing)
     // So does the three-wheel's error box.
     const QJsonObject wheel = wheelBetRaw({}, wheelText(wheelPlayId));
     EXPECT_EQ(wheel.value(QStringLiteral("status")), QJsonValue(false));
-    EXPECT_FALSE(wheel.value(QStringLiteral("message")).toString().isEmpty());
+    if (c.says != StakeCase::Says::Nothing) {
+        EXPECT_EQ(wheel.value(QStringLiteral("message")),
+            c.says == StakeCase::Says::Total ? QLatin1String("Wrong total") : QLatin1String("Wrong stakes"));
+    }
     // The live table answers bets with nothing: they are simply not booked.
     sendLiveBets(*live, liveBets(board(156), c.total.toUtf8(), livePlayId));
     EXPECT_EQ(h.server().liveRoulette().ticketsBooked(), 0);
@@ -164,11 +172,13 @@ INSTANTIATE_TEST_SUITE_P(Stakes, StakeRefusal,
     ::testing::Values(StakeCase { "HalfACent", { QStringLiteral("0.005") }, 0, QStringLiteral("0.005") },
         StakeCase { "AThousandthOnALargeStake", { QStringLiteral("600000.001") }, 0, QStringLiteral("600000.001") },
         StakeCase { "FarPastTheMaximum", { QStringLiteral("1e308") }, 0, QStringLiteral("1e308") },
-        StakeCase { "NotANumber", { QStringLiteral("NaN") }, 0, QStringLiteral("10") },
+        StakeCase { "NotANumber", { QStringLiteral("NaN") }, 0, QStringLiteral("10"), StakeCase::Says::Nothing },
         StakeCase { "OneEntryTooFew", { QStringLiteral("10") }, -1, QStringLiteral("10") },
         StakeCase { "OneEntryTooMany", { QStringLiteral("10") }, 1, QStringLiteral("10") },
-        StakeCase { "TotalACentAbove", { QStringLiteral("6"), QStringLiteral("4") }, 0, QStringLiteral("10.01") },
-        StakeCase { "TotalACentBelow", { QStringLiteral("6"), QStringLiteral("4") }, 0, QStringLiteral("9.99") },
+        StakeCase { "TotalACentAbove", { QStringLiteral("6"), QStringLiteral("4") }, 0, QStringLiteral("10.01"),
+            StakeCase::Says::Total },
+        StakeCase { "TotalACentBelow", { QStringLiteral("6"), QStringLiteral("4") }, 0, QStringLiteral("9.99"),
+            StakeCase::Says::Total },
         StakeCase { "SubCentStakesWhoseRoundedSumIsTheTotal", { QStringLiteral("5.004"), QStringLiteral("4.996") }, 0,
             QStringLiteral("10") }),
     [](const ::testing::TestParamInfo<StakeCase> &info) { return std::string(info.param.name); });
