@@ -217,6 +217,19 @@ TEST_F(FeedSessionTest, TheTimedSweepClosesAConnectionWhoseSessionEndedAndItBook
     EXPECT_EQ(books(), before);
 }
 
+TEST_F(FeedSessionTest, EveryMessageOfAChunkIsCheckedAndRead)
+{
+    const QJsonValue playId = prestart(QStringLiteral("9")).value(QStringLiteral("play_id"));
+    auto live = admitted(h.server().liveRouletteFeed());
+    const int read = h.server().liveRoulette().betsRead();
+    // Two frames in one write: an all-zero board books nothing and keeps the play id for the next.
+    live->send(*FeedFramer::frame(liveBets(text(zeros(156)).toUtf8(), "0", playId))
+        + *FeedFramer::frame(liveBets(text(oneStake(156, 5)).toUtf8(), "5", playId)));
+    ASSERT_TRUE(pumpUntil([&] { return h.server().liveRoulette().betsRead() == read + 2; }));
+    EXPECT_EQ(h.server().liveRoulette().ticketsBooked(), 1);
+    EXPECT_FALSE(live->closed());
+}
+
 TEST_F(FeedSessionTest, AGameBlockClosesThatGamesFeedOnlyAndAnUnblockLetsItBackIn)
 {
     auto live = admitted(h.server().liveRouletteFeed());
