@@ -1,5 +1,6 @@
-// A live roulette bets message as a player's feed may send it: a board is taken only with one
-// stake per spot, each a storable whole number of cents, and a total that is exactly their sum.
+// A live roulette bets message as a player's feed may send it, read through the one stake reader:
+// a board is taken only with one stake per spot, each a storable whole number of cents, and a
+// total that is exactly their sum.
 #include "ServerFuzz.h"
 
 #include "liveroulette.h"
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const double points = stake.toDouble(-1);
         expect(std::isfinite(points) && points >= 0, "stakes are finite and not negative");
         expect(isStorableAmount(toCents(points)), "every stake is an amount the store takes");
+        expect(toPoints(toCents(points)) == points, "every stake is whole cents exactly");
         sum += toCents(points);
     }
     expect(sum == bets.total, "the total is the sum of the stakes");

@@ -198,8 +198,11 @@ int AdminCommands::addPlayer(const QStringList &args)
     if (!isValidName(name))
         return refuse(QStringLiteral("a name is letters, digits, '_', '.' or '-', at most %1 with the \"QX\" prefix")
                           .arg(MaxNameLength));
-    if (m_store.accountByName(name))
-        return refuse(QStringLiteral("a player named \"%1\" exists").arg(name));
+    // Names that differ only in letter case would be told apart by nobody reading them.
+    for (const Account &account : m_store.accounts()) {
+        if (account.username.compare(name, Qt::CaseInsensitive) == 0)
+            return refuse(QStringLiteral("a player named \"%1\" exists").arg(account.username));
+    }
     const auto password = newPassword();
     if (!password)
         return 1;
@@ -221,6 +224,9 @@ int AdminCommands::setPassword(const QStringList &args)
         return 1;
     if (!m_store.setPasswordHash(*id, m_hasher.hash(*password)))
         return refuse(QStringLiteral("database error"));
+    // Whoever held the old password may hold its session too: it ends, on every instance.
+    if (!m_store.endSession(*id))
+        return refuse(QStringLiteral("the password is set but the session could not be ended: database error"));
     m_out << "password set for " << playerName(args[1]) << "\n";
     m_out.flush();
     return 0;
@@ -269,7 +275,21 @@ int AdminCommands::sendPoints(const QStringList &args)
     m_out << "pending credit " << *added.value << ": " << formatPoints(*amount) << " for " << playerName(args[1])
           << "\n";
     m_out.flush();
+    warnAtBalanceCap(*id, *amount);
     return 0;
+}
+
+void AdminCommands::warnAtBalanceCap(qint64 userId, Cents amount)
+{
+    // The credit stays: the balance may fall before the player accepts it. Until it does, the
+    // acceptance is refused, which the operator should know now rather than hear of later.
+    const auto account = m_store.accountById(userId);
+    if (!account || amount <= MaxAmountCents - account->balance)
+        return;
+    m_err << "note: the balance " << formatPoints(account->balance) << " of " << account->username
+          << " leaves room for " << formatPoints(MaxAmountCents - account->balance) << " below the cap of "
+          << formatPoints(MaxAmountCents) << " points: the credit cannot be received until the balance falls\n";
+    m_err.flush();
 }
 
 int AdminCommands::spinSetting(const QStringList &args)

@@ -70,6 +70,8 @@ private:
     std::optional<qint64> existingAccount(const QString &typed);
     std::optional<QString> newPassword();
     int refuse(const QString &why);
+    // A note on 'err' when the balance leaves no room under the cap for a credit of 'amount'.
+    void warnAtBalanceCap(qint64 userId, qint64 amountCents);
     // Runs a control action, so both doors write through the same checks; its answer decides.
     int control(const QString &action, const QJsonObject &request, const QString &done);
 

@@ -2,12 +2,15 @@
 
 #include "clock.h"
 #include "demodata.h"
+#include "feedgate.h"
 #include "feedlistener.h"
 #include "hashpool.h"
 #include "httpfront.h"
 #include "liveroulette.h"
 #include "logredaction.h"
 #include "tlslistener.h"
+
+#include "rules/GameCatalog.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -157,10 +160,10 @@ bool ArcadeServer::start(QString *error)
     m_gamePort = *gamePort;
     m_controlPort = *controlPort;
 
-    if (!openFeed(m_liveRouletteFeed, QStringLiteral("live roulette"), m_settings.liveRouletteFeedPort,
-            m_options.liveRouletteFeedPort, *tls, error)
-        || !openFeed(m_threeWheelFeed, QStringLiteral("three-wheel"), m_settings.threeWheelFeedPort,
-            m_options.threeWheelFeedPort, *tls, error))
+    if (!openFeed(m_liveRouletteFeed, QStringLiteral("live roulette"), rules::gameid::LiveRoulette,
+            m_settings.liveRouletteFeedPort, m_options.liveRouletteFeedPort, *tls, error)
+        || !openFeed(m_threeWheelFeed, QStringLiteral("three-wheel"), rules::gameid::ThreeWheel,
+            m_settings.threeWheelFeedPort, m_options.threeWheelFeedPort, *tls, error))
         return false;
     m_liveRoulette = std::make_unique<LiveRouletteService>(*m_games, m_store, m_clock, m_liveRouletteFeed);
     m_liveRoulette->addControlActions(*m_control);
@@ -206,26 +209,38 @@ void ArcadeServer::leadDraws()
         m_liveRoulette->poll();
 }
 
-bool ArcadeServer::openFeed(FeedListener *&feed, const QString &name, int setting, std::optional<quint16> override,
-    const QSslConfiguration &tls, QString *error)
+bool ArcadeServer::openFeed(FeedListener *&feed, const QString &name, const QString &gameId, int setting,
+    std::optional<quint16> override, const QSslConfiguration &tls, QString *error)
 {
     if (!override && setting == 0)
         return true;
-    auto *listener = new FeedListener(
-        name,
-        [this](const QString &token) -> std::optional<qint64> {
-            const auto account = m_games->accountForToken(token);
-            return account ? std::optional<qint64>(account->id) : std::nullopt;
-        },
-        feedLimits(m_settings), this);
+    auto *gate = new FeedGate(m_games->gate(), m_store, m_clock, gameId, this);
+    auto *listener = new FeedListener(name, gate->tokenCheck(), feedLimits(m_settings), this);
     // The same TLS front and limits as the game port: a feed is as open to the world as it is.
     if (!listener->listen(
             m_options.listenAddress, override.value_or(quint16(setting)), tls, gameLimits(m_settings), error)) {
         delete listener;
+        delete gate;
         return false;
     }
+    gate->watch(listener);
+    m_feedGates.append(gate);
     feed = listener;
     return true;
+}
+
+int ArcadeServer::sweepFeedSessions()
+{
+    int closed = 0;
+    for (FeedGate *gate : std::as_const(m_feedGates))
+        closed += gate->sweep();
+    return closed;
+}
+
+void ArcadeServer::setFeedSweeping(bool on)
+{
+    for (FeedGate *gate : std::as_const(m_feedGates))
+        gate->setSweeping(on);
 }
 
 quint16 ArcadeServer::liveRouletteFeedPort() const

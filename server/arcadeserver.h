@@ -15,6 +15,7 @@
 #include "threewheelservice.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QSslConfiguration>
 
@@ -24,6 +25,7 @@
 namespace arcade::server {
 
 class Clock;
+class FeedGate;
 class FeedListener;
 class MovableClock;
 class HashPool;
@@ -84,12 +86,18 @@ public:
     quint16 threeWheelFeedPort() const;
     quint16 threeWheelBetPort() const;
     ThreeWheelService &threeWheel() { return *m_threeWheel; }
+    // Closes at once the feed connections whose session ended, as the feeds' own sweeps do every
+    // FeedGate::SweepMs; how many it closed.
+    int sweepFeedSessions();
+    // Stops the feeds' timed sweeps, or starts them again: a test that checks a connection's
+    // messages alone stops them.
+    void setFeedSweeping(bool on);
 
 private:
     // On a shared database: takes the lead when it is free and, leading, makes every draw due.
     void leadDraws();
-    bool openFeed(FeedListener *&feed, const QString &name, int setting, std::optional<quint16> override,
-        const QSslConfiguration &tls, QString *error);
+    bool openFeed(FeedListener *&feed, const QString &name, const QString &gameId, int setting,
+        std::optional<quint16> override, const QSslConfiguration &tls, QString *error);
 
     ServerOptions m_options;
     const Clock &m_clock;
@@ -119,6 +127,7 @@ private:
     HttpFront *m_controlFront = nullptr;
     FeedListener *m_liveRouletteFeed = nullptr;
     FeedListener *m_threeWheelFeed = nullptr;
+    QList<FeedGate *> m_feedGates;
     std::unique_ptr<LiveRouletteService> m_liveRoulette;
     quint16 m_gamePort = 0;
     quint16 m_controlPort = 0;

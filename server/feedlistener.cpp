@@ -27,7 +27,7 @@ struct FeedListener::Connection {
     QSslSocket *socket = nullptr;
     QTimer *greetingDeadline = nullptr; // a child of the socket; gone once greeted
     FeedFramer framer;
-    std::optional<qint64> account; // set by the greeting
+    std::optional<FeedSession> session; // set by the greeting
 };
 
 FeedListener::FeedListener(const QString &name, TokenCheck checkToken, const FeedLimits &limits, QObject *parent)
@@ -73,7 +73,7 @@ int FeedListener::greetedCount() const
 {
     int greeted = 0;
     for (const auto &connection : m_connections)
-        greeted += connection->account.has_value();
+        greeted += connection->session.has_value();
     return greeted;
 }
 
@@ -137,8 +137,13 @@ bool FeedListener::onMessage(Connection &connection, const QByteArray &message)
         return false;
     }
     const QJsonObject object = document.object();
-    if (connection.account) {
-        Q_EMIT messageReceived(id, *connection.account, object);
+    if (connection.session) {
+        // Whatever arrives after the session ended is not the player's any more.
+        if (m_checkSession && !m_checkSession(*connection.session)) {
+            drop(id, "outlived its session", false);
+            return false;
+        }
+        Q_EMIT messageReceived(id, connection.session->account, object);
         return true;
     }
     const auto token = feedGreetingToken(message);
@@ -146,15 +151,15 @@ bool FeedListener::onMessage(Connection &connection, const QByteArray &message)
         drop(id, "sent something else than a greeting");
         return false;
     }
-    const auto account = m_checkToken(*token);
-    if (!account) {
-        drop(id, "greeted without a live session");
+    const auto session = m_checkToken(*token);
+    if (!session) {
+        drop(id, "greeted without a session that may play here");
         return false;
     }
-    connection.account = *account;
+    connection.session = *session;
     delete std::exchange(connection.greetingDeadline, nullptr);
-    qCDebug(lcFeed) << m_name << "greeted by user" << *account;
-    Q_EMIT greeted(id, *account);
+    qCDebug(lcFeed) << m_name << "greeted by user" << session->account;
+    Q_EMIT greeted(id, session->account);
     return true;
 }
 
@@ -171,7 +176,7 @@ void FeedListener::broadcastRaw(const QByteArray &message, qsizetype chunkBytes)
     // A copy: a connection closed for not reading leaves the table meanwhile.
     const auto connections = m_connections;
     for (const auto &connection : connections) {
-        if (connection->account)
+        if (connection->session)
             write(*connection, *frame, chunkBytes);
     }
 }
@@ -180,7 +185,7 @@ bool FeedListener::send(ConnectionId id, const QJsonObject &message)
 {
     const std::shared_ptr<Connection> connection = m_connections.value(id);
     const auto frame = FeedFramer::frame(QJsonDocument(message).toJson(QJsonDocument::Compact));
-    if (!connection || !connection->account || !frame)
+    if (!connection || !connection->session || !frame)
         return false;
     return write(*connection, *frame);
 }
@@ -216,6 +221,18 @@ void FeedListener::closeAll()
 {
     for (const ConnectionId id : m_connections.keys())
         drop(id, "closed by us", false);
+}
+
+int FeedListener::closeUnless(const SessionCheck &stillAdmitted)
+{
+    QList<ConnectionId> ended;
+    for (const auto &connection : std::as_const(m_connections)) {
+        if (connection->session && !stillAdmitted(*connection->session))
+            ended.append(connection->id);
+    }
+    for (const ConnectionId id : ended)
+        drop(id, "outlived its session", false);
+    return int(ended.size());
 }
 
 void FeedListener::drop(ConnectionId id, const char *why, bool misbehaved)

@@ -27,10 +27,17 @@ struct FeedLimits {
     qint64 maxPendingWriteBytes = 1024 * 1024;
 };
 
+// The session a greeted connection plays under: its account and what the store keeps of its token.
+struct FeedSession {
+    qint64 account = 0;
+    QByteArray tokenHash;
+};
+
 // One push feed of the games: accepts TLS connections from its own bounded TlsListener, frames
 // messages by zero bytes, and admits a connection only once its first message is the greeting
-// {"hello":"initial_start","api_token":...} with a token of a live session. Only admitted
-// connections receive broadcasts.
+// {"hello":"initial_start","api_token":...} with a token the check admits. Only admitted
+// connections receive broadcasts; each later message is delivered only while the session check
+// still admits the connection's session, and closes the connection otherwise.
 //
 // Any misbehaviour closes that one connection and nothing else: a greeting that is missing,
 // late or wrong, a message over the bound or not a JSON object, a peer whose unread output
@@ -40,8 +47,10 @@ class FeedListener : public QObject
     Q_OBJECT
 public:
     using ConnectionId = quint64;
-    // The account of a live session's token, or nothing.
-    using TokenCheck = std::function<std::optional<qint64>(const QString &token)>;
+    // The session of a token that may play on this feed, or nothing.
+    using TokenCheck = std::function<std::optional<FeedSession>(const QString &token)>;
+    // Whether a greeted connection's session may still play on this feed.
+    using SessionCheck = std::function<bool(const FeedSession &session)>;
 
     FeedListener(const QString &name, TokenCheck checkToken, const FeedLimits &limits, QObject *parent = nullptr);
     ~FeedListener() override;
@@ -66,6 +75,10 @@ public:
     void close(ConnectionId connection);
     // Closes every connection from our side.
     void closeAll();
+    // Checked before each message of a greeted connection reaches a game.
+    void setSessionCheck(SessionCheck check) { m_checkSession = std::move(check); }
+    // Closes every greeted connection whose session 'stillAdmitted' refuses; how many it closed.
+    int closeUnless(const SessionCheck &stillAdmitted);
 
     int connectionCount() const { return int(m_connections.size()); }
     int greetedCount() const;
@@ -89,6 +102,7 @@ private:
 
     QString m_name;
     TokenCheck m_checkToken;
+    SessionCheck m_checkSession;
     FeedLimits m_limits;
     TlsListener *m_listener = nullptr;
     QHash<ConnectionId, std::shared_ptr<Connection>> m_connections;

@@ -6,7 +6,6 @@
 #include "passwordhash.h"
 #include "resultsource.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QLoggingCategory>
@@ -71,6 +70,7 @@ GameService::GameService(Store &store, const Clock &clock, ResultSource &results
       m_settings(settings),
       m_hasher(hasher),
       m_hashPool(hashPool),
+      m_gate(store, clock),
       m_throttle(throttleLimits(settings)),
       m_draws(store, results)
 {
@@ -78,10 +78,15 @@ GameService::GameService(Store &store, const Clock &clock, ResultSource &results
         [this](const Account &a, const FormFields &) { return listPendingCredits(a); });
     addEndpoint(QStringLiteral("/game/addpendingcredit"),
         [this](const Account &a, const FormFields &f) { return acceptPendingCredits(a, f); });
-    addEndpoint(
-        QStringLiteral("/game/startgame"), [this](const Account &a, const FormFields &f) { return startGame(a, f); });
-    addEndpoint(
-        QStringLiteral("/game/updatetime"), [this](const Account &, const FormFields &f) { return updateTime(f); });
+    for (const rules::GameEntry &entry : rules::gameCatalog()) {
+        const auto game = timedGame(entry.id);
+        if (!game)
+            continue;
+        addGameEndpoint(QStringLiteral("/game/startgame"), game->id,
+            [this, game = *game](const Account &a, const FormFields &) { return startGame(a, game); });
+        addGameEndpoint(QStringLiteral("/game/updatetime"), game->id,
+            [this, game = *game](const Account &, const FormFields &) { return updateTime(game); });
+    }
 }
 
 void GameService::addEndpoint(const QString &path, Handler handler)
@@ -102,18 +107,12 @@ bool GameService::handles(const QString &path) const
 
 QJsonObject GameService::expiredReply()
 {
-    return QJsonObject { { QStringLiteral("status"), false }, { QStringLiteral("msg"), QStringLiteral("Expired") },
-        { QStringLiteral("message"), QStringLiteral("Expired") } };
+    return GameGate::expiredReply();
 }
 
 QJsonObject GameService::expiredGameReply()
 {
     return QJsonObject { { QStringLiteral("status"), false }, { QStringLiteral("msg"), QStringLiteral("Expired") } };
-}
-
-QByteArray GameService::tokenHash(const QString &token)
-{
-    return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
 }
 
 GameReply GameService::answer(
@@ -152,7 +151,7 @@ void GameService::answerAsync(
 
 std::optional<Account> GameService::accountForToken(const QString &token)
 {
-    return m_store.accountByToken(tokenHash(token), m_clock.nowMs());
+    return m_gate.session(token);
 }
 
 GameService::Outcome GameService::route(
@@ -163,9 +162,18 @@ GameService::Outcome GameService::route(
     const bool accountEndpoint = path == PasswordChangePath || m_endpoints.contains(path);
     if (!accountEndpoint && !m_gameEndpoints.contains(path))
         return GameReply { refusal(QStringLiteral("Unknown request")), std::nullopt };
-    const auto account = accountForToken(apiToken);
-    if (!account)
-        return GameReply { accountEndpoint ? expiredReply() : expiredGameReply(), std::nullopt };
+    std::optional<Account> account;
+    if (accountEndpoint) {
+        account = m_gate.session(apiToken);
+        if (!account)
+            return GameReply { expiredReply(), std::nullopt };
+    } else {
+        const QString gameId = fields.value(QStringLiteral("game_id"));
+        Admission admission = m_gate.admit(apiToken, gameId);
+        if (const auto *refused = std::get_if<Refused>(&admission))
+            return GameReply { GameGate::refusalReply(path, gameId, *refused), std::nullopt };
+        account = std::get<Account>(std::move(admission));
+    }
 
     // Faults come after the token check, so they never answer for someone who is not logged in;
     // most stand in for the endpoint, so the faulted request books nothing.
@@ -265,7 +273,7 @@ GameReply GameService::finishLogin(
     // A later login replaces the earlier token, so one account holds one session.
     const QString token = QString::fromLatin1(randomHex(32));
     const qint64 expires = m_clock.nowMs() + m_settings.tokenLifetimeSeconds * 1000;
-    if (!m_store.setToken(account->id, tokenHash(token), expires))
+    if (!m_store.setToken(account->id, GameGate::tokenHash(token), expires))
         return { refusal(ServerBusy), std::nullopt };
     qCInfo(lcGame) << "login of user" << account->id;
 
@@ -360,41 +368,33 @@ QJsonObject GameService::acceptPendingCredits(const Account &account, const Form
     return QJsonObject { { QStringLiteral("status"), true }, { QStringLiteral("credit"), toPoints(*booked.value) } };
 }
 
-QJsonObject GameService::startGame(const Account &account, const FormFields &fields)
+GameReply GameService::startGame(const Account &account, const TimedGame &game)
 {
-    const auto game = timedGame(fields.value(QStringLiteral("game_id")));
-    if (!game)
-        return refusal(QStringLiteral("Unknown game"));
-    if (account.blocked)
-        return refusal(QStringLiteral("User blocked"));
-    if (m_store.isGameBlocked(game->id))
-        return refusal(QStringLiteral("Game blocked"));
-
     const qint64 now = m_clock.nowMs();
-    const CyclePosition position = cyclePosition(now, m_store.cycleOffset(game->id));
+    const CyclePosition position = cyclePosition(now, m_store.cycleOffset(game.id));
 
     QJsonObject reply { { QStringLiteral("status"), true }, { QStringLiteral("message"), QString() },
         { QStringLiteral("usercredit"), toPoints(account.balance) }, { QStringLiteral("gametime"), position.elapsed },
         { QStringLiteral("gameplay"), QString::number(position.cycle) } };
-    addStartGameHistory(reply, *game, position);
+    addStartGameHistory(reply, game, position);
 
     const QString nextDraw = drawTimestamp(position.nextDrawSecs);
-    reply.insert(game->isRoulette ? QStringLiteral("roulnextdraw") : QStringLiteral("dravelnextdraw"), nextDraw);
+    reply.insert(game.isRoulette ? QStringLiteral("roulnextdraw") : QStringLiteral("dravelnextdraw"), nextDraw);
 
     // A win still to be taken outranks a ticket on the running draw: the game must open on the take,
     // with that ticket's bets and the number that won it marked.
-    const auto win = m_store.untakenWin(account.id, game->id, position.cycle);
-    const auto current = m_store.ticketFor(account.id, game->id, position.cycle);
+    const auto win = m_store.untakenWin(account.id, game.id, position.cycle);
+    const auto current = m_store.ticketFor(account.id, game.id, position.cycle);
     const Ticket *shown = win ? &*win : (current ? &*current : nullptr);
     if (win) {
-        if (const auto wonDraw = m_store.drawFor(game->id, win->cycle))
+        if (const auto wonDraw = m_store.drawFor(game.id, win->cycle))
             reply.insert(QStringLiteral("winposition"), wonDraw->result);
     }
-    reply.insert(QStringLiteral("winamount"), toPoints(m_store.untakenWinTotal(account.id, game->id, position.cycle)));
+    reply.insert(QStringLiteral("winamount"), toPoints(m_store.untakenWinTotal(account.id, game.id, position.cycle)));
     reply.insert(QStringLiteral("flag"), current ? TicketFlagHeld : 0);
     reply.insert(QStringLiteral("totalbet"), shown ? toPoints(shown->totalBet) : 0.0);
-    reply.insert(QStringLiteral("playdetails"), shown ? shown->betValues : zeros(game->spotCount));
-    return reply;
+    reply.insert(QStringLiteral("playdetails"), shown ? shown->betValues : zeros(game.spotCount));
+    return { reply, std::nullopt };
 }
 
 void GameService::drawClosedCycles()
@@ -431,14 +431,12 @@ void GameService::addStartGameHistory(QJsonObject &reply, const TimedGame &game,
     }
 }
 
-QJsonObject GameService::updateTime(const FormFields &fields)
+GameReply GameService::updateTime(const TimedGame &game)
 {
     // The reply carries nothing but the seconds: the client reads no status here.
-    const auto game = timedGame(fields.value(QStringLiteral("game_id")));
-    if (!game)
-        return refusal(QStringLiteral("Unknown game"));
-    return QJsonObject { { QStringLiteral("seconds"),
-        cyclePosition(m_clock.nowMs(), m_store.cycleOffset(game->id)).elapsed } };
+    return { QJsonObject {
+                 { QStringLiteral("seconds"), cyclePosition(m_clock.nowMs(), m_store.cycleOffset(game.id)).elapsed } },
+        std::nullopt };
 }
 
 } // namespace arcade::server

@@ -2,6 +2,7 @@
 
 #include "drawdesk.h"
 #include "faultdesk.h"
+#include "gamegate.h"
 #include "loginthrottle.h"
 #include "serversettings.h"
 #include "store.h"
@@ -38,7 +39,8 @@ struct GameReply {
 };
 
 // The game protocol's endpoints, without any HTTP: a path, the token from the query and the form
-// fields in, one JSON object out. Every endpoint but login runs for the token's account only.
+// fields in, one JSON object out. Every endpoint but login runs for the token's account only, and
+// every game's endpoint only for a player the gate admits to the "game_id" asked for.
 //
 // Login and password change hash a password, which takes a quarter of a second on purpose: with a
 // hash pool, answerAsync() runs that on a worker and answers when it is done, so that nobody else
@@ -62,10 +64,13 @@ public:
     // The JSON part of answer(); empty for a raw body.
     QJsonObject handle(const QString &path, const QString &apiToken, const FormFields &fields);
 
-    // Endpoints that need a valid token; later slices register theirs here.
+    // An account's own endpoint: it needs a live session only.
     void addEndpoint(const QString &path, Handler handler);
-    // An endpoint that several games share, answered per game by the "game_id" field.
+    // An endpoint that several games share, answered per game by the "game_id" field, for a player
+    // the gate admitted to that game.
     void addGameEndpoint(const QString &path, const QString &gameId, GameHandler handler);
+
+    GameGate &gate() { return m_gate; }
 
     DrawDesk &draws() { return m_draws; }
     // Draws the cycle that closed last of every timed game, unless it is drawn already.
@@ -73,10 +78,9 @@ public:
     FaultDesk &faults() { return m_faults; }
 
     static QJsonObject expiredReply();
-    // The games' own endpoints answer an expired token with exactly this.
+    // The games' ticket, take and recall endpoints answer an expired token with exactly this.
     static QJsonObject expiredGameReply();
-    static QByteArray tokenHash(const QString &token);
-    // The account of a live session's token: the check every endpoint and feed greeting makes.
+    // The account of a live session's token, blocked or not.
     std::optional<Account> accountForToken(const QString &token);
 
     LoginThrottle &loginThrottle() { return m_throttle; }
@@ -98,8 +102,8 @@ private:
     Outcome changePassword(const Account &account, const FormFields &fields, const QHostAddress &peer);
     QJsonObject listPendingCredits(const Account &account);
     QJsonObject acceptPendingCredits(const Account &account, const FormFields &fields);
-    QJsonObject startGame(const Account &account, const FormFields &fields);
-    QJsonObject updateTime(const FormFields &fields);
+    GameReply startGame(const Account &account, const TimedGame &game);
+    GameReply updateTime(const TimedGame &game);
     GameReply runEndpoint(const QString &path, const Account &account, const FormFields &fields);
     void addStartGameHistory(QJsonObject &reply, const TimedGame &game, const CyclePosition &position);
 
@@ -108,6 +112,7 @@ private:
     ServerSettings &m_settings;
     const PasswordHasher &m_hasher;
     HashPool *m_hashPool;
+    GameGate m_gate;
     LoginThrottle m_throttle;
     DrawDesk m_draws;
     FaultDesk m_faults;

@@ -5,6 +5,7 @@
 #include "feedlistener.h"
 #include "gamecatalog.h"
 #include "gameservice.h"
+#include "stakereader.h"
 
 #include "clock.h"
 #include "protocol/FeedFraming.h"
@@ -47,21 +48,6 @@ const TimedGame &liveGame()
 {
     static const TimedGame game = *drawnGame(GameId);
     return game;
-}
-
-// Cents exactly, or nothing for a value that is no number, negative, beyond the store's
-// maximum or finer than a cent.
-std::optional<Cents> wholeCents(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double points = value.toDouble();
-    if (!std::isfinite(points) || points < 0)
-        return std::nullopt;
-    const Cents cents = toCents(points);
-    if (!isStorableAmount(cents) || std::abs(points * 100 - double(cents)) > 1e-6 * qMax(1.0, points))
-        return std::nullopt;
-    return cents;
 }
 
 std::optional<qint64> playIdOf(const QJsonValue &value)
@@ -110,20 +96,24 @@ int liveTimeLeft(const LiveCyclePosition &position, bool drawMade)
 
 std::variant<LiveBets, QString> readLiveBets(const QJsonObject &message)
 {
-    const QJsonArray values = message.value(QStringLiteral("bet_values")).toArray();
-    if (values.size() != rr::spotCount(Board.layout))
-        return QStringLiteral("bet_values must hold %1 stakes").arg(rr::spotCount(Board.layout));
-    LiveBets bets;
-    for (const QJsonValue &value : values) {
-        const auto cents = wholeCents(value);
-        if (!cents)
+    const auto read = readStakes(message.value(QStringLiteral("bet_values")), rr::spotCount(Board.layout),
+        message.value(QStringLiteral("total_bet")));
+    if (const auto *fault = std::get_if<StakeFault>(&read)) {
+        switch (*fault) {
+        case StakeFault::WrongCount:
+            return QStringLiteral("bet_values must hold %1 stakes").arg(rr::spotCount(Board.layout));
+        case StakeFault::BadStake:
+        case StakeFault::OverMaximum:
             return QStringLiteral("a stake is not a whole number of cents within the limits");
-        bets.total += *cents;
-        bets.betValues.append(toPoints(*cents));
-    }
-    const auto total = wholeCents(message.value(QStringLiteral("total_bet")));
-    if (!total || *total != bets.total)
+        case StakeFault::BadTotal:
+        case StakeFault::TotalMismatch:
+            break;
+        }
         return QStringLiteral("total_bet is not the sum of the stakes");
+    }
+    LiveBets bets;
+    bets.betValues = std::get<Stakes>(read).json();
+    bets.total = std::get<Stakes>(read).total;
     const auto playId = playIdOf(message.value(QStringLiteral("uniqid")));
     if (!playId)
         return QStringLiteral("uniqid is no play id");
@@ -319,8 +309,6 @@ void LiveRouletteService::onMessage(quint64 connection, qint64 account, const QJ
 
 QJsonObject LiveRouletteService::prestart(const Account &account)
 {
-    if (m_store.isGameBlocked(GameId))
-        return { { QStringLiteral("status"), false }, { QStringLiteral("message"), QStringLiteral("Game blocked") } };
     // Wins a stop left unbooked come in now, so the balance shown is whole.
     const auto taken = m_store.takeWins(account.id, GameId, m_clock.nowMs());
     const Cents balance = taken ? taken.value->balance : account.balance;

@@ -44,8 +44,8 @@ LiveCyclePosition liveCyclePosition(qint64 nowMs);
 // full game timer (which means "wait for the next draw"); the full timer once the draw is made.
 int liveTimeLeft(const LiveCyclePosition &position, bool drawMade);
 
-// A bets message as the feed reads it: 156 stakes in whole cents, each at most the store's
-// single amount maximum, "total_bet" their sum, and the play id it names.
+// A bets message as the feed reads it: 156 stakes as the stake reader takes them, "total_bet"
+// their sum, and the play id it names.
 struct LiveBets {
     QJsonArray betValues;
     Cents total = 0;
@@ -97,6 +97,7 @@ private:
 
     QJsonObject prestart(const Account &account);
     void onGreeted(quint64 connection, qint64 account);
+    // Reaches here only from a connection whose player the gate still admits (the feed checks).
     void onMessage(quint64 connection, qint64 account, const QJsonObject &message);
     void makeDraw();
     void openDraw(qint64 cycle);

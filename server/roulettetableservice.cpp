@@ -17,17 +17,12 @@ namespace roulette = arcade::rules::roulette;
 
 namespace {
 
-std::optional<QString> tableRuleFault(roulette::Layout layout, const QList<double> &stakes)
+// The table's own rule, on a board the stake reader took: a ticket reaches the table minimum.
+std::optional<QString> tableRuleFault(const QList<double> &stakes)
 {
-    if (!roulette::isBetList(layout, stakes))
-        return QStringLiteral("Invalid bet_values");
     Cents total = 0;
-    for (double stake : stakes) {
-        const Cents cents = toCents(stake);
-        if (!isStorableAmount(cents))
-            return QStringLiteral("Spot limit is %1").arg(MaxAmountCents / 100);
-        total += cents;
-    }
+    for (double stake : stakes)
+        total += toCents(stake);
     if (total < toCents(TableMinimumTicket))
         return QStringLiteral("Minimum bet is %1").arg(TableMinimumTicket);
     return std::nullopt;
@@ -67,8 +62,7 @@ std::optional<Cents> tableWin(const TimedGame &game, roulette::BoardRules board,
 std::variant<StakeBoard, QString> readTableTicket(
     roulette::Layout layout, const QString &betValues, const QString &totalBet)
 {
-    return readStakeBoard(betValues, totalBet, roulette::spotCount(layout),
-        [layout](const QList<double> &stakes) { return tableRuleFault(layout, stakes); });
+    return readStakeBoard(betValues, totalBet, roulette::spotCount(layout), tableRuleFault);
 }
 
 struct RouletteTableService::Table {

@@ -47,20 +47,13 @@ std::optional<int> pocketOf(const QString &text)
     return pocket;
 }
 
+// The spin's own rule, on a board the stake reader took: something is staked.
 std::optional<QString> boardFault(const QList<double> &stakes)
 {
-    if (!roulette::isBetList(roulette::SpinBoard.layout, stakes))
-        return QStringLiteral("Invalid bet_values");
-    Cents total = 0;
-    for (double stake : stakes) {
-        const Cents cents = toCents(stake);
-        if (!isStorableAmount(cents))
-            return QStringLiteral("Spot limit is %1").arg(MaxAmountCents / 100);
-        total += cents;
-    }
-    if (total <= 0)
-        return QStringLiteral("No bet");
-    return std::nullopt;
+    for (double stake : stakes)
+        if (stake > 0)
+            return std::nullopt;
+    return QStringLiteral("No bet");
 }
 
 } // namespace

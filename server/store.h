@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonArray>
 #include <QList>
 #include <QSqlDatabase>
@@ -176,6 +177,10 @@ public:
     bool setToken(qint64 userId, const QByteArray &tokenHash, qint64 expiresAtMs);
     std::optional<Account> accountByToken(const QByteArray &tokenHash, qint64 nowMs);
     bool expireToken(qint64 userId, qint64 nowMs);
+    // Ends the user's session whatever the clock says: the token is forgotten.
+    bool endSession(qint64 userId);
+    // The live sessions of players not blocked, by token hash: what a feed's sweep keeps open.
+    std::optional<QHash<QByteArray, qint64>> liveSessions(qint64 nowMs);
 
     StoreResult<qint64> addPendingCredit(
         qint64 userId, const QString &from, Cents amount, const QString &type, qint64 nowMs);

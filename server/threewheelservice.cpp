@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "drawdesk.h"
 #include "rules/ThreeWheelRules.h"
+#include "stakereader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,50 +45,18 @@ std::optional<qint64> wholeNumber(const QJsonValue &value)
     return qint64(number);
 }
 
-// `count` stakes, each finite, in whole cents and from 0 to `limit`.
-std::optional<QList<double>> stakes(const QJsonValue &value, int count, double limit)
+// Singles, doubles, then the triples of windows 0 to 9, read by the stake reader with the total:
+// the order a stored ticket keeps.
+std::variant<Stakes, StakeFault> stakesOf(const QJsonObject &bet)
 {
-    if (!value.isArray() || value.toArray().size() != count)
-        return std::nullopt;
-    QList<double> list;
-    for (const QJsonValue &entry : value.toArray()) {
-        if (!entry.isDouble())
-            return std::nullopt;
-        const double stake = entry.toDouble();
-        if (!std::isfinite(stake) || stake < 0 || stake > limit || toPoints(toCents(stake)) != stake)
-            return std::nullopt;
-        list.append(stake);
-    }
-    return list;
-}
-
-// Singles, doubles, then the triples of windows 0 to 9: the order a stored ticket keeps.
-std::optional<tw::Board> boardOf(const QJsonObject &bet)
-{
-    const auto singles
-        = stakes(bet.value(QStringLiteral("single_betvalues")), 10, tw::cellRules(tw::CellKind::Single).limit);
-    const auto doubles
-        = stakes(bet.value(QStringLiteral("double_betvalues")), 100, tw::cellRules(tw::CellKind::Double).limit);
-    if (!singles || !doubles)
-        return std::nullopt;
-    tw::Board board { *singles, *doubles, {} };
-    for (int n = 0; n < 10; ++n) {
-        const auto window = stakes(bet.value(QStringLiteral("tripple_betvalues_%1").arg(n)), tw::WindowCells,
-            tw::cellRules(tw::CellKind::Triple).limit);
-        if (!window)
-            return std::nullopt;
-        board.triples.append(*window);
-    }
-    return board;
-}
-
-QJsonArray ticketValues(const tw::Board &board)
-{
-    QJsonArray values;
-    for (const QList<double> *kind : { &board.singles, &board.doubles, &board.triples })
-        for (double stake : *kind)
-            values.append(stake);
-    return values;
+    const auto triples = [&bet](int window) {
+        return StakeList { bet.value(QStringLiteral("tripple_betvalues_%1").arg(window)), tw::WindowCells };
+    };
+    return readStakes(
+        { StakeList { bet.value(QStringLiteral("single_betvalues")), 10 },
+            StakeList { bet.value(QStringLiteral("double_betvalues")), 100 }, triples(0), triples(1), triples(2),
+            triples(3), triples(4), triples(5), triples(6), triples(7), triples(8), triples(9) },
+        bet.value(QStringLiteral("total_bet")));
 }
 
 std::optional<tw::Board> boardOfTicket(const QJsonArray &values)
@@ -100,15 +69,6 @@ std::optional<tw::Board> boardOfTicket(const QJsonArray &values)
         (i < 10 ? board.singles : i < 110 ? board.doubles : board.triples).append(stake);
     }
     return board;
-}
-
-Cents sumOf(const tw::Board &board)
-{
-    Cents total = 0;
-    for (const QList<double> *kind : { &board.singles, &board.doubles, &board.triples })
-        for (double stake : *kind)
-            total += toCents(stake);
-    return total;
 }
 
 } // namespace
@@ -275,9 +235,10 @@ HttpReply ThreeWheelService::bet(const HttpCall &call)
 QJsonObject ThreeWheelService::placeBet(const QJsonObject &bet)
 {
     poll();
-    const auto account = m_games.accountForToken(bet.value(QStringLiteral("api_token")).toString());
-    if (!account)
-        return GameService::expiredReply();
+    const Admission admission = m_games.gate().admit(bet.value(QStringLiteral("api_token")).toString(), GameId);
+    if (const auto *turnedAway = std::get_if<Refused>(&admission))
+        return GameGate::refusalReply(BetPath, GameId, *turnedAway);
+    const Account *account = &std::get<Account>(admission);
     const auto uid = wholeNumber(bet.value(QStringLiteral("uid")));
     if (!uid || *uid != account->id)
         return refused(QStringLiteral("Wrong user"));
@@ -290,18 +251,21 @@ QJsonObject ThreeWheelService::placeBet(const QJsonObject &bet)
     if (!uniqid || *uniqid != now.cycle || m_playIds.value(account->id, -1) != *uniqid)
         return refused(QStringLiteral("Wrong play id"));
 
+    // A client with nothing staked sends its total alone.
     const QJsonValue totalValue = bet.value(QStringLiteral("total_bet"));
-    if (!totalValue.isDouble() || !std::isfinite(totalValue.toDouble()) || totalValue.toDouble() < 0)
-        return refused(QStringLiteral("Wrong total"));
-    const Cents total = toCents(totalValue.toDouble());
-    if (total == 0 && !bet.contains(QStringLiteral("single_betvalues")))
+    if (!bet.contains(QStringLiteral("single_betvalues")) && totalValue.isDouble() && totalValue.toDouble() == 0)
         return { { QStringLiteral("status"), true } };
 
-    const auto board = boardOf(bet);
+    const auto read = stakesOf(bet);
+    if (const auto *fault = std::get_if<StakeFault>(&read)) {
+        const bool totalWrong = *fault == StakeFault::BadTotal || *fault == StakeFault::TotalMismatch;
+        return refused(totalWrong ? QStringLiteral("Wrong total") : QStringLiteral("Wrong stakes"));
+    }
+    const Stakes &stakes = std::get<Stakes>(read);
+    const Cents total = stakes.total;
+    const auto board = boardOfTicket(stakes.json());
     if (!board || !tw::isBoard(*board))
         return refused(QStringLiteral("Wrong stakes"));
-    if (sumOf(*board) != total || toPoints(total) != totalValue.toDouble())
-        return refused(QStringLiteral("Wrong total"));
     if (total == 0)
         return { { QStringLiteral("status"), true } };
     if (m_store.ticketFor(account->id, GameId, now.cycle))
@@ -309,8 +273,8 @@ QJsonObject ThreeWheelService::placeBet(const QJsonObject &bet)
     const auto fresh = m_store.accountById(account->id);
     if (!fresh || fresh->balance < total)
         return refused(QStringLiteral("Insufficient balance"));
-    const auto booked = m_store.createTicket(
-        account->id, GameId, now.cycle, ticketValues(*board), total, std::nullopt, m_clock.nowMs());
+    const auto booked
+        = m_store.createTicket(account->id, GameId, now.cycle, stakes.json(), total, std::nullopt, m_clock.nowMs());
     if (!booked)
         return refused(QStringLiteral("Bet not booked"));
     m_bettors[now.cycle].insert(account->id);

@@ -2,23 +2,16 @@
 
 #include "clock.h"
 #include "drawdesk.h"
+#include "stakereader.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
-
-#include <cmath>
 
 Q_LOGGING_CATEGORY(lcTickets, "arcade.server.tickets")
 
 namespace arcade::server {
 
 namespace {
-
-// Balances are kept in hundredths; a stake finer than that could not be booked exactly.
-bool isWholeCents(double points)
-{
-    return std::abs(points * 100.0 - std::round(points * 100.0)) < 1e-6;
-}
 
 QJsonObject statusWait()
 {
@@ -61,22 +54,17 @@ std::optional<QList<double>> readNumberArray(const QString &text, int count)
 std::variant<StakeBoard, QString> readStakeBoard(
     const QString &betValues, const QString &totalBet, int spotCount, const BoardCheck &check)
 {
-    const auto board = readNumberArray(betValues, spotCount);
-    if (!board)
-        return QStringLiteral("Invalid bet_values");
-    if (const auto why = check(*board))
-        return *why;
-    StakeBoard ticket;
-    for (double stake : *board) {
-        if (!isWholeCents(stake))
-            return QStringLiteral("Invalid bet_values");
-        ticket.total += toCents(stake);
-        ticket.stakes.append(stake);
+    const auto read = readStakes(betValues, spotCount, totalBet);
+    if (const auto *fault = std::get_if<StakeFault>(&read)) {
+        if (*fault == StakeFault::OverMaximum)
+            return QStringLiteral("Spot limit is %1").arg(MaxAmountCents / 100);
+        const bool totalWrong = *fault == StakeFault::BadTotal || *fault == StakeFault::TotalMismatch;
+        return totalWrong ? QStringLiteral("Total bet mismatch") : QStringLiteral("Invalid bet_values");
     }
-    bool ok = false;
-    const double claimedTotal = totalBet.toDouble(&ok);
-    if (!ok || !std::isfinite(claimedTotal) || toCents(claimedTotal) != ticket.total)
-        return QStringLiteral("Total bet mismatch");
+    const Stakes &stakes = std::get<Stakes>(read);
+    StakeBoard ticket { stakes.points(), stakes.total };
+    if (const auto why = check(ticket.stakes))
+        return *why;
     return ticket;
 }
 
@@ -133,10 +121,6 @@ GameReply TicketDesk::playBet(const Account &account, const FormFields &fields,
 std::optional<QString> TicketDesk::refusalFor(
     const Account &account, const std::variant<StakeBoard, QString> &board, const CyclePosition &now)
 {
-    if (account.blocked)
-        return QStringLiteral("User blocked");
-    if (m_store.isGameBlocked(m_game.id))
-        return QStringLiteral("Game blocked");
     if (const auto *why = std::get_if<QString>(&board))
         return *why;
 

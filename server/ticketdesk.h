@@ -20,15 +20,16 @@ class DrawDesk;
 std::optional<QList<double>> readNumberArray(const QString &text, int count);
 QJsonArray jsonArray(const QList<double> &numbers);
 
-// A ticket's stakes as the game port reads them: every stake in whole cents, 'total' their sum.
+// A ticket's stakes as the game port reads them (through the stake reader): every stake in whole
+// cents, 'total' their sum.
 struct StakeBoard {
     QList<double> stakes;
     Cents total = 0;
 };
 // Why a game's own rules refuse a board of the right size, or nothing.
 using BoardCheck = std::function<std::optional<QString>(const QList<double> &stakes)>;
-// 'bet_values' a board of 'spotCount' stakes that 'check' accepts, every stake in whole cents,
-// and 'total_bet' their sum; either that or why not.
+// 'bet_values' a board of 'spotCount' stakes as the stake reader takes them, with 'total_bet'
+// their sum, that 'check' (the game's own rules) then accepts; either that or why not.
 std::variant<StakeBoard, QString> readStakeBoard(
     const QString &betValues, const QString &totalBet, int spotCount, const BoardCheck &check);
 

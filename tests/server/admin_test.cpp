@@ -103,6 +103,21 @@ TEST_F(AdminTest, AddPlayerStoresThePrefixedNameWithTheHashOfThePasswordReadFrom
     EXPECT_TRUE(m_err.contains(QStringLiteral("exists")));
 }
 
+TEST_F(AdminTest, AddPlayerRefusesANameThatDiffersOnlyInLetterCase)
+{
+    const QStringList before = everything();
+    for (const char *name : { "DEMO", "QXDemo", "Guest" }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(admin({ QStringLiteral("add-player"), QString::fromLatin1(name) }, { QStringLiteral("pw") }), 1);
+        EXPECT_TRUE(m_err.contains(QStringLiteral("exists"))) << m_err.toStdString();
+    }
+    // The accounts that were there stay as they are, and can still be told apart by the login.
+    EXPECT_EQ(everything(), before);
+    EXPECT_FALSE(m_store.accountByName(QStringLiteral("QXDEMO")));
+    ASSERT_EQ(admin({ QStringLiteral("add-player"), QStringLiteral("demo2") }, { QStringLiteral("pw") }), 0)
+        << m_err.toStdString();
+}
+
 TEST_F(AdminTest, SetPasswordReplacesTheOldOne)
 {
     ASSERT_EQ(admin({ QStringLiteral("set-password"), QStringLiteral("demo") }, { QStringLiteral("new-secret") }), 0)
@@ -111,6 +126,20 @@ TEST_F(AdminTest, SetPasswordReplacesTheOldOne)
     ASSERT_TRUE(account);
     EXPECT_TRUE(m_hasher.verify(QStringLiteral("new-secret"), account->passwordHash));
     EXPECT_FALSE(m_hasher.verify(QStringLiteral("old-secret"), account->passwordHash));
+}
+
+TEST_F(AdminTest, SetPasswordEndsThePlayersSessionWhateverTheClockSays)
+{
+    const QByteArray demoToken("demo-session"), guestToken("guest-session");
+    // Far in the future: a session ended by setting its expiry to now would live on under a
+    // game clock that runs behind the operator's.
+    ASSERT_TRUE(m_store.setToken(m_demo, demoToken, m_clock.nowMs() + 3'600'000'000));
+    ASSERT_TRUE(m_store.setToken(m_guest, guestToken, m_clock.nowMs() + 3'600'000));
+    ASSERT_EQ(admin({ QStringLiteral("set-password"), QStringLiteral("demo") }, { QStringLiteral("new-secret") }), 0)
+        << m_err.toStdString();
+    EXPECT_FALSE(m_store.accountByToken(demoToken, m_clock.nowMs()));
+    EXPECT_FALSE(m_store.accountByToken(demoToken, 0));
+    EXPECT_TRUE(m_store.accountByToken(guestToken, m_clock.nowMs())) << "another player's session stays";
 }
 
 TEST_F(AdminTest, BlockAndUnblockAPlayerOrAGame)
@@ -173,6 +202,26 @@ TEST_F(AdminTest, SendPointsLeavesAPendingCreditOfExactlyTheTypedAmount)
 
     // A credit waits for the player: the balance is untouched until accepted.
     EXPECT_EQ(m_store.accountById(m_demo)->balance, toCents(100));
+}
+
+TEST_F(AdminTest, SendPointsSaysWhenTheCreditCannotBeReceivedAtTheBalanceCap)
+{
+    // Demo holds 100 points: the credit that fills the balance to the cap exactly fits, a cent
+    // more does not, and is kept with a note, since the balance may fall before it is accepted.
+    const struct {
+        const char *amount;
+        bool noted;
+    } cases[] = { { "9999999900", false }, { "9999999900.01", true }, { "10000000000", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount);
+        ASSERT_EQ(admin({ QStringLiteral("send-points"), QStringLiteral("demo"), QString::fromLatin1(c.amount),
+                      QStringLiteral("QXagent01"), QStringLiteral("bonus") }),
+            0);
+        EXPECT_EQ(m_err.contains(QStringLiteral("cannot be received")), c.noted) << m_err.toStdString();
+        EXPECT_EQ(m_store.pendingCredits(m_demo).last().amount, toCents(std::stod(c.amount)));
+    }
+    EXPECT_TRUE(m_err.contains(QStringLiteral("100.00")));
+    EXPECT_TRUE(m_err.contains(QStringLiteral("9999999900.00")));
 }
 
 TEST_F(AdminTest, SpinSettingStoresWhatItIsGiven)

@@ -223,6 +223,28 @@ TEST_F(GameServiceTest, PasswordChangeNeedsTheOldPasswordAndReplacesIt)
         login(QStringLiteral("QXdemo"), QStringLiteral("new-pass")).value(QStringLiteral("status")), QJsonValue(true));
 }
 
+TEST_F(GameServiceTest, TheLongestNameAndPasswordsAreTakenAndOneCharacterMoreIsNot)
+{
+    const QString name = QStringLiteral("QX") + QStringLiteral("n").repeated(62);
+    const QString password = QStringLiteral("p").repeated(256);
+    makeAccount(name, 0, password);
+    EXPECT_EQ(login(name, password).value(QStringLiteral("status")), QJsonValue(true));
+    EXPECT_EQ(login(name + QLatin1Char('n'), password).value(QStringLiteral("status")), QJsonValue(false));
+    EXPECT_EQ(login(name, password + QLatin1Char('p')).value(QStringLiteral("status")), QJsonValue(false));
+
+    const QString path = QStringLiteral("/game/passwordchange");
+    const QString longer = QStringLiteral("q").repeated(257);
+    EXPECT_EQ(call(path, tokenFor(name, password),
+                  { { QStringLiteral("password"), longer }, { QStringLiteral("oldpassword"), password } })
+                  .value(QStringLiteral("status")),
+        QJsonValue(false));
+    EXPECT_EQ(call(path, tokenFor(name, password),
+                  { { QStringLiteral("password"), longer.chopped(1) }, { QStringLiteral("oldpassword"), password } })
+                  .value(QStringLiteral("status")),
+        QJsonValue(true));
+    EXPECT_EQ(login(name, longer.chopped(1)).value(QStringLiteral("status")), QJsonValue(true));
+}
+
 TEST_F(GameServiceTest, StartGameRefusals)
 {
     const QString token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));

@@ -634,8 +634,10 @@ TEST_F(NumberWheelFixture, DrawControlsRefuseBadInput)
 TEST_F(NumberWheelFixture, ExpiredTokenOnEveryWheelEndpoint)
 {
     control(QStringLiteral("expire-token"), { { "username", "QXdemo" } });
-    for (const QString &path : { PlayBet, DrawBet, ClaimAllBet })
+    for (const QString &path : { PlayBet, ClaimAllBet })
         EXPECT_EQ(gameCall(path), (QJsonObject { { "status", false }, { "msg", "Expired" } })) << path.toStdString();
+    // The polling client stops on "fail" only.
+    EXPECT_EQ(gameCall(DrawBet), (QJsonObject { { "status", false }, { "msg", "fail" } }));
 }
 
 } // namespace

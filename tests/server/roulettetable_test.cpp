@@ -694,10 +694,14 @@ TEST_F(RouletteTableFixture, DrawBetModesHoldForTheirTableOnly)
 TEST_F(RouletteTableFixture, ExpiredTokenOnEveryTableEndpoint)
 {
     control(QStringLiteral("expire-token"), { { "username", "QXdemo" } });
-    for (const QString &table : { Table32, Table33 })
-        for (const QString &path : { PlayBet, DrawBet, ClaimAllBet })
+    for (const QString &table : { Table32, Table33 }) {
+        for (const QString &path : { PlayBet, ClaimAllBet })
             EXPECT_EQ(gameCall(path, table), (QJsonObject { { "status", false }, { "msg", "Expired" } }))
                 << table.toStdString() << path.toStdString();
+        // The polling client stops on "fail" only.
+        EXPECT_EQ(gameCall(DrawBet, table), (QJsonObject { { "status", false }, { "msg", "fail" } }))
+            << table.toStdString();
+    }
 }
 
 // --- Through both ports --------------------------------------------------------------------------

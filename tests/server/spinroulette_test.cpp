@@ -153,6 +153,35 @@ TEST_F(SpinRouletteFixture, ACheckedSpinBooksStakeAndWinOnceAndIssuesTheNextPlay
     EXPECT_EQ(reconciledBalance(), 110);
 }
 
+TEST_F(SpinRouletteFixture, AReportThatUnderStatesTheWinIsRefused)
+{
+    ASSERT_TRUE(setSetting({ { "setting", "return" } }));
+    preStart();
+    // Red 10 on 1 wins 20: neither a cent less nor nothing at all is booked.
+    Report win;
+    win.position = QStringLiteral("1");
+    for (const char *won : { "19.99", "0" }) {
+        win.won = QLatin1String(won);
+        EXPECT_EQ(playBet(win).value(QStringLiteral("message")), QLatin1String("Invalid win")) << won;
+    }
+    EXPECT_EQ(reconciledBalance(), 100);
+    win.won = QStringLiteral("20");
+    EXPECT_TRUE(accepted(win));
+}
+
+TEST_F(SpinRouletteFixture, AStakeOfTheWholeBalanceIsTakenAndACentMoreIsNot)
+{
+    preStart();
+    Report all;
+    all.bets = board("objRed", 100.01);
+    all.bet = QStringLiteral("100.01");
+    EXPECT_EQ(playBet(all).value(QStringLiteral("message")), QLatin1String("Insufficient balance"));
+    all.bets = board("objRed", 100);
+    all.bet = QStringLiteral("100");
+    ASSERT_TRUE(accepted(all));
+    EXPECT_EQ(reconciledBalance(), 0);
+}
+
 TEST_F(SpinRouletteFixture, FractionalWinsAreComparedInWholeCents)
 {
     ASSERT_TRUE(setSetting({ { "setting", "return" } }));

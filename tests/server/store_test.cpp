@@ -143,6 +143,54 @@ TEST_F(LedgerTest, ConcurrentConnectionsBookEachCreditOnce)
 
 // A data folder from before the tickets kept the client's win list: its tickets table lacks
 // the column, and every ticket would fail to store if the opening did not add it.
+TEST_F(LedgerTest, ASpinAboveTheBalanceIsRefusedWithoutATraceAndItsPlayIdStaysUnused)
+{
+    const qint64 user = makeAccount(QStringLiteral("QXa"), 10);
+    const auto playId = m_store.issueSpinPlay(user, QStringLiteral("low"), 0, 1);
+    ASSERT_TRUE(playId);
+    SpinBooking spin;
+    spin.playId = *playId.value;
+    spin.userId = user;
+    spin.betValues = QJsonArray { 10.01 };
+    spin.totalBet = toCents(10.01);
+    spin.nextSetting = QStringLiteral("low");
+    EXPECT_FALSE(m_store.bookSpin(spin, 2));
+    EXPECT_FALSE(m_store.spinPlay(*playId.value)->used);
+    expectReconciles(user, 10);
+
+    spin.betValues = QJsonArray { 10 };
+    spin.totalBet = toCents(10);
+    ASSERT_TRUE(m_store.bookSpin(spin, 2));
+    expectReconciles(user, 0);
+}
+
+class SessionStoreTest : public StoreFixture
+{
+};
+
+TEST_F(SessionStoreTest, LiveSessionsAreTheUnexpiredTokensOfPlayersNotBlocked)
+{
+    const qint64 now = m_clock.nowMs();
+    const qint64 live = makeAccount(QStringLiteral("QXlive"), 0), expired = makeAccount(QStringLiteral("QXold"), 0),
+                 blocked = makeAccount(QStringLiteral("QXblocked"), 0),
+                 ended = makeAccount(QStringLiteral("QXended"), 0);
+    ASSERT_TRUE(m_store.setToken(live, QByteArray(32, 'l'), now + 1));
+    ASSERT_TRUE(m_store.setToken(expired, QByteArray(32, 'e'), now));
+    ASSERT_TRUE(m_store.setToken(blocked, QByteArray(32, 'b'), now + 1000));
+    ASSERT_TRUE(m_store.setUserBlocked(blocked, true));
+    ASSERT_TRUE(m_store.setToken(ended, QByteArray(32, 'x'), now + 1000));
+    ASSERT_TRUE(m_store.endSession(ended));
+
+    const auto sessions = m_store.liveSessions(now);
+    ASSERT_TRUE(sessions);
+    EXPECT_EQ(*sessions, (QHash<QByteArray, qint64> { { QByteArray(32, 'l'), live } }));
+    EXPECT_FALSE(m_store.accountByToken(QByteArray(32, 'x'), 0)) << "an ended session is gone whatever the clock";
+    EXPECT_TRUE(m_store.accountByToken(QByteArray(32, 'b'), now)) << "a blocked player's session lives on";
+    // A new login starts a session again.
+    ASSERT_TRUE(m_store.setToken(ended, QByteArray(32, 'n'), now + 1000));
+    EXPECT_EQ(m_store.liveSessions(now)->value(QByteArray(32, 'n')), ended);
+}
+
 TEST(StoreSchema, AnEarlierDatabaseGainsTheWinListColumnAndKeepsItsTickets)
 {
     QTemporaryDir dir;

@@ -171,6 +171,28 @@ TEST_F(ThreeWheelTest, OneBoardPerCycleTakenUntilTheDrawAndAnEmptyOneBooksNothin
     EXPECT_EQ(game().placeBet(bet({ { 4, 10 } }, {}, {})).value(QStringLiteral("status")), QJsonValue(true));
 }
 
+TEST_F(ThreeWheelTest, AStakeOfTheWholeBalanceIsTakenAndACentMoreIsNot)
+{
+    ASSERT_TRUE(
+        h.control(QStringLiteral("create-account"),
+             { { QStringLiteral("username"), QStringLiteral("QXsmall") },
+                 { QStringLiteral("password"), QStringLiteral("small1234") }, { QStringLiteral("balance"), 5 } })
+            .json()
+            .value(QStringLiteral("ok"))
+            .toBool());
+    const QJsonObject login
+        = h.post(QStringLiteral("/game/gamelogin?0.25"), "username=QXsmall&password=small1234&store_id=1&dev=2").json();
+    token = login.value(QStringLiteral("api_token")).toString();
+    uid = login.value(QStringLiteral("userid")).toDouble();
+    playId = prestart().value(QStringLiteral("play_id")).toDouble();
+    // The game's own check refuses it, before the store would.
+    EXPECT_EQ(game().placeBet(bet({ { 1, 5.01 } }, {}, {})).value(QStringLiteral("message")),
+        QLatin1String("Insufficient balance"));
+    EXPECT_EQ(balance(), 5);
+    EXPECT_EQ(game().placeBet(bet({ { 1, 2 } }, {}, { { 3, 3 } })).value(QStringLiteral("status")), QJsonValue(true));
+    EXPECT_EQ(balance(), 0);
+}
+
 TEST_F(ThreeWheelTest, TheDrawSettlesEveryKindOfCellWithTheBonusAndTheLedgerAgrees)
 {
     h.control(QStringLiteral("force-next-result"), { { "game_id", "8" }, { "number", 407 } });
