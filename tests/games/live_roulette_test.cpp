@@ -562,7 +562,7 @@ TEST(LiveRouletteResult, AfterBetsGoOutBettingReopensOnlyWithTheNextDrawAndPrest
     t.game.pressConfirm();
     t.secondsUntilLeft(0);
     t.feed().push(winNo(3));
-    t.clock.advance(LiveTiming::SpinMs);
+    t.clock.advance(LiveTiming::SpinMs + RouletteResultPresenter::SweepMs);
     t.answerPrestart(490, 9002);
     EXPECT_FALSE(t.screen.betting) << "the draw message of the next draw is still to come";
     t.feed().push(startTimer());
@@ -698,6 +698,21 @@ TEST(LiveRouletteClose, ClosingWhileConnectedClosesTheFeedWithoutAlertOrSoundSto
         EXPECT_EQ(t.soundBackend.stopAllCalls, stops) << closer.toStdString();
         t.clock.advance(10000);
         EXPECT_EQ(t.server.count(endpoint::PreStart), prestarts) << "no result step after leaving";
+    }
+}
+
+TEST(LiveRouletteClose, LeavingGivesUnsentChipsBackToTheBalanceButNotSentOnes)
+{
+    for (const bool sent : { false, true }) {
+        SCOPED_TRACE(sent);
+        LiveFixture t;
+        t.joinAt(30);
+        t.place(17, 50);
+        EXPECT_EQ(t.playerState.balancePoints, 450);
+        if (sent)
+            t.game.pressConfirm();
+        t.game.closeGame();
+        EXPECT_EQ(t.playerState.balancePoints, sent ? 450 : 500);
     }
 }
 

@@ -434,6 +434,19 @@ void RouletteBoard::sweepSpot(int spot)
         emptySpot(spot);
 }
 
+void RouletteBoard::giveBackStakes()
+{
+    for (int i = 0; i < m_spots.size(); ++i) {
+        const double stake = m_spots[i].betValue;
+        if (!(stake > 0))
+            continue;
+        emptySpot(i);
+        m_balance += stake;
+        m_total -= stake;
+    }
+    refreshTexts();
+}
+
 void RouletteBoard::disableButtons()
 {
     for (BoardButton button : { BoardButton::Clear, BoardButton::Double, BoardButton::Repeat, BoardButton::RemoveMode })

@@ -76,6 +76,8 @@ public:
     // Empties one spot and removes its chip graphic without giving its stake back: the end of
     // a drawn game, when the stake is lost or already paid out. The total stays as it was.
     void sweepSpot(int spot);
+    // Leaving with chips the server never saw: their stakes go back to the balance, silently.
+    void giveBackStakes();
     void disableRepeat();
     // Clear, Double, Repeat and the remove-mode button all off, e.g. while a spin runs.
     void disableButtons();
