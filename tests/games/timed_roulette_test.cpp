@@ -565,6 +565,9 @@ TEST(TimedTableTake, ARefusedTakeLeavesTakeOfferedForAnotherPress)
     t.enterAt(40);
     t.playDrawWith(17, 10, 17, 360);
     t.game.claimWin();
+    EXPECT_FALSE(t.screen.take) << "its pending request disables Take";
+    t.game.claimWin();
+    EXPECT_EQ(t.server.count(endpoint::ClaimAllBet), 1) << "a take sends once";
     t.server.reply(endpoint::ClaimAllBet, R"({"status":false})");
     EXPECT_TRUE(t.screen.take);
     t.game.claimWin();

@@ -332,6 +332,12 @@ void TimedRouletteGame::claimWin()
         m_cycle.claimWin();
 }
 
+void TimedRouletteGame::offerTake(bool offered)
+{
+    if (m_view)
+        m_view->setTakeEnabled(offered);
+}
+
 void TimedRouletteGame::winBooked(const WinBooked &booked)
 {
     PlayerState &player = m_context.player();

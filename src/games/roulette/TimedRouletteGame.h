@@ -59,6 +59,7 @@ private:
     void startSpin() override;
     void ticketAccepted() override;
     void ticketRefused(double credit) override;
+    void offerTake(bool offered) override;
     void winBooked(const WinBooked &booked) override;
 
     void resumeTicket();
