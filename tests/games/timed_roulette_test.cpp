@@ -451,6 +451,41 @@ TEST(TimedTableResult, EachTableEndsItsSpinWithItsOwnCues)
     }
 }
 
+// Repeat stakes its table's own previous ticket again after a return, and is not offered at
+// the other table, whose board never held that ticket.
+TEST(TimedTableRepeat, AfterReturningRepeatIsOfferedOnlyWhereItsTicketWasBought)
+{
+    TableFixture t;
+    t.enterAt(40);
+    t.playDrawWith(17, 5, 23, 0);
+    ASSERT_TRUE(t.board().isEnabled(BoardButton::Repeat));
+    t.game.closeGame();
+
+    // Chips placed and cleared again leave the board idle, which offers Repeat.
+    const auto placeAndClear = [&t] {
+        t.board().setChipValue(1);
+        t.board().placeChip(3);
+        t.board().clickButton(BoardButton::Clear);
+    };
+    t.enterAt(30);
+    ASSERT_TRUE(t.screen.betting);
+    placeAndClear();
+    EXPECT_TRUE(t.board().isEnabled(BoardButton::Repeat));
+    t.board().clickButton(BoardButton::Repeat);
+    EXPECT_EQ(t.screen.chips, (std::map<int, double> { { 17, 5 } })) << "it stakes what it offers";
+    EXPECT_EQ(t.board().totalBet(), 5);
+    t.game.closeGame();
+
+    t.gameId = gameid::TimedTable33;
+    t.enterAt(30);
+    ASSERT_TRUE(t.screen.betting);
+    placeAndClear();
+    EXPECT_FALSE(t.board().isEnabled(BoardButton::Repeat));
+    t.board().clickButton(BoardButton::Repeat);
+    EXPECT_TRUE(t.screen.chips.empty());
+    EXPECT_FALSE(t.board().isEnabled(BoardButton::Clear));
+}
+
 TEST(TimedTableResult, ALostDrawOpensBettingAndOffersRepeatForOneCycle)
 {
     TableFixture t;
@@ -572,6 +607,22 @@ TEST(TimedTableTake, ARefusedTakeLeavesTakeOfferedForAnotherPress)
     EXPECT_TRUE(t.screen.take);
     t.game.claimWin();
     EXPECT_EQ(t.server.count(endpoint::ClaimAllBet), 2);
+}
+
+TEST(TimedTableTake, PlaceYourBetsNeverShowsBesideNoMorePlay)
+{
+    for (const QString &gameId : { gameid::TimedTable32, gameid::TimedTable33 }) {
+        SCOPED_TRACE(gameId.toStdString());
+        TableFixture t(gameId);
+        t.enterAt(40);
+        t.playDrawWith(17, 10, 17, 360);
+        t.secondsUntilLeft(10);
+        EXPECT_EQ(t.screen.message, QStringLiteral("NO MORE PLAY"));
+        EXPECT_EQ(t.screen.info, TableInfo::Empty);
+        t.game.claimWin();
+        t.answerTake(575);
+        EXPECT_NE(t.screen.info, TableInfo::BetTime) << "a take after betting closed invites no bets";
+    }
 }
 
 TEST(TimedTableTake, ATakeWithTenSecondsLeftKeepsBettingClosedAndRepeatOff)

@@ -105,6 +105,9 @@ public:
     void forgetTotal() { m_total = 0; }
     double previousTotal() const { return m_previousTotal; }
     void setPreviousTotal(double total) { m_previousTotal = total; }
+    // A previous ticket kept from an earlier entry: what Repeat stakes again, spot by spot.
+    void setPreviousTicket(const QList<double> &stakes);
+    QList<double> previousTicket() const;
     bool isEnabled(BoardButton button) const;
     bool removeModeOn() const { return m_removeMode; }
 

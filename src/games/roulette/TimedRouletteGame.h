@@ -65,6 +65,7 @@ private:
     void resumeTicket();
     void resumeWaitingWin();
     void recordRebet();
+    void restorePreviousTicket();
     void showResult();
     void countPreviousTicket();
     void onTakeTick(int tick);
