@@ -1,3 +1,4 @@
+#include "ClientHarness.h"
 #include "FakeFeed.h"
 #include "Fakes.h"
 #include "GameTestContext.h"
@@ -182,6 +183,26 @@ QJsonArray sentArray(FakeServerApi &server, const QString &field)
         if (server.request(i).path == endpoint::PlayBet)
             return QJsonDocument::fromJson(server.request(i).fields.value(field).toUtf8()).array();
     return {};
+}
+
+// --- Table 32's dial on the screen ------------------------------------------------------
+
+TEST(TimedTableDial, TheLastSecondLeavesTheDialAsItIs)
+{
+    ClientHarness h;
+    h.logInWith(replies::Login);
+    h.element(QStringLiteral("lobby.icon4"))->press();
+    h.api.reply(endpoint::StartGame, replies::json(replies::start(gameid::TimedTable32, 57)));
+    Element *dial = h.element(QStringLiteral("roulette.dial"));
+    Element *number = h.element(QStringLiteral("roulette.dialNumber"));
+    ASSERT_TRUE(dial && number);
+    EXPECT_EQ(dial->visualState(), 57);
+    h.scheduler.advance(2000);
+    EXPECT_EQ(dial->visualState(), 59);
+    EXPECT_EQ(number->label(), QStringLiteral("1"));
+    h.scheduler.advance(1000);
+    EXPECT_EQ(number->label(), QStringLiteral("0"));
+    EXPECT_EQ(dial->visualState(), 59) << "no jump back to the first state";
 }
 
 // --- Screen entry ----------------------------------------------------------------------
