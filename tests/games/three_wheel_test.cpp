@@ -783,6 +783,12 @@ TEST(ThreeWheelReentry, ABoardSubmittedInTheRunningCycleShowsAgainAndItsResultMa
     EXPECT_EQ(f.board().totalBet(), 2);
     EXPECT_EQ(f.screen.look(triple(407)), 2);
     EXPECT_EQ(f.screen.balance, QStringLiteral("998.00")) << "the stake is not taken twice";
+    // Leaving again gives nothing back: the shown board is the server's.
+    f.game.closeGame();
+    EXPECT_EQ(f.playerState.balancePoints, 998);
+    f.enter();
+    f.answerPrestart(998, 5150);
+    ASSERT_EQ(f.board().totalBet(), 2);
     f.feed().push(initialStart(88));
     f.feed().push(result(407, 1800));
     EXPECT_TRUE(f.screen.networkError.isEmpty());
