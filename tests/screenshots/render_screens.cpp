@@ -495,6 +495,15 @@ const Shot Shots[] = {
                 { QStringLiteral("historyD"), ints({ 81, 17, 50, 4, 99, 62 }) },
                 { QStringLiteral("historyT"), ints({ 381, 917, 50, 604, 199, 262 }) } });
         } },
+    { "39-spin-second-spin.png",
+        [](ClientHarness &h) {
+            // The second spin a second in: the last result's pocket is dark, the play id the new one.
+            spinRunning(h, false, 200);
+            h.scheduler.advance(4000);
+            spinBets(h);
+            h.click(QStringLiteral("spin.spin"));
+            h.scheduler.advance(1000);
+        } },
     { "35-number-wheel-recall.png",
         [](ClientHarness &h) {
             toNumberWheel(h, replies::start(gameid::NumberWheel, 22));
