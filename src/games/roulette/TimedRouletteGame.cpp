@@ -167,7 +167,7 @@ void TimedRouletteGame::recordRebet()
 // bought at, so that Repeat stakes what it offers.
 void TimedRouletteGame::restorePreviousTicket()
 {
-    if (m_state.prevTotalBet > 0 && m_state.prevTicketGame == m_cycle.gameId())
+    if (m_state.prevTicketGame == m_cycle.gameId())
         m_board->setPreviousTicket(m_state.prevTicket);
     else
         m_board->setPreviousTotal(0);
