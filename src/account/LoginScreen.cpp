@@ -21,8 +21,8 @@ Q_LOGGING_CATEGORY(lcAccount, "arcade.account")
 namespace {
 
 const QString Blank = QStringLiteral(" ");
-const QString KeyRemember = QStringLiteral("remember");
-const QString KeyUserName = QStringLiteral("username");
+using rememberedlogin::KeyRemember;
+using rememberedlogin::KeyUserName;
 const QString KeyLegacyPassword = QStringLiteral("password");
 const QString KeyHasStoreId = QStringLiteral("loginStoreID");
 const QString KeyStoreId = QStringLiteral("store_id");
@@ -120,7 +120,7 @@ void LoginScreen::buildElements()
 void LoginScreen::fillRememberedLogin()
 {
     m_loginStore = m_context.stores().open(LoginStoreName);
-    if (m_loginStore->value(KeyRemember) != QStringLiteral("true")) {
+    if (m_loginStore->value(KeyRemember) != rememberedlogin::On) {
         m_remember->setVisualState(RememberOff);
         return;
     }
@@ -183,7 +183,7 @@ void LoginScreen::rememberLogin(const QString &userName, const QString &password
     m_loginStore->setValue(KeyLegacyPassword, Blank);
     if (m_remember->visualState() == RememberOn) {
         m_loginStore->setValue(KeyUserName, userName);
-        m_loginStore->setValue(KeyRemember, QStringLiteral("true"));
+        m_loginStore->setValue(KeyRemember, rememberedlogin::On);
         credentials.write(password);
     } else {
         m_loginStore->setValue(KeyRemember, QStringLiteral("false"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/RememberedLogin.h"
 #include "net/ServerApi.h"
 #include "session/Screen.h"
 
@@ -16,7 +17,7 @@ class TextField;
 class LoginScreen final : public Screen
 {
 public:
-    static inline const QString LoginStoreName = QStringLiteral("loginDatas");
+    static inline const QString LoginStoreName = rememberedlogin::StoreName;
     static inline const QString StoreIdStoreName = QStringLiteral("storeID");
     static inline const QString UserPrefix = QStringLiteral("QX");
 

@@ -2,7 +2,9 @@
 
 #include "account/AccountContext.h"
 #include "account/AccountLog.h"
+#include "account/RememberedLogin.h"
 #include "net/AccountEndpoints.h"
+#include "platform/CredentialStore.h"
 #include "session/ClientSettings.h"
 #include "session/PlayerState.h"
 #include "ui/Art.h"
@@ -123,18 +125,22 @@ void PasswordPanel::change()
     m_changeButton->setArmed(false);
     const int visit = m_visit;
     m_context.api().post(endpoint::PasswordChange, passwordChangeFields(wanted, current), true,
-        [this, visit](const ApiOutcome &outcome) { onChangeOutcome(visit, outcome); });
+        [this, visit, wanted](const ApiOutcome &outcome) { onChangeOutcome(visit, wanted, outcome); });
 }
 
-void PasswordPanel::onChangeOutcome(int visit, const ApiOutcome &outcome)
+void PasswordPanel::onChangeOutcome(int visit, const QString &wanted, const ApiOutcome &outcome)
 {
+    const auto reply = outcome.isReply() ? readPasswordChangeReply(outcome.text) : std::nullopt;
+    // The server holds the new password whatever shows now: a remembered login must not go on
+    // filling in the old one.
+    if (reply && std::holds_alternative<PasswordChanged>(*reply))
+        rememberNewPassword(wanted);
     if (!m_context.isShowing(ScreenId::LobbyScreen) || visit != m_visit)
         return;
     if (!outcome.isReply()) {
         showMessage(Error);
         return;
     }
-    const auto reply = readPasswordChangeReply(outcome.text);
     if (!reply) {
         qCInfo(lcAccount) << "unreadable password change reply";
         showMessage(Error);
@@ -147,6 +153,12 @@ void PasswordPanel::onChangeOutcome(int visit, const ApiOutcome &outcome)
     // The change button stays disarmed until the lobby is entered again.
     m_message->setLabel(QStringLiteral("PassWord Changed Successfully"));
     clearFields();
+}
+
+void PasswordPanel::rememberNewPassword(const QString &wanted)
+{
+    if (rememberedlogin::isOn(m_context.stores()))
+        m_context.credentials().write(wanted);
 }
 
 void PasswordPanel::showMessage(const QString &text)

@@ -24,7 +24,8 @@ private:
     void open();
     void close();
     void change();
-    void onChangeOutcome(int visit, const ApiOutcome &outcome);
+    void onChangeOutcome(int visit, const QString &wanted, const ApiOutcome &outcome);
+    void rememberNewPassword(const QString &wanted);
     void clearFields();
     void showMessage(const QString &text);
 

@@ -106,6 +106,40 @@ TEST_F(AccountServicesTest, OnePasswordChangePerLobbyVisit)
     EXPECT_EQ(h.api.count(endpoint::PasswordChange), 2);
 }
 
+// A remembered login keeps the password the server now holds, so the next login fills in one
+// that works; without "Remember me" nothing is kept.
+TEST(RememberedPassword, FollowsASuccessfulPasswordChangeOnlyWhenRemembered)
+{
+    for (const bool remember : { true, false }) {
+        SCOPED_TRACE(remember);
+        ClientHarness h;
+        h.startToLogin();
+        h.field(QStringLiteral("login.userName"))->setText(QStringLiteral("bob"));
+        h.field(QStringLiteral("login.password"))->setText(QStringLiteral("old-pw"));
+        if (remember)
+            h.click(QStringLiteral("login.remember"));
+        h.click(QStringLiteral("login.loginButton"));
+        h.api.reply(QStringLiteral("/game/gamelogin"), Accepted);
+        ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+        ASSERT_EQ(h.credentials.stored, remember ? std::optional<QString>(QStringLiteral("old-pw")) : std::nullopt);
+
+        h.click(QStringLiteral("lobby.passwordOpen"));
+        h.field(QStringLiteral("password.current"))->setText(QStringLiteral("old-pw"));
+        h.field(QStringLiteral("password.new"))->setText(QStringLiteral("new-pw"));
+        h.field(QStringLiteral("password.confirm"))->setText(QStringLiteral("new-pw"));
+        h.element(QStringLiteral("password.change"))->press();
+        h.api.reply(endpoint::PasswordChange, QStringLiteral(R"({"status":false,"msg":"Wrong password"})"));
+        EXPECT_EQ(h.credentials.stored, remember ? std::optional<QString>(QStringLiteral("old-pw")) : std::nullopt)
+            << "a refused change keeps the old one";
+        h.field(QStringLiteral("password.current"))->setText(QStringLiteral("old-pw"));
+        h.field(QStringLiteral("password.new"))->setText(QStringLiteral("new-pw"));
+        h.field(QStringLiteral("password.confirm"))->setText(QStringLiteral("new-pw"));
+        h.element(QStringLiteral("password.change"))->press();
+        h.api.reply(endpoint::PasswordChange, QStringLiteral(R"({"status":true})"));
+        EXPECT_EQ(h.credentials.stored, remember ? std::optional<QString>(QStringLiteral("new-pw")) : std::nullopt);
+    }
+}
+
 TEST_F(AccountServicesTest, FailedPasswordChangesReArmTheButton)
 {
     const struct {

@@ -56,6 +56,10 @@ struct CycleFixture : GameTestContext, DrawCycleView {
     void startSpin() override { log << QStringLiteral("spin"); }
     void ticketAccepted() override { log << QStringLiteral("accepted"); }
     void ticketRefused(double) override { log << QStringLiteral("refused"); }
+    void offerTake(bool offered) override
+    {
+        log << (offered ? QStringLiteral("offerTake") : QStringLiteral("takeOff"));
+    }
     void winBooked(const WinBooked &) override { log << QStringLiteral("booked"); }
     void closeGame() override
     {

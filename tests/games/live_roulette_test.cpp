@@ -561,7 +561,7 @@ TEST(LiveRouletteResult, AfterBetsGoOutBettingReopensOnlyWithTheNextDrawAndPrest
     t.game.pressConfirm();
     t.secondsUntilLeft(0);
     t.feed().push(winNo(3));
-    t.clock.advance(LiveTiming::SpinMs);
+    t.clock.advance(LiveTiming::SpinMs + RouletteResultPresenter::SweepMs);
     t.answerPrestart(490, 9002);
     EXPECT_FALSE(t.screen.betting) << "the draw message of the next draw is still to come";
     t.feed().push(startTimer());
@@ -590,6 +590,121 @@ TEST(LiveRouletteResult, JoiningWithNoSecondLeftWaitsForTheNumberAndSpinsOnIt)
     EXPECT_TRUE(t.game.state().waitingToSpin);
     t.feed().push(winNo(8));
     EXPECT_EQ(t.screen.spins, QList<int> { 8 });
+}
+
+// --- A start that comes before the result is shown ------------------------------------
+
+// The history the operator's next start carries once `number` is drawn.
+QList<int> historyAfter(int number)
+{
+    QList<int> next = TenResults.mid(1);
+    next.append(number);
+    return next;
+}
+
+// When the next draw's start comes relative to the result of the draw before it.
+enum class StartComes {
+    WithTheResult, // win_no and start_timer together, this client's clock still running
+    DuringTheSpin,
+    DuringTheSweep,
+};
+
+TEST(LiveRouletteEarlyStart, TheFinishedDrawsResultIsSpunAndShownInFullWhileTheNewClockRuns)
+{
+    const std::pair<StartComes, const char *> cases[] = {
+        { StartComes::WithTheResult, "with the result" },
+        { StartComes::DuringTheSpin, "during the spin" },
+        { StartComes::DuringTheSweep, "during the sweep" },
+    };
+    for (const auto &[when, name] : cases) {
+        SCOPED_TRACE(name);
+        LiveFixture t;
+        t.joinAt(20);
+        t.place(17, 10);
+        t.place(spotOf({ 1, 2, 3 }), 2);
+        t.secondsUntilLeft(2);
+        ASSERT_EQ(t.betsSent().size(), 1);
+        int msIntoSpin = 0;
+        t.feed().push(winNo(17));
+        if (when == StartComes::WithTheResult) {
+            t.feed().push(startTimer(historyAfter(17)));
+            EXPECT_EQ(t.screen.spins, QList<int> { 17 }) << "the result spins at once";
+        } else {
+            t.secondsUntilLeft(0);
+            msIntoSpin = when == StartComes::DuringTheSpin ? 3000 : LiveTiming::SpinMs + 1000;
+            t.clock.advance(msIntoSpin);
+            const int stops = t.soundBackend.stopAllCalls;
+            t.feed().push(startTimer(historyAfter(17)));
+            EXPECT_EQ(t.soundBackend.stopAllCalls, stops) << "the start's stop of all sounds waits";
+        }
+        EXPECT_EQ(t.screen.chips.size(), when == StartComes::DuringTheSweep ? 1u : 2u)
+            << "the start's clear waits for the presentation";
+        EXPECT_FALSE(t.screen.betting);
+        t.seconds(1);
+        EXPECT_EQ(t.screen.timer, QStringLiteral("Time left:59")) << "the new draw's clock runs from its start";
+
+        t.clock.advance(qMax(0, LiveTiming::SpinMs - msIntoSpin - 1000));
+        EXPECT_EQ(t.screen.win, QStringLiteral("Win : 350")) << "the win from the finished draw's board";
+        EXPECT_EQ(t.game.state().winAmount, 350);
+        EXPECT_EQ(t.screen.winNumber, QStringLiteral("17"));
+        EXPECT_EQ(t.screen.history, historyAfter(17)) << "each result once";
+        EXPECT_EQ(t.cueCount(SoundCue::RouletteWin), 1);
+        EXPECT_EQ(t.server.count(endpoint::PreStart), 2) << "one at entry, one after the result";
+        t.answerPrestart(840, 9002);
+        EXPECT_FALSE(t.screen.betting) << "the sweep still runs";
+        EXPECT_EQ(t.screen.resultMarker, std::optional<int>(17));
+
+        t.clock.advance(RouletteResultPresenter::SweepMs);
+        EXPECT_TRUE(t.screen.chips.empty());
+        EXPECT_FALSE(t.screen.resultMarker.has_value());
+        EXPECT_EQ(t.board().totalBet(), 0);
+        EXPECT_EQ(t.game.state().winAmount, 0);
+        EXPECT_EQ(t.screen.history, historyAfter(17)) << "still once";
+        EXPECT_EQ(t.playerState.balancePoints, 840);
+        EXPECT_TRUE(t.screen.betting) << "the new draw opens once the presentation is over";
+
+        t.place(5, 50);
+        t.secondsUntilLeft(0);
+        ASSERT_EQ(t.betsSent().size(), 2) << "the finished draw's stakes went out once";
+        EXPECT_EQ(t.betsSent().last().value(QStringLiteral("total_bet")).toDouble(), 50);
+        EXPECT_EQ(t.betsSent().last().value(QStringLiteral("uniqid")), QJsonValue(9002));
+    }
+}
+
+TEST(LiveRouletteEarlyStart, AnOperatorThatAlwaysSendsTheStartWithTheResultGetsEveryDrawSpun)
+{
+    LiveFixture t;
+    t.joinAt(30);
+    const QList<int> results { 4, 0, 32 };
+    int prestarts = t.server.count(endpoint::PreStart);
+    for (int number : results) {
+        // The operator's draw ends a second before this client's clock.
+        t.secondsUntilLeft(1);
+        t.feed().push(winNo(number));
+        t.feed().push(startTimer(historyAfter(number)));
+        t.clock.advance(LiveTiming::SpinMs + RouletteResultPresenter::SweepMs);
+        EXPECT_EQ(t.screen.winNumber, QString::number(number));
+        EXPECT_EQ(t.server.count(endpoint::PreStart), ++prestarts);
+        t.answerPrestart();
+        EXPECT_TRUE(t.screen.betting) << number;
+    }
+    EXPECT_EQ(t.screen.spins, results);
+}
+
+TEST(LiveRouletteEarlyStart, AStartWithNoResultInHandClearsAtOnce)
+{
+    LiveFixture t;
+    t.joinAt(20);
+    t.place(17, 10);
+    t.secondsUntilLeft(0);
+    t.seconds(2);
+    ASSERT_TRUE(t.game.state().waitingToSpin);
+    t.feed().push(startTimer());
+    EXPECT_TRUE(t.screen.chips.empty());
+    EXPECT_TRUE(t.screen.spins.isEmpty());
+    EXPECT_FALSE(t.game.state().waitingToSpin);
+    t.seconds(1);
+    EXPECT_EQ(t.screen.timer, QStringLiteral("Time left:59"));
 }
 
 // --- Failures --------------------------------------------------------------------------
@@ -697,6 +812,21 @@ TEST(LiveRouletteClose, ClosingWhileConnectedClosesTheFeedWithoutAlertOrSoundSto
         EXPECT_EQ(t.soundBackend.stopAllCalls, stops) << closer.toStdString();
         t.clock.advance(10000);
         EXPECT_EQ(t.server.count(endpoint::PreStart), prestarts) << "no result step after leaving";
+    }
+}
+
+TEST(LiveRouletteClose, LeavingGivesUnsentChipsBackToTheBalanceButNotSentOnes)
+{
+    for (const bool sent : { false, true }) {
+        SCOPED_TRACE(sent);
+        LiveFixture t;
+        t.joinAt(30);
+        t.place(17, 50);
+        EXPECT_EQ(t.playerState.balancePoints, 450);
+        if (sent)
+            t.game.pressConfirm();
+        t.game.closeGame();
+        EXPECT_EQ(t.playerState.balancePoints, sent ? 450 : 500);
     }
 }
 

@@ -441,6 +441,13 @@ TEST_F(NumberWheelTest, EnteringWithAWinAwaitingItsTakeShowsTheLastTicket)
     EXPECT_DOUBLE_EQ(game().wheelAngle(), EndAngles[6]);
     h.stage.keyDown(32);
     EXPECT_EQ(h.api.count(endpoint::ClaimAllBet), 1);
+    EXPECT_EQ(el(QStringLiteral("take"))->visualState(), 1) << "no take while one is under way";
+    h.stage.keyDown(32);
+    EXPECT_EQ(h.api.count(endpoint::ClaimAllBet), 1) << "a take sends once";
+    h.api.reply(endpoint::ClaimAllBet, QStringLiteral(R"({"status":false,"msg":"No win"})"));
+    EXPECT_EQ(el(QStringLiteral("take"))->visualState(), 2) << "offered again for another press";
+    h.stage.keyDown(32);
+    EXPECT_EQ(h.api.count(endpoint::ClaimAllBet), 2);
 }
 
 TEST_F(NumberWheelTest, EnteringWithAnExistingTicketKeepsBettingClosed)

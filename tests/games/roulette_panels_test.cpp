@@ -826,6 +826,10 @@ TEST_F(PanelTest, DialHoldsItsStatesWithinSixty)
         EXPECT_TRUE(face->isVisible());
     }
     EXPECT_EQ(number->parentItem(), face);
+    dial.show(59, QStringLiteral("1"));
+    dial.show(std::nullopt, QStringLiteral("0"));
+    EXPECT_EQ(face->visualState(), 59) << "no state keeps the dial as it is";
+    EXPECT_EQ(number->label(), QStringLiteral("0"));
 }
 
 TEST_F(PanelTest, BannerAndBonusShowTheirWords)

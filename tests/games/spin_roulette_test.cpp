@@ -69,7 +69,7 @@ struct SpinScreen : SpinRouletteView, RouletteBoardView {
     void showWin(const QString &text) override { wins.append(text); }
     void showBalance(const QString &text) override { balance = text; }
     void showWinNumber(const QString &, const QColor &) override { }
-    void showPocket(int) override { }
+    void showPocket(int state) override { pocket = state; }
     void showHistory(const QList<int> &shown) override { history = shown; }
 
     // RouletteBoardView
@@ -100,6 +100,7 @@ struct SpinScreen : SpinRouletteView, RouletteBoardView {
     FakeServerApi *server = nullptr;
     int background = 0, stops = 0;
     QString playId, balance, total;
+    int pocket = 0;
     QStringList counts, wins, alert;
     bool controls = false, lobby = false, autospinLook = false, stopShown = false, infoBoxAtRest = false;
     bool idling = false, betting = false, minimumBetPopup = false;
@@ -303,6 +304,7 @@ TEST(SpinRouletteSpin, TheHistoryKeepsThePlayIdEachSpinWasSentUnder)
     f.stake("objRed", 10);
     f.game.pressSpin();
     EXPECT_EQ(f.sent(1, QStringLiteral("uniqid")), QStringLiteral("102"));
+    EXPECT_EQ(f.screen.playId, QStringLiteral("102")) << "the field follows the spin under way";
     EXPECT_EQ(f.game.gameHistory().playIds, (QList<QString> { QStringLiteral("101"), QStringLiteral("102") }));
     EXPECT_EQ(f.game.gameHistory().bets, (QList<double> { 10, 10 }));
 }
@@ -319,12 +321,17 @@ TEST(SpinRouletteSpin, TheResultShowsTheRepliedBalanceAndBettingReopensAfterThre
     EXPECT_EQ(f.screen.balance, QStringLiteral("90"));
     EXPECT_EQ(f.screen.wins.last(), QStringLiteral("Win : 0"));
     EXPECT_EQ(f.screen.history, QList<int> { 15 });
+    EXPECT_EQ(f.screen.pocket, 16) << "pocket n is state n + 1";
     f.clock.advance(SpinRouletteGame::ContinueAfterMs - 1);
     EXPECT_FALSE(f.screen.betting);
     f.clock.advance(1);
     EXPECT_TRUE(f.screen.betting);
     EXPECT_FALSE(f.screen.marker);
     EXPECT_EQ(f.game.phase(), SpinPhase::Betting);
+    EXPECT_EQ(f.screen.pocket, 16) << "the last result stays lit until the next spin";
+    f.stake("objRed", 10);
+    f.game.pressSpin();
+    EXPECT_EQ(f.screen.pocket, 38) << "the spinning state";
 }
 
 // --- Auto-spin ----------------------------------------------------------------------------
@@ -570,6 +577,20 @@ TEST(SpinRouletteClose, DuringASpinReturnsToTheLobbyAndIgnoresTheSpinsReplyAndEn
     f.clock.advance(60'000);
     EXPECT_TRUE(f.screen.alert.isEmpty());
     EXPECT_EQ(f.server.count(endpoint::PlayBet), 1);
+}
+
+TEST(SpinRouletteClose, LeavingGivesChipsPlacedSinceTheLastSpinBackToTheBalance)
+{
+    SpinFixture f;
+    f.enterWith();
+    f.stake("objRed", 10);
+    f.game.pressSpin();
+    f.finishSpin(90, 102);
+    ASSERT_EQ(f.game.phase(), SpinPhase::Betting);
+    f.stake("objBlack", 50);
+    EXPECT_EQ(f.playerState.balancePoints, 40);
+    f.game.closeGame();
+    EXPECT_EQ(f.playerState.balancePoints, 90) << "the spun chips stay the server's, the new ones come back";
 }
 
 TEST(SpinRouletteClose, AReplyOfAnEarlierVisitFindsTheNextOneAndIsDropped)

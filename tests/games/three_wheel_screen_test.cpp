@@ -113,6 +113,37 @@ TEST(ThreeWheelScreen, TheInfoPopupClosesAtFiveSecondsLeft)
     EXPECT_FALSE(f.el(QStringLiteral("info.popup"))->isVisible());
 }
 
+TEST(ThreeWheelScreen, EveryWinningGlowHasItsTooltipAndNoneOutlivesTheRound)
+{
+    ScreenFixture f;
+    f.el(QStringLiteral("single5"))->press();
+    f.el(QStringLiteral("double45"))->press();
+    f.h.scheduler.advance(57000); // 3 seconds left, the board sent
+    f.h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("angle_no") },
+        { QStringLiteral("value_triple"), 3 }, { QStringLiteral("value_double"), 4 },
+        { QStringLiteral("value_single"), 5 }, { QStringLiteral("bonus"), 1 }, { QStringLiteral("winamount"), 99 } });
+    f.h.scheduler.advance(3000 + 7000); // the clock's end and the whole spin
+    ASSERT_FALSE(f.h.module<ThreeWheelModule>().game().spinning());
+    Element *singleTip = f.el(QStringLiteral("glowTooltip.0"));
+    Element *doubleTip = f.el(QStringLiteral("glowTooltip.1"));
+    ASSERT_NE(singleTip, nullptr);
+    ASSERT_NE(doubleTip, nullptr);
+    EXPECT_TRUE(singleTip->isVisible());
+    EXPECT_TRUE(doubleTip->isVisible());
+    EXPECT_EQ(singleTip->label(), QStringLiteral("5\tBet: 1\tWin: 9"));
+    EXPECT_EQ(doubleTip->label(), QStringLiteral("45\tBet: 1\tWin: 90"));
+    EXPECT_NE(singleTip->pos(), doubleTip->pos());
+
+    f.h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("start_timer") },
+        { QStringLiteral("last_trip_value"), 3 }, { QStringLiteral("last_doub_value"), 4 },
+        { QStringLiteral("last_sing_value"), 5 } });
+    f.h.api.reply(
+        endpoint::PreStart, QStringLiteral(R"({"status":true,"credit":1097,"play_id":4,"triple_game_id":"TW-4"})"));
+    ASSERT_TRUE(f.board().bettingOpen());
+    EXPECT_FALSE(singleTip->isVisible());
+    EXPECT_FALSE(doubleTip->isVisible());
+}
+
 TEST(ThreeWheelScreen, APressOnTheNetworkErrorBoxLeadsToTheLobby)
 {
     ScreenFixture f;

@@ -568,6 +568,8 @@ TEST(ThreeWheelSpin, TheStopMarksTheDrawnCellsAndSwitchesToTheirWindow)
 
     EXPECT_EQ(f.screen.shownWindow, 4);
     EXPECT_EQ(f.board().selectedWindow(), 4);
+    for (int n = 0; n < 10; ++n)
+        EXPECT_EQ(f.screen.selectors[std::size_t(n)], n == 4 ? 2 : 1) << "the drawn window's selector, staked or not";
     ASSERT_EQ(f.screen.glows.size(), 1u);
     EXPECT_EQ(f.screen.glows[0].cell, triple(407));
     EXPECT_EQ(f.screen.glows[0].number, QStringLiteral("407"));
@@ -581,6 +583,8 @@ TEST(ThreeWheelSpin, TheStopMarksTheDrawnCellsAndSwitchesToTheirWindow)
     EXPECT_EQ(f.screen.totalBet, QStringLiteral("2"));
     EXPECT_EQ(f.board().totalBet(), 0);
     EXPECT_EQ(f.screen.winDisplay, QStringLiteral("1800"));
+    f.answerPrestart(2798);
+    EXPECT_EQ(f.screen.totalBet, QStringLiteral("2")) << "as long as the stakes show";
 }
 
 TEST(ThreeWheelSpin, WinAndBonusEffects)
@@ -665,6 +669,181 @@ TEST(ThreeWheelSpin, AStopAfterTheNextCycleBeganInvitesBets)
         EXPECT_EQ(f.screen.banner == QStringLiteral("Place your bets."), nextCycleStarted);
         EXPECT_EQ(f.played(SoundCue::PlaceYourBets), nextCycleStarted ? 1 : 0);
     }
+}
+
+// --- A cycle that starts before the result is shown ------------------------------------------
+
+// The operator sends the result and the next cycle's start together, a few seconds before
+// this client's clock runs out: the result still spins and shows, and the stakes go out once.
+TEST(ThreeWheelEarlyStart, AResultSentWithTheNextStartIsSpunAndShownInFull)
+{
+    WheelFixture f;
+    f.enterOpen(60);
+    f.board().placeChip(triple(407));
+    f.board().placeChip(single(7));
+    f.secondsUntilLeft(3);
+    ASSERT_EQ(f.betsSent(), 1);
+    f.feed().push(result(407, 909));
+    f.feed().push(feedMessage("start_timer", { 4, 0, 7 }));
+    EXPECT_TRUE(f.game.spinning()) << "the result spins at once";
+    EXPECT_TRUE(f.screen.history.count(0) == 0 || f.screen.history[0] != QStringLiteral("7|07|407"))
+        << "the rows wait for the stop";
+    EXPECT_FALSE(f.board().bettingOpen()) << "not while the wheels turn";
+    f.seconds(1);
+    EXPECT_EQ(f.screen.clock.last(), QStringLiteral("89")) << "the new cycle's clock runs from its start";
+
+    f.frames(192);
+    ASSERT_FALSE(f.game.spinning());
+    EXPECT_TRUE(f.screen.networkError.isEmpty());
+    EXPECT_EQ(f.screen.winDisplay, QStringLiteral("909"));
+    EXPECT_EQ(f.played(SoundCue::SmallWin), 1);
+    EXPECT_EQ(f.screen.centreNumber, QStringLiteral("407"));
+    EXPECT_EQ(f.screen.history[0], QStringLiteral("7|07|407"));
+    EXPECT_EQ(f.screen.glows.size(), 2u);
+    EXPECT_EQ(f.screen.banner, QStringLiteral("Place your bets."));
+    EXPECT_EQ(f.state.winAmount, 0) << "the start's reset of the win, after the stop";
+
+    f.answerPrestart(1907, 5151);
+    EXPECT_TRUE(f.board().bettingOpen());
+    EXPECT_EQ(f.board().totalBet(), 0) << "the finished draw's stakes are gone";
+    f.board().clickChip(6); // 100
+    f.board().placeChip(single(5));
+    f.secondsUntilLeft(4);
+    ASSERT_EQ(f.betsSent(), 2) << "one board per cycle";
+    EXPECT_EQ(f.lastBet().value(QStringLiteral("total_bet")).toDouble(), 100);
+    EXPECT_EQ(f.lastBet().value(QStringLiteral("uniqid")).toDouble(), 5151);
+}
+
+// Entered with 10 seconds or less left, the prestart is in before the draw; the result comes
+// late and the next start comes during its spin.
+TEST(ThreeWheelEarlyStart, ALateSpinThatOverlapsTheNextStartKeepsTheNewCyclesChipsAndTotal)
+{
+    WheelFixture f;
+    f.enter();
+    f.answerPrestart();
+    f.feed().push(initialStart(82));
+    f.secondsUntilLeft(0);
+    ASSERT_TRUE(f.game.waiting());
+    f.seconds(4);
+    f.feed().push(result(45, 0));
+    ASSERT_TRUE(f.game.spinning());
+    f.frames(100);
+    f.feed().push(feedMessage("start_timer", { 0, 4, 5 }));
+    EXPECT_FALSE(f.board().bettingOpen()) << "the stop comes first";
+    f.board().pressCell(single(5));
+    EXPECT_EQ(f.board().totalBet(), 0);
+
+    f.frames(92);
+    ASSERT_FALSE(f.game.spinning());
+    EXPECT_FALSE(f.board().bettingOpen()) << "its prestart brings the balance first";
+    f.answerPrestart(1000, 5151);
+    ASSERT_TRUE(f.board().bettingOpen());
+    f.board().clickChip(6); // 100
+    f.board().pressCell(single(5));
+    EXPECT_EQ(f.board().totalBet(), 100);
+    EXPECT_EQ(f.screen.totalBet, QStringLiteral("100"));
+    f.secondsUntilLeft(4);
+    ASSERT_EQ(f.betsSent(), 2) << "the entry cycle's empty board, then this one";
+    EXPECT_EQ(f.lastBet().value(QStringLiteral("total_bet")).toDouble(), 100);
+}
+
+TEST(ThreeWheelEarlyStart, AStartDuringTheSpinLeavesItsWinToTheStop)
+{
+    WheelFixture f;
+    f.enterOpen(60);
+    f.board().clickChip(1); // 2
+    f.board().placeChip(triple(407));
+    f.secondsUntilLeft(2);
+    f.feed().push(result(407, 1800));
+    f.secondsUntilLeft(0);
+    f.frames(50);
+    f.feed().push(feedMessage("start_timer", { 4, 0, 7 }));
+    f.frames(150);
+    ASSERT_FALSE(f.game.spinning());
+    EXPECT_EQ(f.screen.winDisplay, QStringLiteral("1800"));
+    EXPECT_EQ(f.played(SoundCue::BigWin), 1);
+    EXPECT_TRUE(f.screen.coins);
+}
+
+// --- Leaving and coming back ----------------------------------------------------------------
+
+TEST(ThreeWheelReentry, ABoardSubmittedInTheRunningCycleShowsAgainAndItsResultMatches)
+{
+    WheelFixture f;
+    f.enterOpen(60);
+    f.board().clickChip(1); // 2
+    f.board().placeChip(triple(407));
+    f.secondsUntilLeft(3);
+    ASSERT_EQ(f.betsSent(), 1);
+    f.game.closeGame();
+    EXPECT_EQ(f.playerState.balancePoints, 998) << "a sent board is the server's";
+
+    f.enter();
+    f.answerPrestart(998, 5150);
+    EXPECT_EQ(f.board().totalBet(), 2);
+    EXPECT_EQ(f.screen.look(triple(407)), 2);
+    EXPECT_EQ(f.screen.balance, QStringLiteral("998.00")) << "the stake is not taken twice";
+    // Leaving again gives nothing back: the shown board is the server's.
+    f.game.closeGame();
+    EXPECT_EQ(f.playerState.balancePoints, 998);
+    f.enter();
+    f.answerPrestart(998, 5150);
+    ASSERT_EQ(f.board().totalBet(), 2);
+    f.feed().push(initialStart(88));
+    f.feed().push(result(407, 1800));
+    EXPECT_TRUE(f.screen.networkError.isEmpty());
+    f.secondsUntilLeft(0);
+    f.frames(192);
+    EXPECT_EQ(f.screen.winDisplay, QStringLiteral("1800"));
+    EXPECT_EQ(f.betsSent(), 1) << "never sent again";
+
+    // The draw is shown: a later visit starts with an empty board.
+    f.game.closeGame();
+    f.enter();
+    f.answerPrestart(2798, 5150);
+    EXPECT_EQ(f.board().totalBet(), 0);
+}
+
+TEST(ThreeWheelReentry, ABoardOfADrawThatIsOverDoesNotShowAgain)
+{
+    WheelFixture f;
+    f.enterOpen(60);
+    f.board().placeChip(triple(407));
+    f.secondsUntilLeft(3);
+    f.game.closeGame();
+    f.enter();
+    f.answerPrestart(999, 5151);
+    EXPECT_EQ(f.board().totalBet(), 0);
+    EXPECT_EQ(f.screen.look(triple(407)), 1);
+}
+
+TEST(ThreeWheelReentry, LeavingGivesUnsentChipsBackToTheBalance)
+{
+    WheelFixture f;
+    f.playerState.balancePoints = 1250.5;
+    f.enter();
+    f.answerPrestart(1250.5);
+    f.feed().push(initialStart(30));
+    f.board().clickChip(7); // 500
+    f.board().placeChip(single(1));
+    f.board().clickChip(5); // 50
+    f.board().placeChip(twoDigit(12));
+    EXPECT_EQ(f.playerState.balancePoints, 700.5);
+    f.game.closeGame();
+    EXPECT_EQ(f.playerState.balancePoints, 1250.5);
+}
+
+TEST(ThreeWheelReentry, EnteringInTheResultPhaseShowsNoClockOfAnEarlierVisit)
+{
+    WheelFixture f;
+    f.enterOpen(50);
+    f.game.closeGame();
+    ASSERT_EQ(f.state.remainingTime, 40);
+    f.enter();
+    f.feed().push(initialStart(95));
+    EXPECT_EQ(f.screen.clock.last(), QStringLiteral("0"));
+    f.answerPrestart();
+    EXPECT_FALSE(f.board().bettingOpen()) << "no seconds are left to bet in";
 }
 
 TEST(ThreeWheelHistory, RowsShowTheirTwoAndThreeDigitFormsAndKeepRowsWithoutAResult)

@@ -1,3 +1,4 @@
+#include "ClientHarness.h"
 #include "FakeFeed.h"
 #include "Fakes.h"
 #include "GameTestContext.h"
@@ -182,6 +183,26 @@ QJsonArray sentArray(FakeServerApi &server, const QString &field)
         if (server.request(i).path == endpoint::PlayBet)
             return QJsonDocument::fromJson(server.request(i).fields.value(field).toUtf8()).array();
     return {};
+}
+
+// --- Table 32's dial on the screen ------------------------------------------------------
+
+TEST(TimedTableDial, TheLastSecondLeavesTheDialAsItIs)
+{
+    ClientHarness h;
+    h.logInWith(replies::Login);
+    h.element(QStringLiteral("lobby.icon4"))->press();
+    h.api.reply(endpoint::StartGame, replies::json(replies::start(gameid::TimedTable32, 57)));
+    Element *dial = h.element(QStringLiteral("roulette.dial"));
+    Element *number = h.element(QStringLiteral("roulette.dialNumber"));
+    ASSERT_TRUE(dial && number);
+    EXPECT_EQ(dial->visualState(), 57);
+    h.scheduler.advance(2000);
+    EXPECT_EQ(dial->visualState(), 59);
+    EXPECT_EQ(number->label(), QStringLiteral("1"));
+    h.scheduler.advance(1000);
+    EXPECT_EQ(number->label(), QStringLiteral("0"));
+    EXPECT_EQ(dial->visualState(), 59) << "no jump back to the first state";
 }
 
 // --- Screen entry ----------------------------------------------------------------------
@@ -451,6 +472,41 @@ TEST(TimedTableResult, EachTableEndsItsSpinWithItsOwnCues)
     }
 }
 
+// Repeat stakes its table's own previous ticket again after a return, and is not offered at
+// the other table, whose board never held that ticket.
+TEST(TimedTableRepeat, AfterReturningRepeatIsOfferedOnlyWhereItsTicketWasBought)
+{
+    TableFixture t;
+    t.enterAt(40);
+    t.playDrawWith(17, 5, 23, 0);
+    ASSERT_TRUE(t.board().isEnabled(BoardButton::Repeat));
+    t.game.closeGame();
+
+    // Chips placed and cleared again leave the board idle, which offers Repeat.
+    const auto placeAndClear = [&t] {
+        t.board().setChipValue(1);
+        t.board().placeChip(3);
+        t.board().clickButton(BoardButton::Clear);
+    };
+    t.enterAt(30);
+    ASSERT_TRUE(t.screen.betting);
+    placeAndClear();
+    EXPECT_TRUE(t.board().isEnabled(BoardButton::Repeat));
+    t.board().clickButton(BoardButton::Repeat);
+    EXPECT_EQ(t.screen.chips, (std::map<int, double> { { 17, 5 } })) << "it stakes what it offers";
+    EXPECT_EQ(t.board().totalBet(), 5);
+    t.game.closeGame();
+
+    t.gameId = gameid::TimedTable33;
+    t.enterAt(30);
+    ASSERT_TRUE(t.screen.betting);
+    placeAndClear();
+    EXPECT_FALSE(t.board().isEnabled(BoardButton::Repeat));
+    t.board().clickButton(BoardButton::Repeat);
+    EXPECT_TRUE(t.screen.chips.empty());
+    EXPECT_FALSE(t.board().isEnabled(BoardButton::Clear));
+}
+
 TEST(TimedTableResult, ALostDrawOpensBettingAndOffersRepeatForOneCycle)
 {
     TableFixture t;
@@ -565,10 +621,29 @@ TEST(TimedTableTake, ARefusedTakeLeavesTakeOfferedForAnotherPress)
     t.enterAt(40);
     t.playDrawWith(17, 10, 17, 360);
     t.game.claimWin();
+    EXPECT_FALSE(t.screen.take) << "its pending request disables Take";
+    t.game.claimWin();
+    EXPECT_EQ(t.server.count(endpoint::ClaimAllBet), 1) << "a take sends once";
     t.server.reply(endpoint::ClaimAllBet, R"({"status":false})");
     EXPECT_TRUE(t.screen.take);
     t.game.claimWin();
     EXPECT_EQ(t.server.count(endpoint::ClaimAllBet), 2);
+}
+
+TEST(TimedTableTake, PlaceYourBetsNeverShowsBesideNoMorePlay)
+{
+    for (const QString &gameId : { gameid::TimedTable32, gameid::TimedTable33 }) {
+        SCOPED_TRACE(gameId.toStdString());
+        TableFixture t(gameId);
+        t.enterAt(40);
+        t.playDrawWith(17, 10, 17, 360);
+        t.secondsUntilLeft(10);
+        EXPECT_EQ(t.screen.message, QStringLiteral("NO MORE PLAY"));
+        EXPECT_EQ(t.screen.info, TableInfo::Empty);
+        t.game.claimWin();
+        t.answerTake(575);
+        EXPECT_NE(t.screen.info, TableInfo::BetTime) << "a take after betting closed invites no bets";
+    }
 }
 
 TEST(TimedTableTake, ATakeWithTenSecondsLeftKeepsBettingClosedAndRepeatOff)

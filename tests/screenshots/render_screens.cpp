@@ -216,6 +216,28 @@ void threeWheelDraw(ClientHarness &h, int msIntoSpin)
     h.scheduler.advance(3000 + msIntoSpin);
 }
 
+// The operator sends the draw of 517 and the next cycle's start together, three seconds before
+// this client's clock runs out; the shot is `msIntoSpin` after them.
+void threeWheelDrawWithNextStart(ClientHarness &h, int msIntoSpin)
+{
+    toThreeWheel(h, 70);
+    threeWheelBets(h);
+    h.scheduler.advance(17000);
+    h.feeds.last().push(
+        QJsonObject { { QStringLiteral("messsage"), QStringLiteral("angle_no") }, { QStringLiteral("value_triple"), 5 },
+            { QStringLiteral("value_double"), 1 }, { QStringLiteral("value_single"), 7 },
+            { QStringLiteral("bonus"), 1 }, { QStringLiteral("winamount"), 20 * 900 + 20 * 90 + 100 * 9 },
+            { QStringLiteral("historyS"), ints({ 7, 1, 7, 0, 4, 9 }) },
+            { QStringLiteral("historyD"), ints({ 17, 81, 17, 50, 4, 99 }) },
+            { QStringLiteral("historyT"), ints({ 517, 381, 917, 50, 604, 199 }) } });
+    h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("start_timer") },
+        { QStringLiteral("last_trip_value"), 5 }, { QStringLiteral("last_doub_value"), 1 },
+        { QStringLiteral("last_sing_value"), 7 }, { QStringLiteral("historyS"), ints({ 7, 1, 7, 0, 4, 9 }) },
+        { QStringLiteral("historyD"), ints({ 17, 81, 17, 50, 4, 99 }) },
+        { QStringLiteral("historyT"), ints({ 517, 381, 917, 50, 604, 199 }) } });
+    h.scheduler.advance(msIntoSpin);
+}
+
 // The player's latest rounds, newest first: the one under way with `stake` on it, then one
 // finished round for each result, every balance the one before it less the stake plus the win.
 QString recallReply(double stake, double balance, const QStringList &results)
@@ -441,6 +463,45 @@ const Shot Shots[] = {
             tableBet(h, { 17, 17, 45, 40, 60, 101, 130 }, 2);
             h.click(QStringLiteral("roulette.recall"));
             h.api.reply(endpoint::Recall, recallReply(70, 12430.75, { "17", "32", "0", "5", "36", "11" }));
+            h.scheduler.advance(1000);
+        } },
+    { "36-live-result-with-next-start.png",
+        [](ClientHarness &h) {
+            toLive(h, 14);
+            tableBet(h, { 19, 40 }, 2);
+            h.scheduler.advance(10000);
+            // The result and the next draw's start together, two seconds before this clock ends.
+            h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("win_no") },
+                { QStringLiteral("numb"), 19 }, { QStringLiteral("win_amount"), 0 }, { QStringLiteral("bonus"), 1 } });
+            h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("start_timer") },
+                { QStringLiteral("history"), QJsonArray { 21, 2, 25, 0, 34, 6, 27, 13, 36, 19 } },
+                { QStringLiteral("bonus_history"), replies::zeros(10) } });
+            h.scheduler.advance(7800);
+        } },
+    { "37-threewheel-win-with-next-start.png", [](ClientHarness &h) { threeWheelDrawWithNextStart(h, 7500); } },
+    { "38-threewheel-result-phase-entry.png",
+        [](ClientHarness &h) {
+            // A visit left with 40 seconds on the clock, then a return in the result phase.
+            toThreeWheel(h, 50);
+            h.element(QStringLiteral("threewheel.close"))->click();
+            h.element(QStringLiteral("lobby.icon5"))->press();
+            h.api.reply(endpoint::PreStart,
+                QStringLiteral(R"({"status":true,"credit":12500.75,"play_id":88232,"triple_game_id":"TW-4418"})"));
+            h.feeds.last().accept();
+            h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("initial_start") },
+                { QStringLiteral("time_left"), 95 }, { QStringLiteral("last_trip_value"), 3 },
+                { QStringLiteral("last_doub_value"), 8 }, { QStringLiteral("last_sing_value"), 1 },
+                { QStringLiteral("historyS"), ints({ 1, 7, 0, 4, 9, 2 }) },
+                { QStringLiteral("historyD"), ints({ 81, 17, 50, 4, 99, 62 }) },
+                { QStringLiteral("historyT"), ints({ 381, 917, 50, 604, 199, 262 }) } });
+        } },
+    { "39-spin-second-spin.png",
+        [](ClientHarness &h) {
+            // The second spin a second in: the last result's pocket is dark, the play id the new one.
+            spinRunning(h, false, 200);
+            h.scheduler.advance(4000);
+            spinBets(h);
+            h.click(QStringLiteral("spin.spin"));
             h.scheduler.advance(1000);
         } },
     { "35-number-wheel-recall.png",

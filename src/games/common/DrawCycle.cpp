@@ -41,6 +41,7 @@ void DrawCycle::stop()
 {
     m_clock.stop();
     m_drawWait.cancel();
+    m_takePending = false;
 }
 
 void DrawCycle::reset()
@@ -259,7 +260,11 @@ void DrawCycle::onResult(int draw, const DrawResult &result)
 
 void DrawCycle::claimWin()
 {
-    // Every press sends one; a second press while one is under way sends another.
+    // A second take would book the win while the first one's time-out still closes the game.
+    if (m_takePending)
+        return;
+    m_takePending = true;
+    m_view.offerTake(false);
     const PlayerState &player = m_context.player();
     m_context.api().post(endpoint::ClaimAllBet, claimAllBetFields(player.uid, m_gameId, player.dev), true,
         [this](const ApiOutcome &outcome) { onTakeOutcome(outcome); });
@@ -267,6 +272,7 @@ void DrawCycle::claimWin()
 
 void DrawCycle::onTakeOutcome(const ApiOutcome &outcome)
 {
+    m_takePending = false;
     if (!showing())
         return;
     if (!outcome.isReply()) {
@@ -279,8 +285,10 @@ void DrawCycle::onTakeOutcome(const ApiOutcome &outcome)
         return;
     }
     const auto *booked = std::get_if<WinBooked>(&*reply);
-    if (!booked)
-        return; // the take stays live for another press
+    if (!booked) {
+        m_view.offerTake(true); // the take stays live for another press
+        return;
+    }
     m_state.gameEnable = true;
     m_state.winTaken = true;
     m_view.winBooked(*booked);

@@ -60,6 +60,8 @@ public:
     virtual void startSpin() = 0;
     virtual void ticketAccepted() = 0;
     virtual void ticketRefused(double credit) = 0;
+    // Take is offered, or not while a take is under way.
+    virtual void offerTake(bool offered) = 0;
     virtual void winBooked(const WinBooked &booked) = 0;
     virtual void closeGame() = 0;
 };
@@ -88,7 +90,9 @@ public:
     // Sends the ticket the game built from its board; the cycle handles the reply.
     void sendTicket(const FormFields &fields);
     void requestDraw();
+    // One take at a time: a press while one is under way sends nothing.
     void claimWin();
+    bool takePending() const { return m_takePending; }
     // The spin stopped: the result it showed is used up.
     void resultShown() { m_state.winReceived = false; }
 
@@ -120,4 +124,5 @@ private:
     ScheduledTask m_drawWait;
     // Counts the clock ends, so every draw request knows the draw it asks about.
     int m_draw = 0;
+    bool m_takePending = false;
 };

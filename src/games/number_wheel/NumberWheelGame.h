@@ -57,6 +57,7 @@ private:
     void startSpin() override;
     void ticketAccepted() override;
     void ticketRefused(double credit) override;
+    void offerTake(bool offered) override { m_view.offerTake(offered); }
     void winBooked(const WinBooked &booked) override;
 
     void writeCountdown();

@@ -69,7 +69,7 @@ void LiveRouletteGame::enterScreen(LiveRouletteView &view)
             .showing = [this] { return showing(); },
             .play = [this](SoundId id) { m_context.sounds().play(id); },
             .stopSounds = [this] { m_context.sounds().stopAllSounds(); },
-            .swept = {},
+            .swept = [this] { onSwept(); },
         });
 
     view.hideAlert();
@@ -190,33 +190,60 @@ void LiveRouletteGame::showRestingResult(int number)
 
 void LiveRouletteGame::onStartTimer(const livefeed::StartTimer &start)
 {
-    m_state.winAmount = 0;
-    m_board->setTotalBet(0);
-    // Clear with no total: the chips of the finished draw go without refund.
-    m_board->clearBets();
+    // The operator may start the next draw before this client's clock has ended, or while
+    // its wheel still turns: the finished draw's result is spun and shown all the same.
+    m_clock.cancel();
+    if (m_state.resultReceived && !spinning())
+        startSpin();
+    m_state.resultReceived = false;
+    m_state.waitingToSpin = false;
 
     m_view->showClockState(FirstClockState);
     m_state.clockOffset = 0;
     m_state.feedReady = true;
-    m_state.resultReceived = false;
     m_state.betSent = false;
-    // A result that never came must not keep the clock of the new draw blank.
-    m_state.waitingToSpin = false;
-    m_view->showResultMarker(std::nullopt);
     m_view->hideInfoBox();
-    m_context.sounds().stopAllSounds();
-
-    m_presenter->setHistory(start.history);
     m_state.bonusHistory = start.bonusHistory;
-    m_view->showHistory(m_presenter->history());
-
-    m_clock.cancel();
     m_state.remaining = m_state.gameTimer;
     startClock(m_state.gameTimer);
+
+    // The new draw's clearing waits for the presentation, whose board and win it would wipe.
+    m_startHistory = start.history;
+    m_state.startAwaitsPresentation = presenting();
+    if (!m_state.startAwaitsPresentation)
+        clearForNewDraw();
+}
+
+bool LiveRouletteGame::presenting() const
+{
+    return spinning() || (m_presenter && m_presenter->isSweeping());
+}
+
+// The start of a draw once nothing of the last result is still on show.
+void LiveRouletteGame::clearForNewDraw()
+{
+    m_state.startAwaitsPresentation = false;
+    m_state.winAmount = 0;
+    m_board->setTotalBet(0);
+    // Clear with no total: the chips of the finished draw go without refund.
+    m_board->clearBets();
+    m_view->showResultMarker(std::nullopt);
+    m_context.sounds().stopAllSounds();
+
+    // The start's history already holds the result just presented.
+    m_presenter->setHistory(m_startHistory);
+    m_view->showHistory(m_presenter->history());
+
     if (m_state.accountReady) {
         m_view->showInfoText({});
         tryOpenBetting();
     }
+}
+
+void LiveRouletteGame::onSwept()
+{
+    if (active() && m_state.startAwaitsPresentation)
+        clearForNewDraw();
 }
 
 void LiveRouletteGame::onWinNumber(const livefeed::WinNumber &win)
@@ -322,7 +349,8 @@ void LiveRouletteGame::onClockEnd()
 // that has not begun (no clock) opens nothing: its "start_timer" will.
 void LiveRouletteGame::tryOpenBetting()
 {
-    if (m_state.feedReady && m_state.accountReady && m_clock.isActive() && m_state.remaining > LiveTiming::NoMoreBetsAt)
+    if (m_state.feedReady && m_state.accountReady && !m_state.startAwaitsPresentation && m_clock.isActive()
+        && m_state.remaining > LiveTiming::NoMoreBetsAt)
         enableBetting();
 }
 
@@ -435,6 +463,10 @@ void LiveRouletteGame::stopWithAlert(const QString &line1, const QString &line2)
 
 void LiveRouletteGame::closeGame()
 {
+    // Chips that never went out go back to the balance the lobby shows; sent ones are the
+    // server's, and a presented result has taken them.
+    if (m_board && !m_state.betSent && !presenting())
+        m_board->giveBackStakes();
     if (!m_state.stopped)
         stopGame();
     m_feed.reset();

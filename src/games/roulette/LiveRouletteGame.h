@@ -50,6 +50,9 @@ private:
     void onInitialStart(const livefeed::InitialStart &start);
     void onStartTimer(const livefeed::StartTimer &start);
     void onWinNumber(const livefeed::WinNumber &win);
+    bool presenting() const;
+    void clearForNewDraw();
+    void onSwept();
 
     void requestAccount();
     void onAccount(const ApiOutcome &outcome);
@@ -78,6 +81,8 @@ private:
     std::unique_ptr<FeedSocket> m_feed;
     ScheduledTask m_clock;
     ScheduledTask m_spinTimer;
+    // The history of the latest "start_timer", shown once its draw's clearing has run.
+    QList<int> m_startHistory;
     // Counts entries, so a prestart reply meant for an earlier visit finds nothing to change.
     quint64 m_entry = 0;
 };

@@ -27,6 +27,9 @@ struct LiveRouletteState {
     bool resultReceived = false;
     bool waitingToSpin = false;
     bool betSent = false;
+    // A draw started while the last result was still being spun or swept: its clearing and
+    // its betting wait for the sweep's end.
+    bool startAwaitsPresentation = false;
     // An error, "game idle" or a refused prestart ended the game; only the alert is left.
     bool stopped = false;
     int result = 0;

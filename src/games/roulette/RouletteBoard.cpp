@@ -387,6 +387,25 @@ void RouletteBoard::recordRebet()
     m_previousTotal = m_total;
 }
 
+void RouletteBoard::setPreviousTicket(const QList<double> &stakes)
+{
+    m_previousTotal = 0;
+    for (int i = 0; i < m_spots.size(); ++i) {
+        const double stake = i < stakes.size() && stakes[i] > 0 ? stakes[i] : 0;
+        m_spots[i].rebet = stake;
+        m_previousTotal += stake;
+    }
+}
+
+QList<double> RouletteBoard::previousTicket() const
+{
+    QList<double> stakes;
+    stakes.reserve(m_spots.size());
+    for (const RouletteSpot &s : m_spots)
+        stakes.append(s.rebet);
+    return stakes;
+}
+
 void RouletteBoard::showTicketAmounts(const QList<double> &amounts)
 {
     for (int i = 0; i < amounts.size() && i < m_spots.size(); ++i) {
@@ -432,6 +451,19 @@ void RouletteBoard::sweepSpot(int spot)
 {
     if (isSpot(spot))
         emptySpot(spot);
+}
+
+void RouletteBoard::giveBackStakes()
+{
+    for (int i = 0; i < m_spots.size(); ++i) {
+        const double stake = m_spots[i].betValue;
+        if (!(stake > 0))
+            continue;
+        emptySpot(i);
+        m_balance += stake;
+        m_total -= stake;
+    }
+    refreshTexts();
 }
 
 void RouletteBoard::disableButtons()

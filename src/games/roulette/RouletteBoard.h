@@ -76,6 +76,8 @@ public:
     // Empties one spot and removes its chip graphic without giving its stake back: the end of
     // a drawn game, when the stake is lost or already paid out. The total stays as it was.
     void sweepSpot(int spot);
+    // Leaving with chips the server never saw: their stakes go back to the balance, silently.
+    void giveBackStakes();
     void disableRepeat();
     // Clear, Double, Repeat and the remove-mode button all off, e.g. while a spin runs.
     void disableButtons();
@@ -103,6 +105,9 @@ public:
     void forgetTotal() { m_total = 0; }
     double previousTotal() const { return m_previousTotal; }
     void setPreviousTotal(double total) { m_previousTotal = total; }
+    // A previous ticket kept from an earlier entry: what Repeat stakes again, spot by spot.
+    void setPreviousTicket(const QList<double> &stakes);
+    QList<double> previousTicket() const;
     bool isEnabled(BoardButton button) const;
     bool removeModeOn() const { return m_removeMode; }
 

@@ -258,10 +258,11 @@ RouletteCountdownDial::RouletteCountdownDial(const PanelContext &context, const 
     m_number->setAcceptedMouseButtons(Qt::NoButton);
 }
 
-void RouletteCountdownDial::show(int state, const QString &number)
+void RouletteCountdownDial::show(std::optional<int> state, const QString &number)
 {
     if (m_dial) {
-        m_dial->setVisualState(qBound(1, state, rart::DialStates));
+        if (state)
+            m_dial->setVisualState(qBound(1, *state, rart::DialStates));
         m_dial->setVisible(true);
     }
     if (m_number)

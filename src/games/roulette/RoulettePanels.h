@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class Element;
 class QGraphicsItem;
@@ -94,8 +95,8 @@ class RouletteCountdownDial
 public:
     RouletteCountdownDial(const PanelContext &context, const QRectF &where);
 
-    // A state outside 1 to 60 is held at the nearest end.
-    void show(int state, const QString &number);
+    // A state outside 1 to 60 is held at the nearest end; none keeps the dial as it is.
+    void show(std::optional<int> state, const QString &number);
     void setVisible(bool visible);
 
 private:

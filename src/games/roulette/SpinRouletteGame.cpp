@@ -3,6 +3,7 @@
 #include "audio/SoundBoard.h"
 #include "games/common/GameContext.h"
 #include "games/common/GameLog.h"
+#include "games/roulette/RouletteWheelGeometry.h"
 #include "net/GameEndpoints.h"
 #include "net/ServerApi.h"
 #include "session/PlayerState.h"
@@ -145,7 +146,7 @@ void SpinRouletteGame::onPlayBet(int entry, const ApiOutcome &outcome)
         return;
     }
     // The balance shows with the result or the next change of the board, and the play id
-    // shown stays that of the spin under way.
+    // shown stays that of the spin under way until the next spin.
     const auto &accepted = std::get<SpinBetAccepted>(*reply);
     applySettings(accepted.credit, accepted.playId, accepted.settings);
     m_replyPending = false;
@@ -234,6 +235,9 @@ void SpinRouletteGame::spin()
     m_board->forgetTotal();
 
     m_phase = SpinPhase::Spinning;
+    m_view->showPlayId(m_playId);
+    // The highlight's spinning state: the last result's pocket goes dark.
+    m_view->showPocket(roulettewheel::HighlightNone);
     m_context.sounds().stopAllSounds();
     m_view->spinWheel(m_result);
     m_context.sounds().play(SoundCue::RouletteSpin);
@@ -347,6 +351,10 @@ void SpinRouletteGame::stopGame()
 
 void SpinRouletteGame::closeGame()
 {
+    // Chips placed since the last spin never went to the server: they go back to the balance
+    // the lobby shows. A spin's own chips are the server's.
+    if (m_board && m_phase == SpinPhase::Betting)
+        m_board->giveBackStakes();
     stopGame();
     // Whatever this visit still awaits finds a later entry and is dropped.
     ++m_entry;

@@ -87,7 +87,7 @@ void TimedRouletteGame::enterScreen(const TimedTableSetup &table, TimedRouletteV
 
     m_board->configureBoard(*boardSetup(table.screen));
     m_board->setClock([this] { return m_cycle.state().remainingTime; });
-    m_board->setPreviousTotal(m_state.prevTotalBet);
+    restorePreviousTicket();
     m_cycle.enterScreen();
     m_state.prevBetCount = 0;
     view.stopAnimations();
@@ -158,7 +158,19 @@ void TimedRouletteGame::recordRebet()
 {
     m_board->recordRebet();
     m_state.prevTotalBet = m_board->previousTotal();
+    m_state.prevTicket = m_board->previousTicket();
+    m_state.prevTicketGame = m_cycle.gameId();
     m_state.prevBetCount = 0;
+}
+
+// A fresh board knows no earlier ticket: the kept one goes back only at the table it was
+// bought at, so that Repeat stakes what it offers.
+void TimedRouletteGame::restorePreviousTicket()
+{
+    if (m_state.prevTicketGame == m_cycle.gameId())
+        m_board->setPreviousTicket(m_state.prevTicket);
+    else
+        m_board->setPreviousTotal(0);
 }
 
 void TimedRouletteGame::showRestingResult(const QList<int> &history)
@@ -200,8 +212,8 @@ void TimedRouletteGame::openBetting()
 void TimedRouletteGame::betTimeOver()
 {
     m_view->showMessage(QStringLiteral("NO MORE PLAY"));
-    if (!m_table->infoBanner)
-        m_view->showInfo(TableInfo::Empty);
+    // Nothing may invite bets beside it.
+    m_view->showInfo(TableInfo::Empty);
     closeBetting();
 }
 
@@ -320,6 +332,7 @@ void TimedRouletteGame::countPreviousTicket()
         return;
     if (++m_state.prevBetCount >= TimedRouletteState::RepeatOfferedForDraws) {
         m_state.prevTotalBet = 0;
+        m_state.prevTicket.clear();
         m_board->setPreviousTotal(0);
     }
 }
@@ -330,6 +343,12 @@ void TimedRouletteGame::claimWin()
 {
     if (showing())
         m_cycle.claimWin();
+}
+
+void TimedRouletteGame::offerTake(bool offered)
+{
+    if (m_view)
+        m_view->setTakeEnabled(offered);
 }
 
 void TimedRouletteGame::winBooked(const WinBooked &booked)
@@ -343,7 +362,9 @@ void TimedRouletteGame::winBooked(const WinBooked &booked)
         = m_context.scheduler().repeat(TakeCountUp::TickMs, TakeCountUp::Ticks, [this](int tick) { onTakeTick(tick); });
     player.balancePoints = booked.credit;
 
-    m_view->showInfo(TableInfo::BetTime);
+    // A take after betting closed invites no bets.
+    const bool betsOpenAgain = m_cycle.state().remainingTime >= TimedRouletteState::Timing.lastBetsAt;
+    m_view->showInfo(betsOpenAgain ? TableInfo::BetTime : TableInfo::Empty);
     m_view->hideWinningMarkers();
     m_state.resultHistory = booked.history;
     m_view->showHistory(m_state.resultHistory);

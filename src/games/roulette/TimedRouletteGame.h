@@ -59,11 +59,13 @@ private:
     void startSpin() override;
     void ticketAccepted() override;
     void ticketRefused(double credit) override;
+    void offerTake(bool offered) override;
     void winBooked(const WinBooked &booked) override;
 
     void resumeTicket();
     void resumeWaitingWin();
     void recordRebet();
+    void restorePreviousTicket();
     void showResult();
     void countPreviousTicket();
     void onTakeTick(int tick);

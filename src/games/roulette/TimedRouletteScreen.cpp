@@ -120,8 +120,10 @@ void TimedRouletteScreen::buildButtons(const PanelContext &panels)
 void TimedRouletteScreen::showCountdown(int remaining)
 {
     if (m_dial) {
-        // The dial counts the seconds gone; at the very end it shows its first state.
-        m_dial->show(remaining > 0 ? rart::DialStates - remaining : 1, QString::number(remaining));
+        // The dial counts the seconds gone; the last second leaves it as it is (a dial made at
+        // an entry with no second left rests in its first state).
+        m_dial->show(remaining > 0 ? std::optional<int>(rart::DialStates - remaining) : std::nullopt,
+            QString::number(remaining));
         return;
     }
     if (m_countdownText)
@@ -131,7 +133,9 @@ void TimedRouletteScreen::showCountdown(int remaining)
 void TimedRouletteScreen::showInfo(TableInfo info)
 {
     if (m_table->infoBanner) {
-        if (info != TableInfo::Empty)
+        if (info == TableInfo::Empty)
+            m_banner->hide();
+        else
             m_banner->show(rart::BannerState(timedtable::bannerState(info)));
         return;
     }

@@ -26,6 +26,9 @@ struct TimedRouletteState {
 
     // The previous ticket's total, which Repeat stakes again; only the login reset clears it.
     double prevTotalBet = 0;
+    // That ticket's stakes and the table it was bought at: Repeat restores only its own table's.
+    QList<double> prevTicket;
+    QString prevTicketGame;
     int prevBetCount = 0;
     double winAmount = 0;
     int winNumber = 0;

@@ -164,7 +164,35 @@ void ThreeWheelBoard::restChips()
 void ThreeWheelBoard::writeTexts()
 {
     m_view.showBalance(balanceText(m_balance));
-    m_view.showTotalBet(amountText(m_totalBet));
+    m_view.showTotalBet(amountText(m_totalBet + m_settledTotal));
+}
+
+void ThreeWheelBoard::settleTotal()
+{
+    m_settledTotal += m_totalBet;
+    m_totalBet = 0;
+}
+
+void ThreeWheelBoard::showSubmitted(const rules::Board &stakes)
+{
+    const auto restore = [this](CellKind kind, const QList<double> &values) {
+        std::vector<BoardCell> &cells = cellsOf(kind);
+        for (int i = 0; i < int(cells.size()) && i < values.size(); ++i) {
+            if (!(values[i] > 0))
+                continue;
+            BoardCell &c = cells[std::size_t(i)];
+            c.value = values[i];
+            c.coins = { values[i] };
+            c.look = 2;
+            m_totalBet += values[i];
+            redraw({ kind, i });
+        }
+    };
+    restore(CellKind::Single, stakes.singles);
+    restore(CellKind::Double, stakes.doubles);
+    restore(CellKind::Triple, stakes.triples);
+    switchWindow(m_selectedWindow);
+    writeTexts();
 }
 
 bool ThreeWheelBoard::mayRepeat() const
@@ -199,6 +227,7 @@ void ThreeWheelBoard::setUp()
     for (int n = 0; n < Windows; ++n)
         m_view.restLines(BetWindow::ofHundreds(n));
     m_totalBet = 0;
+    m_settledTotal = 0;
     m_previousTotal = 0;
     m_view.showBalance(balanceText(m_balance));
     m_view.showTotalBet(QString());
@@ -388,6 +417,16 @@ void ThreeWheelBoard::switchWindow(int hundreds)
     m_view.showHundredsWindow(hundreds);
 }
 
+void ThreeWheelBoard::showDrawnWindow(int hundreds)
+{
+    if (hundreds < 0 || hundreds >= Windows)
+        return;
+    for (int n = 0; n < Windows; ++n)
+        setSelector(n, n == hundreds ? 2 : 1);
+    m_selectedWindow = hundreds;
+    m_view.showHundredsWindow(hundreds);
+}
+
 void ThreeWheelBoard::doubleBets()
 {
     if (!m_bettingOpen)
@@ -427,6 +466,7 @@ void ThreeWheelBoard::clearBoard()
         setSelector(n, n == m_selectedWindow ? 2 : 1);
     }
     m_totalBet = 0;
+    m_settledTotal = 0;
     m_view.showHundredsWindow(m_selectedWindow);
 }
 

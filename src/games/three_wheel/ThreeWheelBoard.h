@@ -73,12 +73,17 @@ public:
     // Every stake leaves the board without going back to the balance (the draw took them).
     void clearBoard();
     // At the spin's stop: the draw took the stakes, which stay on show until betting opens,
-    // and the total-bet text keeps the draw's total.
-    void settleTotal() { m_totalBet = 0; }
+    // and the total-bet text keeps their total as long as they show.
+    void settleTotal();
+    // A board the server already holds for the draw now due, shown again after a re-entry:
+    // its stakes go on the cells without leaving the balance a second time.
+    void showSubmitted(const arcade::rules::threewheel::Board &stakes);
     // The drawn number on an empty cell; the next board clear takes the look away.
     void markDrawn(CellId cell);
-    // Shows hundreds window N as a selector press does, without its cue (the drawn number's window).
+    // Shows hundreds window N as a selector press does, without its cue.
     void switchWindow(int hundreds);
+    // The drawn number's window: every other selector plain, this one shown (look 2).
+    void showDrawnWindow(int hundreds);
     void writeTexts();
 
     double totalBet() const { return m_totalBet; }
@@ -120,6 +125,8 @@ private:
     std::array<int, Windows> m_selectorLooks {};
     BoardButtons m_buttons;
     double m_totalBet = 0;
+    // The stakes a draw took, still on show until the board is cleared.
+    double m_settledTotal = 0;
     double m_previousTotal = 0;
     double m_coinValue = 1;
     int m_selectedWindow = 0;

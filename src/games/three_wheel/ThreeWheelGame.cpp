@@ -103,6 +103,8 @@ void ThreeWheelGame::enterScreen(ThreeWheelView &view)
     m_state.winReceived = false;
     m_state.bonus = 1;
     m_state.clearSummary();
+    m_boardSent = false;
+    m_startAwaitsStop = false;
 
     m_board->setUp();
     m_board->setRemainingTime(m_state.remainingTime);
@@ -152,7 +154,31 @@ void ThreeWheelGame::onPrestart(const ApiOutcome &outcome)
     m_state.server_value_recieved = true;
     m_state.drawGameId = accepted.tripleGameId;
     m_view->showGameId(QStringLiteral("Game ID: ") + m_state.drawGameId);
-    if (m_state.socket_value_recieved && m_state.remainingTime > CycleTiming::OpensAbove)
+    showSubmittedBoard();
+    openBettingIfReady();
+}
+
+// Back in the cycle whose board went out on an earlier visit, before its draw: the board
+// shows again. Any other play id means that draw is over.
+void ThreeWheelGame::showSubmittedBoard()
+{
+    if (!m_state.submitted)
+        return;
+    if (m_state.submitted->playId != m_state.uniqid) {
+        m_state.submitted.reset();
+        return;
+    }
+    if (m_boardSent || m_board->totalBet() > 0)
+        return;
+    m_board->showSubmitted(m_state.submitted->stakes);
+    m_boardSent = true;
+}
+
+// A spin still running keeps betting shut: its stop shows the finished draw's board.
+void ThreeWheelGame::openBettingIfReady()
+{
+    if (m_state.server_value_recieved && m_state.socket_value_recieved
+        && m_state.remainingTime > CycleTiming::OpensAbove && !spinning())
         openBetting();
 }
 
@@ -160,6 +186,8 @@ void ThreeWheelGame::openBetting()
 {
     m_view->showBanner(QStringLiteral("Place Your Bets! "));
     m_board->openBetting();
+    m_boardSent = false;
+    m_state.submitted.reset();
     m_view->hideWinningCells();
     m_view->setSlowNetworkShown(false);
     m_state.server_value_recieved = false;
@@ -227,29 +255,41 @@ void ThreeWheelGame::onCycleUnderWay(const threewheelfeed::CycleUnderWay &messag
     m_clock.cancel();
     m_state.socket_value_recieved = true;
     m_state.lastDigits = message.last;
-    if (message.secondsGone < CycleTiming::CycleSeconds)
-        startClock(CycleTiming::CycleSeconds - message.secondsGone);
-    m_view->showClock(QString::number(m_state.remainingTime), ClockFace::Yellow);
     if (message.secondsGone < CycleTiming::CycleSeconds) {
-        if (m_state.server_value_recieved && m_state.remainingTime > CycleTiming::OpensAbove)
-            openBetting();
+        startClock(CycleTiming::CycleSeconds - message.secondsGone);
+    } else {
+        // The countdown is over: no seconds of an earlier visit's clock may show or count.
+        m_state.remainingTime = 0;
+        m_board->setRemainingTime(0);
     }
+    m_view->showClock(QString::number(m_state.remainingTime), ClockFace::Yellow);
+    if (message.secondsGone < CycleTiming::CycleSeconds)
+        openBettingIfReady();
     m_state.history = message.history;
     showHistory();
 }
 
 void ThreeWheelGame::onCycleStarted(const threewheelfeed::CycleStarted &message)
 {
-    m_state.winAmount = 0;
-    m_state.winReceived = false;
+    // The operator may start the next cycle before this client's clock has run out, or while
+    // the wheels still turn: the result in hand is spun and shown in full all the same. One
+    // that came after the wait gave up stays unshown.
+    if (m_state.winReceived && m_clock.isActive() && !spinning())
+        startSpin();
+    m_startAwaitsStop = spinning();
+    if (!m_startAwaitsStop) {
+        m_state.winAmount = 0;
+        m_state.winReceived = false;
+    }
     m_view->showGameId(QStringLiteral("Game Id: ") + m_state.drawGameId);
     takeFeedValues(message.last, message.history);
     startClock(CycleTiming::CycleSeconds);
     m_view->showClock(QString::number(m_state.remainingTime), ClockFace::Yellow);
-    showHistory();
+    // The stop writes the rows and rests the wheels itself; now they would give the result away.
+    if (!m_startAwaitsStop)
+        showHistory();
     m_state.socket_value_recieved = true;
-    if (m_state.server_value_recieved)
-        openBetting();
+    openBettingIfReady();
 }
 
 void ThreeWheelGame::onResult(const threewheelfeed::DrawResult &message)
@@ -321,7 +361,9 @@ void ThreeWheelGame::closeBettingAndSubmit()
         m_board->clearBoard();
         m_board->writeTexts();
     }
-    submitBets();
+    // A board shown again from an earlier visit is already the server's.
+    if (!(m_boardSent && m_board->totalBet() > 0))
+        submitBets();
 }
 
 void ThreeWheelGame::submitBets()
@@ -336,8 +378,11 @@ void ThreeWheelGame::submitBets()
     fields.add(BetField, QString::fromUtf8(QJsonDocument(bet).toJson(QJsonDocument::Compact)));
     // The reply is not read: a refused or lost bet shows in the result's check.
     m_context.api().postToPort(m_ports.bet, BetPath, fields, [](const ApiOutcome &) {});
-    if (m_board->totalBet() > 0)
+    m_boardSent = true;
+    if (m_board->totalBet() > 0) {
         m_board->recordRebet();
+        m_state.submitted = SubmittedBoard { m_state.uniqid, m_board->stakes() };
+    }
 }
 
 void ThreeWheelGame::onClockEnd()
@@ -363,6 +408,7 @@ void ThreeWheelGame::beginWait()
     m_view->hideHighlights();
     m_view->hideResult();
     m_view->hideWinDisplay();
+    m_view->hideWinningCells();
     m_context.sounds().play(SoundCue::DrumRoll);
     m_view->showBanner(QStringLiteral("For Amusement Only No Cash Value"));
     m_waitingTimer = m_context.scheduler().singleShot(CycleTiming::WaitingMs, [this] { onWaitingTimeout(); });
@@ -403,6 +449,7 @@ void ThreeWheelGame::startSpin()
     m_view->hideHighlights();
     m_view->hideResult();
     m_view->hideWinDisplay();
+    m_view->hideWinningCells();
     m_board->writeTexts();
     m_context.sounds().stopAllSounds();
     m_context.sounds().play(SoundCue::DrumRoll);
@@ -461,12 +508,17 @@ void ThreeWheelGame::stopSpin()
     m_board->settleTotal();
     m_view->showWinDisplay(amountText(m_state.winAmount));
     m_state.winReceived = false;
+    m_state.submitted.reset();
     showWinEffects();
     if (m_state.remainingTime >= CycleTiming::PlaceYourBetsFrom) {
         m_view->showBanner(QStringLiteral("Place your bets."));
         m_context.sounds().play(SoundCue::PlaceYourBets);
     }
     showWinningCells();
+    if (m_startAwaitsStop) {
+        m_startAwaitsStop = false;
+        m_state.winAmount = 0;
+    }
     requestPrestart();
 }
 
@@ -499,7 +551,7 @@ void ThreeWheelGame::showWinningCells()
     };
     mark({ CellKind::Single, d[2] });
     mark({ CellKind::Double, lastTwo });
-    m_board->switchWindow(d[0]);
+    m_board->showDrawnWindow(d[0]);
     mark({ CellKind::Triple, d[0] * 100 + lastTwo });
 }
 
@@ -551,6 +603,9 @@ void ThreeWheelGame::closeGame()
     if (!showing())
         return;
     ++m_visit;
+    // Chips the bet endpoint never saw go back to the balance the lobby shows.
+    if (!m_boardSent)
+        m_context.player().balancePoints += m_board->totalBet();
     closeFeed();
     stopActivity();
     // A wait left behind would start the next visit's spin as soon as its result came.

@@ -79,6 +79,7 @@ private:
     void takeFeedValues(const Digits &last, const threewheelfeed::FeedHistory &history);
     void openBettingIfReady();
     void openBetting();
+    void showSubmittedBoard();
 
     void startClock(int ticks);
     void onTick(int remaining);
@@ -118,6 +119,10 @@ private:
     ScheduledTask m_spin;
     std::vector<SpinFrame> m_plan;
     int m_spinFrameDone = 0;
+    // The board on show went to the bet endpoint: its stakes are the server's now.
+    bool m_boardSent = false;
+    // A cycle started while the wheels turned: its reset of the win waits for the stop.
+    bool m_startAwaitsStop = false;
     ScheduledTask m_hundredsHighlight, m_tensHighlight, m_unitsHighlight;
 };
 

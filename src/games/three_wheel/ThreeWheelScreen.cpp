@@ -86,6 +86,17 @@ Element *text(const QString &name, const QRectF &where, QColor colour, int size,
     return addElement(name, where, ::art::text(colour, size, align, true), layer);
 }
 
+// A tooltip over everything, deaf to the pointer.
+Element *addTooltip(const QString &name, QGraphicsItem *layer)
+{
+    Element *tip = addElement(name, QRectF(QPointF(0, 0), TooltipSize), art::tooltip(), layer);
+    tip->setVisible(false);
+    tip->setAcceptedMouseButtons(Qt::NoButton);
+    tip->setAcceptHoverEvents(false);
+    tip->setZValue(10);
+    return tip;
+}
+
 } // namespace
 
 ThreeWheelScreen::ThreeWheelScreen(GameContext &context, ThreeWheelGame &game)
@@ -107,6 +118,7 @@ void ThreeWheelScreen::enter()
     m_bannerPlay.cancel();
     m_centrePlay.cancel();
     m_glows.fill(nullptr);
+    m_glowTips.fill(nullptr);
     m_singles.clear();
     m_doubles.clear();
     m_triples.clear();
@@ -118,16 +130,8 @@ void ThreeWheelScreen::enter()
     buildConsole(layer);
     buildBoard(layer);
     buildTray(layer);
-    m_tooltip
-        = addElement(QStringLiteral("threewheel.tooltip"), QRectF(QPointF(0, 0), TooltipSize), art::tooltip(), layer);
-    m_lineTooltip = addElement(
-        QStringLiteral("threewheel.lineTooltip"), QRectF(QPointF(0, 0), TooltipSize), art::tooltip(), layer);
-    for (Element *tip : { m_tooltip, m_lineTooltip }) {
-        tip->setVisible(false);
-        tip->setAcceptedMouseButtons(Qt::NoButton);
-        tip->setAcceptHoverEvents(false);
-        tip->setZValue(10);
-    }
+    m_tooltip = addTooltip(QStringLiteral("threewheel.tooltip"), layer);
+    m_lineTooltip = addTooltip(QStringLiteral("threewheel.lineTooltip"), layer);
     m_errorBox = addElement(QStringLiteral("threewheel.networkError"), ErrorBox, art::errorBox(), layer);
     m_errorBox->setZValue(20);
     m_errorBox->setVisible(false);
@@ -557,10 +561,11 @@ void ThreeWheelScreen::showWinningCell(const WinningCell &cell)
     Element *target = cellElement(cell.cell);
     if (!target)
         return;
-    Element *&glow = m_glows[std::size_t(cell.cell.kind)];
+    const int kind = int(cell.cell.kind);
+    Element *&glow = m_glows[std::size_t(kind)];
     if (!glow) {
-        glow = addElement(QStringLiteral("threewheel.glow.%1").arg(int(cell.cell.kind)),
-            QRectF(QPointF(0, 0), target->size()), art::winGlow(), target->parentItem());
+        glow = addElement(QStringLiteral("threewheel.glow.%1").arg(kind), QRectF(QPointF(0, 0), target->size()),
+            art::winGlow(), target->parentItem());
         glow->setAcceptedMouseButtons(Qt::NoButton);
         glow->setAcceptHoverEvents(false);
     }
@@ -568,15 +573,19 @@ void ThreeWheelScreen::showWinningCell(const WinningCell &cell)
     glow->setPos(target->pos());
     glow->setZValue(2);
     glow->setVisible(true);
-    showCellTooltip(cell.cell, cell.number, cell.stake, cell.win);
+    // Each glow has a tooltip of its own: several cells may win at once.
+    Element *&tip = m_glowTips[std::size_t(kind)];
+    if (!tip)
+        tip = addTooltip(QStringLiteral("threewheel.glowTooltip.%1").arg(kind), m_context.stage().layer());
+    placeCellTooltip(tip, cell.cell, cell.number, cell.stake, cell.win);
 }
 
 void ThreeWheelScreen::hideWinningCells()
 {
-    for (Element *&glow : m_glows) {
-        if (glow)
-            glow->setVisible(false);
-    }
+    for (auto *elements : { &m_glows, &m_glowTips })
+        for (Element *element : *elements)
+            if (element)
+                element->setVisible(false);
 }
 
 void ThreeWheelScreen::showHistoryRow(int row, const QString &single, const QString &twoDigits, const QString &number)
@@ -651,6 +660,12 @@ void ThreeWheelScreen::restBanner()
 
 void ThreeWheelScreen::showCellTooltip(CellId cell, const QString &number, const QString &stake, const QString &win)
 {
+    placeCellTooltip(m_tooltip, cell, number, stake, win);
+}
+
+void ThreeWheelScreen::placeCellTooltip(
+    Element *tip, CellId cell, const QString &number, const QString &stake, const QString &win)
+{
     Element *target = cellElement(cell);
     if (!target)
         return;
@@ -658,10 +673,10 @@ void ThreeWheelScreen::showCellTooltip(CellId cell, const QString &number, const
     const qreal x = at.x() + target->size().width() + TooltipSize.width() > DesignWidth
         ? at.x() - TooltipSize.width()
         : at.x() + target->size().width();
-    m_tooltip->setPos(x, qBound(0.0, at.y() - TooltipSize.height() / 2, DesignHeight - TooltipSize.height()));
-    m_tooltip->setLabel(number + QLatin1Char('\t') + QStringLiteral("Bet: ") + stake + QLatin1Char('\t')
+    tip->setPos(x, qBound(0.0, at.y() - TooltipSize.height() / 2, DesignHeight - TooltipSize.height()));
+    tip->setLabel(number + QLatin1Char('\t') + QStringLiteral("Bet: ") + stake + QLatin1Char('\t')
         + QStringLiteral("Win: ") + win);
-    m_tooltip->setVisible(true);
+    tip->setVisible(true);
 }
 
 void ThreeWheelScreen::hideCellTooltip()

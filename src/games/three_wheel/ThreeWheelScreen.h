@@ -71,6 +71,7 @@ public:
 private:
     bool showing() const;
     Element *cellElement(CellId cell) const;
+    void placeCellTooltip(Element *tip, CellId cell, const QString &number, const QString &stake, const QString &win);
     void buildWheels(QGraphicsItem *layer);
     void buildConsole(QGraphicsItem *layer);
     void buildBoard(QGraphicsItem *layer);
@@ -92,6 +93,7 @@ private:
     std::array<Element *, 9> m_chips {};
     std::array<Element *, WheelCount> m_wheels {}, m_highlights {};
     std::array<Element *, 3> m_glows {};
+    std::array<Element *, 3> m_glowTips {};
     std::array<Element *, 6> m_history {};
     std::vector<std::pair<Line, Element *>> m_lines;
     Element *m_doubleUp = nullptr, *m_repeat = nullptr, *m_info = nullptr, *m_clear = nullptr;

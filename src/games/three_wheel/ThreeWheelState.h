@@ -2,9 +2,18 @@
 
 #include "games/three_wheel/ThreeWheelSpin.h"
 #include "net/ThreeWheelFeed.h"
+#include "rules/ThreeWheelRules.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
+
+// A board the bet endpoint took for the draw of one play id.
+struct SubmittedBoard {
+    double playId = 0;
+    arcade::rules::threewheel::Board stakes;
+};
 
 // The three-wheel game's carried-over state: the two readiness flags that let the feed's
 // timer message and the prestart reply arrive in either order, what the feed said last, and
@@ -22,6 +31,9 @@ struct ThreeWheelState {
     threewheelfeed::FeedHistory history;
     double uniqid = 0; // the play id of the draw now due
     QString drawGameId;
+    // The board submitted in the running cycle, until its result is shown: a re-entry before
+    // the draw shows it again, so the result is checked against what was staked.
+    std::optional<SubmittedBoard> submitted;
     QList<double> gameSummaryId;
     QList<double> gameSummaryBet;
     QList<double> gameSummaryWon;
