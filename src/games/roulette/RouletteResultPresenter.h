@@ -90,7 +90,6 @@ public:
     bool present(int number);
     // Cancels every step still to come; chips left on the board stay there.
     void stop();
-    bool isSweeping() const { return m_sweepEnd.isActive(); }
 
 private:
     // Its scheduled steps hold the presenter itself.

@@ -77,7 +77,6 @@ private:
     void onCycleStarted(const CycleStarted &message);
     void onResult(const DrawResult &message);
     void takeFeedValues(const Digits &last, const FeedHistory &history);
-    void openBettingIfReady();
     void openBetting();
 
     void startClock(int ticks);
