@@ -88,6 +88,36 @@ TEST(LobbyBalance, ShowsTheShortestExactForm)
     }
 }
 
+// The balance box is narrow: a long balance shrinks to fit rather than losing its leading digits.
+TEST(LobbyBalance, ALongBalanceShowsWhole)
+{
+    // The columns of a painted image that hold any ink.
+    const auto inkColumns = [](Element *element) {
+        QImage image(element->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        element->paint(&painter, nullptr, nullptr);
+        painter.end();
+        int first = image.width(), last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    first = qMin(first, x);
+                    last = qMax(last, x);
+                }
+        return std::pair { first, last };
+    };
+    for (const char *credit : { "123456789.5", "9999999999.99", "12345.25" }) {
+        ClientHarness h;
+        h.logInWith(QString(Accepted).replace(QStringLiteral("\"1250.5\""), QString::fromLatin1(credit)));
+        Element *balance = h.element(QStringLiteral("lobby.balance"));
+        ASSERT_EQ(balance->label().toStdString(), credit);
+        const auto [first, last] = inkColumns(balance);
+        EXPECT_GT(first, 0) << credit << ": the text runs out of its box on the left";
+        EXPECT_LT(last, int(balance->size().width())) << credit;
+    }
+}
+
 TEST_F(LobbyTest, HoverNeverLeavesTwoIconsHighlighted)
 {
     icon(3)->hoverEnter();
@@ -219,6 +249,37 @@ TEST(LobbyThreeWheel, TheInstallationSettingOpensTheGameAndItsCloseEmptiesTheSum
     ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
     EXPECT_TRUE(h.feeds.last().closedByUs());
     EXPECT_TRUE(threeWheel.gameSummaryBet.isEmpty());
+}
+
+// With the game turned on, its row is a game of the list like the number wheel's: it lights
+// under the pointer and opens the game as its icon does. The list keeps its order.
+TEST(LobbyThreeWheel, TheInstallationSettingMakesItsRowOpenTheGame)
+{
+    ClientSettings installed = ClientHarness::testSettings();
+    installed.threeWheel = true;
+    ClientHarness h(installed);
+    h.logInWith(Accepted);
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    Element *row = h.element(QStringLiteral("lobby.gameRow4"));
+    EXPECT_EQ(row->label(), QStringLiteral("Triple Wheel"));
+    EXPECT_EQ(h.label(QStringLiteral("lobby.gameRow5")), QStringLiteral("Number Wheel"));
+    EXPECT_NE(h.stage.find(QStringLiteral("lobby.gameRow16")), nullptr);
+    const auto look = [](Element *element) {
+        QImage image(element->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        element->paint(&painter, nullptr, nullptr);
+        return image;
+    };
+    const QImage normal = look(row);
+    row->hoverEnter();
+    EXPECT_NE(look(row), normal) << "the row lights up under the pointer";
+    row->hoverLeave();
+
+    row->press();
+    ASSERT_EQ(h.screen(), ScreenId::ThreeWheel);
+    EXPECT_EQ(h.api.count(endpoint::StartGame), 0);
+    EXPECT_EQ(h.api.last().path, endpoint::PreStart);
 }
 
 TEST_F(LobbyTest, OnlyTheSixthRowStartsTheNumberWheel)

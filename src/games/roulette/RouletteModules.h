@@ -2,10 +2,10 @@
 
 #include "games/common/GameModule.h"
 #include "games/common/PlainGameScreen.h"
-#include "games/roulette/SpinRouletteGame.h"
-#include "games/roulette/SpinRouletteScreen.h"
 #include "games/roulette/LiveRouletteGame.h"
 #include "games/roulette/LiveRouletteScreen.h"
+#include "games/roulette/SpinRouletteGame.h"
+#include "games/roulette/SpinRouletteScreen.h"
 #include "games/roulette/TimedRouletteGame.h"
 #include "games/roulette/TimedRouletteScreen.h"
 
@@ -17,6 +17,7 @@ public:
 
     QList<QString> gameIds() const override;
     std::optional<SoundGroup> soundGroup() const override { return SoundGroup::TimedTables; }
+    QList<LobbyIcon> lobbyIcons() const override;
     void enter(ScreenId screen) override;
     void preload(const QString &gameId, const StartGameAccepted &reply) override;
     void resetAtLogin() override { m_game.reset(); }
@@ -38,6 +39,7 @@ public:
 
     QList<QString> gameIds() const override;
     std::optional<SoundGroup> soundGroup() const override { return SoundGroup::LiveRoulette; }
+    QList<LobbyIcon> lobbyIcons() const override;
     void enter(ScreenId) override { m_screen.enter(); }
     void resetAtLogin() override { }
     void close() override { m_game.closeGame(); }
@@ -58,6 +60,7 @@ public:
 
     QList<QString> gameIds() const override;
     std::optional<SoundGroup> soundGroup() const override { return SoundGroup::SpinRoulette; }
+    QList<LobbyIcon> lobbyIcons() const override;
     void enter(ScreenId) override { m_screen.enter(); }
     void resetAtLogin() override { }
     void close() override { m_game.closeGame(); }

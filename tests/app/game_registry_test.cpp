@@ -1,0 +1,77 @@
+// A game is its module and its registration line: the lobby, the screen moves and the login
+// reset reach a registered game through its module alone.
+#include "ClientHarness.h"
+#include "Replies.h"
+
+#include "games/number_wheel/NumberWheelModule.h"
+#include "games/roulette/RouletteModules.h"
+#include "net/GameEndpoints.h"
+
+namespace {
+
+// A game the client was not built with. It stands in the three-wheel game's catalogue entry,
+// since the catalogue is the rules both sides know, and takes its icon slot and list row.
+class FakeGame final : public GameModule
+{
+public:
+    explicit FakeGame(GameContext &context) : GameModule(context) { registered = this; }
+    ~FakeGame() override { registered = nullptr; }
+
+    QList<QString> gameIds() const override { return { gameid::ThreeWheel }; }
+    QList<LobbyIcon> lobbyIcons() const override
+    {
+        return { { .slot = 5, .gameId = gameid::ThreeWheel, .look = { .title = QStringLiteral("FAKE") } } };
+    }
+    QList<LobbyRow> lobbyRows() const override
+    {
+        return { { .index = 4, .gameId = gameid::ThreeWheel, .title = QStringLiteral("Fake Game") } };
+    }
+    void enter(ScreenId screen) override { entered.append(screen); }
+    void resetAtLogin() override { ++resets; }
+    void enterLobby() override { ++lobbyEntries; }
+    void close() override { m_context.showScreen(ScreenId::LobbyScreen); }
+
+    static inline FakeGame *registered = nullptr;
+    QList<ScreenId> entered;
+    int resets = 0;
+    int lobbyEntries = 0;
+};
+
+void registerWithFakeGame(GameModules &modules, GameContext &context)
+{
+    modules.add(std::make_unique<NumberWheelModule>(context));
+    modules.add(std::make_unique<TimedRouletteModule>(context));
+    modules.add(std::make_unique<LiveRouletteModule>(context));
+    modules.add(std::make_unique<SpinRouletteModule>(context));
+    modules.add(std::make_unique<FakeGame>(context));
+}
+
+TEST(GameRegistry, AFakeGameIsReachedThroughItsModuleAlone)
+{
+    ClientHarness h(ClientHarness::testSettings(), registerWithFakeGame);
+    h.logInWith(replies::Login);
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    FakeGame &fake = *FakeGame::registered;
+    EXPECT_EQ(fake.resets, 1);
+    EXPECT_EQ(fake.lobbyEntries, 1);
+
+    EXPECT_EQ(h.label(QStringLiteral("lobby.gameRow4")), QStringLiteral("Fake Game"));
+    EXPECT_EQ(h.label(QStringLiteral("lobby.gameRow5")), QStringLiteral("Number Wheel"));
+    EXPECT_NE(h.stage.find(QStringLiteral("lobby.gameRow16")), nullptr) << "the list keeps its 17 rows";
+    EXPECT_EQ(h.stage.find(QStringLiteral("lobby.gameRow17")), nullptr);
+
+    h.element(QStringLiteral("lobby.icon5"))->press();
+    ASSERT_EQ(h.screen(), ScreenId::ThreeWheel) << "the catalogue names the game's screen";
+    EXPECT_EQ(fake.entered, QList<ScreenId> { ScreenId::ThreeWheel });
+    EXPECT_EQ(h.player.gameID, gameid::ThreeWheel);
+    EXPECT_EQ(h.api.count(endpoint::StartGame), 0) << "the catalogue says it starts itself";
+
+    fake.close();
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    EXPECT_EQ(fake.lobbyEntries, 2);
+    h.element(QStringLiteral("lobby.gameRow4"))->press();
+    EXPECT_EQ(h.screen(), ScreenId::ThreeWheel) << "its row opens it too";
+    EXPECT_EQ(fake.entered.size(), 2);
+}
+
+} // namespace
