@@ -1,5 +1,7 @@
 #include "audio/SoundCue.h"
 
+#include "rules/GameCatalog.h"
+
 #include <algorithm>
 
 namespace {
@@ -12,12 +14,14 @@ constexpr SoundGate live = soundOn(SoundGroup::LiveRoulette);
 constexpr SoundGate tables = soundOn(SoundGroup::TimedTables);
 constexpr SoundGate spin = soundOn(SoundGroup::SpinRoulette);
 
-constexpr int NumberWheel = 4;
-constexpr int LiveRoulette = 5;
-constexpr int Table32 = 6;
-constexpr int ThreeWheel = 7;
-constexpr int Table33 = 8;
-constexpr int SpinRoulette = 9;
+// The game screens, as the game catalogue numbers them.
+namespace screen = arcade::rules::screen;
+constexpr int NumberWheel = screen::NumberWheel;
+constexpr int LiveRoulette = screen::LiveRoulette;
+constexpr int Table32 = screen::TimedTable32;
+constexpr int ThreeWheel = screen::ThreeWheel;
+constexpr int Table33 = screen::TimedTable33;
+constexpr int SpinRoulette = screen::SpinRoulette;
 
 // The drum roll is shorter than the three wheels' spin, so it goes round several times.
 constexpr int DrumRollLoops = 5;

@@ -96,10 +96,6 @@ constexpr SoundGate soundOn(SoundGroup group)
 }
 } // namespace gate
 
-// The screens that play cues (number wheel 4 up to spin roulette 9).
-inline constexpr int FirstSoundScreen = 4;
-inline constexpr int LastSoundScreen = 9;
-
 struct ScreenGate {
     int screen = 0;
     SoundGate gate;

@@ -1,6 +1,7 @@
 #include "audio/SoundBoard.h"
 #include "audio/SoundBackend.h"
 #include "audio/SoundContext.h"
+#include "rules/GameCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -346,8 +347,10 @@ TEST(SoundCatalogue, EveryCueHasAtLeastOneGameScreenAndNoScreenTwice)
                 EXPECT_EQ(entry.gate.kind, SoundGate::Kind::NotOnScreen) << info.name;
                 continue;
             }
-            EXPECT_GE(entry.screen, FirstSoundScreen) << info.name;
-            EXPECT_LE(entry.screen, LastSoundScreen) << info.name;
+            const auto &games = arcade::rules::gameCatalog();
+            EXPECT_TRUE(std::any_of(games.begin(), games.end(),
+                [&entry](const arcade::rules::GameEntry &game) { return game.screen == entry.screen; }))
+                << info.name << " plays on screen " << entry.screen << ", no game's";
             EXPECT_NE(entry.gate.kind, SoundGate::Kind::NotOnScreen) << info.name;
             EXPECT_TRUE(screens.insert(entry.screen).second)
                 << info.name << " lists screen " << entry.screen << " twice";

@@ -1,5 +1,7 @@
 #include "games/three_wheel/ThreeWheelFeed.h"
 
+#include "rules/GameCatalog.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,7 +13,7 @@ namespace threewheel {
 namespace {
 
 constexpr int NoResult = -1;
-constexpr int CycleSeconds = 90;
+constexpr int CycleSeconds = arcade::rules::ThreeWheelCycleSeconds;
 
 std::optional<int> wholeIn(const QJsonValue &value, int low, int high)
 {
