@@ -2,6 +2,7 @@
 
 #include "audio/SoundCue.h"
 #include "games/common/GameContext.h"
+#include "rules/GameCatalog.h"
 #include "ui/Art.h"
 
 #include <QList>
@@ -35,7 +36,7 @@ class GameModule
 {
 public:
     // The game timer a launcher hands to the games it starts without a request.
-    static constexpr int LaunchGameTimer = 60;
+    static constexpr int LaunchGameTimer = arcade::rules::TimedCycleSeconds;
 
     explicit GameModule(GameContext &context) : m_context(context) { }
     virtual ~GameModule() = default;
