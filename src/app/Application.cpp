@@ -71,6 +71,12 @@ void Application::enterLoginScreen()
     m_sounds.createCues();
 }
 
+SoundScene Application::SoundGates::currentScene() const
+{
+    const GameModule *game = m_app.m_games.forScreen(m_app.m_current);
+    return game ? game->soundScene(m_app.m_current) : SoundScene {};
+}
+
 void Application::exitApplication()
 {
     m_services.device.exitApplication();

@@ -81,7 +81,7 @@ private:
     {
     public:
         explicit SoundGates(const Application &app) : m_app(app) { }
-        int currentScreen() const override { return int(m_app.m_current); }
+        SoundScene currentScene() const override;
         bool muteSound() const override { return m_app.m_player.muteSound; }
         bool soundOn(SoundGroup group) const override { return m_app.m_soundOn[int(group)]; }
 

@@ -26,11 +26,13 @@ public:
     {
         return { { .index = 4, .gameId = gameid::ThreeWheel, .title = QStringLiteral("Fake Game") } };
     }
+    SoundScene soundScene(ScreenId) const override { return Sounds; }
     void enter(ScreenId screen) override { entered.append(screen); }
     void resetAtLogin() override { ++resets; }
     void enterLobby() override { ++lobbyEntries; }
     void close() override { m_context.showScreen(ScreenId::LobbyScreen); }
 
+    static constexpr std::array<CueGate, 1> Sounds { { { SoundCue::WheelCling, gate::none } } };
     static inline FakeGame *registered = nullptr;
     QList<ScreenId> entered;
     int resets = 0;
@@ -65,6 +67,10 @@ TEST(GameRegistry, AFakeGameIsReachedThroughItsModuleAlone)
     EXPECT_EQ(fake.entered, QList<ScreenId> { ScreenId::ThreeWheel });
     EXPECT_EQ(h.player.gameID, gameid::ThreeWheel);
     EXPECT_EQ(h.api.count(endpoint::StartGame), 0) << "the catalogue says it starts itself";
+    h.app->sounds().play(SoundCue::WheelCling);
+    h.app->sounds().play(SoundCue::DrumRoll);
+    ASSERT_EQ(h.sound.started.size(), 1u) << "its own sound group decides what plays on its screen";
+    EXPECT_EQ(h.sound.started.front().id.cue, SoundCue::WheelCling);
 
     fake.close();
     ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);

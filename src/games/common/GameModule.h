@@ -45,6 +45,8 @@ public:
     virtual QList<QString> gameIds() const = 0;
     // The sound-on flag the module's cues are gated on, if any; set when its screen is set up.
     virtual std::optional<SoundGroup> soundGroup() const { return std::nullopt; }
+    // The cues one of its screens plays, each with its gate; none by default.
+    virtual SoundScene soundScene(ScreenId) const { return {}; }
     // What the lobby shows of the module's games, and whether this installation offers one.
     virtual QList<LobbyIcon> lobbyIcons() const { return {}; }
     virtual QList<LobbyRow> lobbyRows() const { return {}; }

@@ -1,6 +1,12 @@
 #include "games/number_wheel/NumberWheelModule.h"
 
 #include "games/number_wheel/NumberWheelConstants.h"
+#include "games/number_wheel/NumberWheelSounds.h"
+
+SoundScene NumberWheelModule::soundScene(ScreenId) const
+{
+    return numberwheel::Sounds;
+}
 
 QList<LobbyIcon> NumberWheelModule::lobbyIcons() const
 {

@@ -1,5 +1,6 @@
 #include "games/three_wheel/ThreeWheelModule.h"
 
+#include "games/three_wheel/ThreeWheelSounds.h"
 #include "net/GameEndpoints.h"
 #include "session/ClientSettings.h"
 
@@ -34,4 +35,9 @@ QList<LobbyRow> ThreeWheelModule::lobbyRows() const
 bool ThreeWheelModule::offeredBy(const ClientSettings &settings) const
 {
     return settings.threeWheel;
+}
+
+SoundScene ThreeWheelModule::soundScene(ScreenId) const
+{
+    return threewheel::Sounds;
 }
