@@ -10,7 +10,8 @@
 namespace {
 
 // A game the client was not built with. It stands in the three-wheel game's catalogue entry,
-// since the catalogue is the rules both sides know, and takes its icon slot and list row.
+// since the catalogue is the rules both sides know. It takes the last icon slot and the first
+// and last rows; places outside the lobby's are left out.
 class FakeGame final : public GameModule
 {
 public:
@@ -20,11 +21,18 @@ public:
     QList<QString> gameIds() const override { return { gameid::ThreeWheel }; }
     QList<LobbyIcon> lobbyIcons() const override
     {
-        return { { .slot = 5, .gameId = gameid::ThreeWheel, .look = { .title = QStringLiteral("FAKE") } } };
+        QList<LobbyIcon> icons;
+        for (int slot : { 0, 10, 11 })
+            icons.append({ .slot = slot, .gameId = gameid::ThreeWheel, .look = { .title = QStringLiteral("FAKE") } });
+        return icons;
     }
     QList<LobbyRow> lobbyRows() const override
     {
-        return { { .index = 4, .gameId = gameid::ThreeWheel, .title = QStringLiteral("Fake Game") } };
+        QList<LobbyRow> rows;
+        for (int index : { -1, 0, 16, 17 })
+            rows.append(
+                { .index = index, .gameId = gameid::ThreeWheel, .title = QStringLiteral("Fake %1").arg(index) });
+        return rows;
     }
     SoundScene soundScene(ScreenId) const override { return Sounds; }
     void enter(ScreenId screen) override { entered.append(screen); }
@@ -57,12 +65,18 @@ TEST(GameRegistry, AFakeGameIsReachedThroughItsModuleAlone)
     EXPECT_EQ(fake.resets, 1);
     EXPECT_EQ(fake.lobbyEntries, 1);
 
-    EXPECT_EQ(h.label(QStringLiteral("lobby.gameRow4")), QStringLiteral("Fake Game"));
-    EXPECT_EQ(h.label(QStringLiteral("lobby.gameRow5")), QStringLiteral("Number Wheel"));
-    EXPECT_NE(h.stage.find(QStringLiteral("lobby.gameRow16")), nullptr) << "the list keeps its 17 rows";
-    EXPECT_EQ(h.stage.find(QStringLiteral("lobby.gameRow17")), nullptr);
+    // The lobby's own titles fill the rows the games leave, in their order.
+    const QStringList rows { "Fake 0", "Lucky Keno", "Fruit Party", "Diamond Dice", "Dragon Gold", "Number Wheel",
+        "Pharaoh Treasure", "Ocean Pearls", "Jungle Jackpot", "Space Spins", "Wild West Gold", "Magic Lamp",
+        "Super Bingo 90", "Crystal Cards", "Lucky Sevens", "Golden Fruits", "Fake 16" };
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(h.label(QStringLiteral("lobby.gameRow%1").arg(i)), rows[i]) << i;
+    EXPECT_EQ(h.stage.find(QStringLiteral("lobby.gameRow17")), nullptr) << "the list keeps its 17 rows";
 
     h.element(QStringLiteral("lobby.icon5"))->press();
+    EXPECT_EQ(h.label(QStringLiteral("lobby.status")), QStringLiteral("Coming Soon..."))
+        << "the three-wheel game's slot is free";
+    h.element(QStringLiteral("lobby.icon10"))->press();
     ASSERT_EQ(h.screen(), ScreenId::ThreeWheel) << "the catalogue names the game's screen";
     EXPECT_EQ(fake.entered, QList<ScreenId> { ScreenId::ThreeWheel });
     EXPECT_EQ(h.player.gameID, gameid::ThreeWheel);
@@ -75,9 +89,12 @@ TEST(GameRegistry, AFakeGameIsReachedThroughItsModuleAlone)
     fake.close();
     ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
     EXPECT_EQ(fake.lobbyEntries, 2);
-    h.element(QStringLiteral("lobby.gameRow4"))->press();
+    h.element(QStringLiteral("lobby.gameRow16"))->press();
     EXPECT_EQ(h.screen(), ScreenId::ThreeWheel) << "its row opens it too";
-    EXPECT_EQ(fake.entered.size(), 2);
+    fake.close();
+    h.element(QStringLiteral("lobby.gameRow0"))->press();
+    EXPECT_EQ(h.screen(), ScreenId::ThreeWheel);
+    EXPECT_EQ(fake.entered.size(), 3);
 }
 
 } // namespace
