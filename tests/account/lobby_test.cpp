@@ -23,6 +23,16 @@ QJsonObject startReply(const QString &gameId, int gameTime = 20)
 
 const QString Accepted = replies::Login;
 
+// What an element paints, on a transparent ground.
+QImage painted(Element *element)
+{
+    QImage image(element->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    element->paint(&painter, nullptr, nullptr);
+    return image;
+}
+
 class LobbyTest : public ::testing::Test
 {
 protected:
@@ -93,11 +103,7 @@ TEST(LobbyBalance, ALongBalanceShowsWhole)
 {
     // The columns of a painted image that hold any ink.
     const auto inkColumns = [](Element *element) {
-        QImage image(element->size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        element->paint(&painter, nullptr, nullptr);
-        painter.end();
+        const QImage image = painted(element);
         int first = image.width(), last = -1;
         for (int x = 0; x < image.width(); ++x)
             for (int y = 0; y < image.height(); ++y)
@@ -264,16 +270,9 @@ TEST(LobbyThreeWheel, TheInstallationSettingMakesItsRowOpenTheGame)
     EXPECT_EQ(row->label(), QStringLiteral("Triple Wheel"));
     EXPECT_EQ(h.label(QStringLiteral("lobby.gameRow5")), QStringLiteral("Number Wheel"));
     EXPECT_NE(h.stage.find(QStringLiteral("lobby.gameRow16")), nullptr);
-    const auto look = [](Element *element) {
-        QImage image(element->size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        element->paint(&painter, nullptr, nullptr);
-        return image;
-    };
-    const QImage normal = look(row);
+    const QImage normal = painted(row);
     row->hoverEnter();
-    EXPECT_NE(look(row), normal) << "the row lights up under the pointer";
+    EXPECT_NE(painted(row), normal) << "the row lights up under the pointer";
     row->hoverLeave();
 
     row->press();
@@ -299,19 +298,12 @@ TEST_F(LobbyTest, OnlyTheSixthRowStartsTheNumberWheel)
 // sixth row names its game and does light up.
 TEST_F(LobbyTest, RowsThatStartNothingNeitherNameAnOfferedGameNorLightUp)
 {
-    const auto look = [](Element *element) {
-        QImage image(element->size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        element->paint(&painter, nullptr, nullptr);
-        return image;
-    };
     for (int i = 0; i < 17; ++i) {
         const QString title = row(i)->label();
-        const QImage normal = look(row(i));
+        const QImage normal = painted(row(i));
         row(i)->hoverEnter();
         ASSERT_EQ(row(i)->visualState(), 2) << i;
-        const QImage underPointer = look(row(i));
+        const QImage underPointer = painted(row(i));
         row(i)->hoverLeave();
         if (i == 5) {
             EXPECT_EQ(title, QStringLiteral("Number Wheel"));
