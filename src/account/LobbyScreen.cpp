@@ -30,6 +30,7 @@ const char *const ComingSoonTitles[] = { "Lucky Keno", "Fruit Party", "Diamond D
     "Ocean Pearls", "Jungle Jackpot", "Space Spins", "Wild West Gold", "Magic Lamp", "Super Bingo 90", "Crystal Cards",
     "Lucky Sevens", "Golden Fruits", "Star Bingo 75" };
 
+// The next of the lobby's titles, empty once they run out.
 template<std::size_t N> QString nextFiller(const char *const (&titles)[N], std::size_t &next)
 {
     return next < N ? QString::fromUtf8(titles[next++]) : QString();

@@ -9,7 +9,7 @@ class SoundContext
 public:
     virtual ~SoundContext() = default;
 
-    // The sound group of the screen showing; empty where nothing plays.
+    // The sound scene of the screen showing; empty where nothing plays.
     virtual SoundScene currentScene() const = 0;
     virtual bool muteSound() const = 0;
     virtual bool soundOn(SoundGroup group) const = 0;

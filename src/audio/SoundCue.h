@@ -101,8 +101,8 @@ struct CueGate {
     SoundCue cue = SoundCue::CoinSelect;
     SoundGate gate;
 };
-// A screen's sound group: the cues it plays; every other cue is not on that screen. Each game
-// supplies its screens' groups.
+// A screen's sound scene: the cues it plays, each under its gate; every other cue is not on that
+// screen. Each game supplies the scenes of its screens.
 using SoundScene = std::span<const CueGate>;
 
 // When the sound object of a cue is made.

@@ -83,7 +83,7 @@ TEST(GameRegistry, AFakeGameIsReachedThroughItsModuleAlone)
     EXPECT_EQ(h.api.count(endpoint::StartGame), 0) << "the catalogue says it starts itself";
     h.app->sounds().play(SoundCue::WheelCling);
     h.app->sounds().play(SoundCue::DrumRoll);
-    ASSERT_EQ(h.sound.started.size(), 1u) << "its own sound group decides what plays on its screen";
+    ASSERT_EQ(h.sound.started.size(), 1u) << "its own sound scene decides what plays on its screen";
     EXPECT_EQ(h.sound.started.front().id.cue, SoundCue::WheelCling);
 
     fake.close();

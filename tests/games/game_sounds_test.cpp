@@ -1,4 +1,4 @@
-// Each game's sound group, as its module supplies it, and the sound board's gates over it.
+// Each game's sound scenes, as its module supplies them, and the sound board's gates over them.
 #include "GameTestContext.h"
 
 #include "app/GameRegistry.h"

@@ -25,7 +25,7 @@ struct GameTestContext : GameContext, SoundContext {
     bool isShowing(ScreenId id) const override { return showing == id; }
     void showScreen(ScreenId id) override { showing = id; }
 
-    // The sound group of the game screen showing, as its module supplies it.
+    // The sound scene of the game screen showing, as its module supplies it.
     SoundScene currentScene() const override
     {
         switch (showing) {

@@ -6,7 +6,7 @@
 
 namespace numberwheel {
 
-// The number wheel's sound group: every cue answers to the player's mute flag.
+// The number wheel's sound scene: every cue answers to the player's mute flag.
 inline constexpr std::array<CueGate, 9> Sounds { {
     { SoundCue::CoinSelect, gate::mute },
     { SoundCue::CountdownTick, gate::mute },

@@ -5,7 +5,7 @@
 
 #include <array>
 
-// The sound groups of the four roulette screens. Most cues answer to their game's sound-on
+// The sound scenes of the four roulette screens. Most cues answer to their game's sound-on
 // flag (the two tables share one); a few always play, and the tables' take answers to mute.
 namespace roulettesounds {
 
@@ -55,7 +55,7 @@ inline constexpr std::array<CueGate, 7> SpinRoulette { {
     { SoundCue::RouletteWin, Spin },
 } };
 
-// The group of one roulette screen; empty for any other screen.
+// The scene of one roulette screen; empty for any other screen.
 inline SoundScene forScreen(ScreenId screen)
 {
     switch (screen) {

@@ -6,7 +6,7 @@
 
 namespace threewheel {
 
-// The three-wheel game's sound group: no flag silences its cues.
+// The three-wheel game's sound scene: no flag silences its cues.
 inline constexpr std::array<CueGate, 12> Sounds { {
     { SoundCue::TableClick, gate::none },
     { SoundCue::ClearChips, gate::none },
