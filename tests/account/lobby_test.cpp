@@ -281,6 +281,15 @@ TEST(LobbyThreeWheel, TheInstallationSettingMakesItsRowOpenTheGame)
     EXPECT_EQ(h.api.last().path, endpoint::PreStart);
 }
 
+TEST_F(LobbyTest, OnlyTheNumberWheelsStartEmptiesTheStatusLine)
+{
+    icon(7)->press();
+    icon(4)->press();
+    EXPECT_EQ(status(), QStringLiteral("Coming Soon...")) << "a table's start leaves the line";
+    row(5)->press();
+    EXPECT_EQ(status(), QString());
+}
+
 TEST_F(LobbyTest, OnlyTheSixthRowStartsTheNumberWheel)
 {
     for (int i = 0; i < 17; ++i)
