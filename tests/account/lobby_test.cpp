@@ -134,6 +134,10 @@ TEST_F(LobbyTest, HoverNeverLeavesTwoIconsHighlighted)
     EXPECT_EQ(icon(7)->visualState(), 2);
     icon(3)->hoverLeave();
     EXPECT_EQ(iconStates(), QList<int>(10, 1));
+    icon(1)->hoverEnter();
+    icon(2)->hoverEnter();
+    EXPECT_EQ(iconStates().count(2), 1);
+    EXPECT_EQ(icon(1)->visualState(), 1) << "the first icon goes back too";
 
     row(4)->hoverEnter();
     EXPECT_EQ(row(4)->visualState(), 2);
