@@ -192,9 +192,9 @@ TEST_F(ThreeWheelTest, TheDrawSettlesEveryKindOfCellWithTheBonusAndTheLedgerAgre
     EXPECT_EQ(ledger.value->balance, ledger.value->ledgerSum);
 }
 
-// A server that stops between a board and its draw loses the list of whom to pay; the draw made
-// after the restart settles the win, and the player's next prestart books it, once.
-TEST_F(ThreeWheelTest, AWinAStopLeftUnbookedIsBookedAtTheNextPrestart)
+// A server that stops between a board and its draw forgets nothing: the board is in the store,
+// the draw made after the restart settles it and books the win, once.
+TEST_F(ThreeWheelTest, ABoardOutlivesARestartAndItsDrawBooksTheWinOnce)
 {
     playId = prestart().value(QStringLiteral("play_id")).toDouble();
     const double start = balance();
@@ -205,9 +205,8 @@ TEST_F(ThreeWheelTest, AWinAStopLeftUnbookedIsBookedAtTheNextPrestart)
     h.control(QStringLiteral("force-next-result"), { { "game_id", "8" }, { "number", 407 } });
     h.control(QStringLiteral("force-next-bonus"), { { "game_id", "8" }, { "bonus", 1 } });
     seconds(ThreeWheelService::CountdownSeconds);
-    ASSERT_EQ(balance(), start - 3) << "settled, not booked";
+    EXPECT_EQ(balance(), start - 3 + 3 * 9);
 
-    EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), start - 3 + 3 * 9);
     EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), start - 3 + 3 * 9) << "booked once";
     const auto ledger = h.server().store().ledgerCheck(qint64(uid));
     ASSERT_TRUE(ledger);
