@@ -47,9 +47,8 @@ bool DrawNotices::open(const QString &location, QString *error)
         }
     }
     connect(driver, &QSqlDriver::notification, this,
-        [this](const QString &name, QSqlDriver::NotificationSource, const QVariant &payload) {
-            onNotice(name, payload);
-        });
+        [this](
+            const QString &name, QSqlDriver::NotificationSource, const QVariant &payload) { onNotice(name, payload); });
     return true;
 }
 

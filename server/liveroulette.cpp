@@ -322,7 +322,8 @@ QJsonObject LiveRouletteService::prestart(const Account &account)
     const Cents balance = taken ? taken.value->balance : account.balance;
     const auto playId = m_plays.issue(account.id, GameId, m_cycle, m_clock.nowMs());
     if (!playId)
-        return { { QStringLiteral("status"), false }, { QStringLiteral("message"), QStringLiteral("Please try again") } };
+        return { { QStringLiteral("status"), false },
+            { QStringLiteral("message"), QStringLiteral("Please try again") } };
     return { { QStringLiteral("status"), true }, { QStringLiteral("message"), QString() },
         { QStringLiteral("credit"), toPoints(balance) }, { QStringLiteral("play_id"), double(*playId.value) } };
 }

@@ -733,8 +733,8 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
     return id;
 }
 
-StoreResult<qint64> Store::insertTicket(qint64 userId, const QString &gameId, qint64 cycle,
-    const QJsonArray &betValues, Cents totalBet, std::optional<Cents> win, qint64 nowMs, const QJsonArray &clientWins)
+StoreResult<qint64> Store::insertTicket(qint64 userId, const QString &gameId, qint64 cycle, const QJsonArray &betValues,
+    Cents totalBet, std::optional<Cents> win, qint64 nowMs, const QJsonArray &clientWins)
 {
     // An open stake on a draw already made would know its result. Under the writers' lock no
     // instance can make the draw between this look and the ticket.

@@ -361,8 +361,8 @@ QJsonObject ThreeWheelService::placeBet(const QJsonObject &bet)
     const auto fresh = m_store.accountById(account->id);
     if (!fresh || fresh->balance < total)
         return refused(QStringLiteral("Insufficient balance"));
-    const auto booked = m_plays.stake(
-        { play->id, account->id, GameId, now.cycle, ticketValues(*board), total, {} }, m_clock.nowMs());
+    const auto booked
+        = m_plays.stake({ play->id, account->id, GameId, now.cycle, ticketValues(*board), total, {} }, m_clock.nowMs());
     if (!booked)
         return refused(QStringLiteral("Bet not booked"));
     return { { QStringLiteral("status"), true } };
