@@ -21,6 +21,35 @@ bool ok(const QJsonObject &reply)
     return reply.value(QStringLiteral("ok")).toBool();
 }
 
+// What spreads one player's requests over two instances: logins and game starts (startgame,
+// prestart) to one, every other request to the other, so that each bet meets the instance that
+// did not start the game. Remembers where each path went.
+class SplitServerApi final : public ServerApi
+{
+public:
+    SplitServerApi(ServerApi &starts, ServerApi &plays) : m_starts(starts), m_plays(plays) { }
+
+    void post(const QString &path, const FormFields &fields, bool withToken, ApiHandler done) override
+    {
+        const bool start = path.endsWith(QLatin1String("/startgame")) || path.endsWith(QLatin1String("/prestart"))
+            || path.endsWith(QLatin1String("/gamelogin"));
+        (start ? startPaths : playPaths).append(path);
+        (start ? m_starts : m_plays).post(path, fields, withToken, std::move(done));
+    }
+    void postToPort(int port, const QString &path, const FormFields &fields, ApiHandler done) override
+    {
+        playPaths.append(path);
+        m_plays.postToPort(port, path, fields, std::move(done));
+    }
+
+    QStringList startPaths;
+    QStringList playPaths;
+
+private:
+    ServerApi &m_starts;
+    ServerApi &m_plays;
+};
+
 const QString Wheel = QStringLiteral("23");
 const QString Password = QStringLiteral("Secr3t-pw!");
 
@@ -134,6 +163,28 @@ protected:
         return admin.exitCode();
     }
 
+    // A client whose game starts go to the leader and whose bets and every other request go to
+    // the follower; logged in, on the lobby.
+    std::unique_ptr<ClientStack> splitClient(const QString &name, SplitServerApi *&split)
+    {
+        auto client = std::make_unique<ClientStack>(leader, folders.emplace_back().path());
+        auto plays = std::make_unique<HttpServerApi>(
+            ServerApiConfig { follower.baseUrl(), follower.ca() }, [c = client.get()] { return c->player.api; },
+            client->random);
+        auto spread = std::make_unique<SplitServerApi>(*client->api, *plays);
+        split = spread.get();
+        // The application goes before the api it was made with.
+        auto previous = std::exchange(client->watched, std::make_unique<WatchedServerApi>(*spread));
+        client->reinstall([](ClientSettings &) {});
+        previous.reset();
+        apis.push_back(std::move(plays));
+        apis.push_back(std::move(spread));
+        client->startToLogin();
+        client->logIn(name, Password);
+        EXPECT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }));
+        return client;
+    }
+
     // The three-wheel game with its prestart on the client's own instance and its feed and bet
     // endpoint on the ones given.
     static threewheel::ThreeWheelGame &enterThreeWheel(
@@ -195,6 +246,7 @@ protected:
     ReferenceServer leader;
     ReferenceServer follower;
     std::list<QTemporaryDir> folders;
+    std::list<std::unique_ptr<ServerApi>> apis;
 };
 
 // A player on each instance plays the same draw: both see the one result the leader drew,
@@ -405,6 +457,97 @@ TEST_F(SharedDatabaseEndToEnd, TheLeaderKilledDuringALiveDrawLeavesNoBetUnsettle
         EXPECT_EQ(follower.balance(QString::fromLatin1(name)), 1234.5 - 10 + 350) << name;
     EXPECT_EQ(countBehindTheStore(database, QStringLiteral("SELECT COUNT(*) FROM tickets WHERE win_cents IS NULL")), 0);
     EXPECT_EQ(winsBookedTwice(), 0);
+    EXPECT_EQ(audit(), 0);
+}
+
+// The games drawn on the game port, started on one instance and played on the other: each bet
+// is booked once, the win shown is the leader's draw, the take books it once.
+TEST_F(SharedDatabaseEndToEnd, TimedGamesStartedOnOneInstancePlayOnTheOther)
+{
+    const struct {
+        const char *game;
+        const char *icon;
+        ScreenId screen;
+        int spot;
+        int result;
+        double win;
+    } tables[] = {
+        { "32", "lobby.icon4", ScreenId::TimedRoulette32, 19, 19, 360 },
+        { "33", "lobby.icon6", ScreenId::TimedRoulette33, 37, 37, 360 },
+    };
+    double balance = 1234.5;
+    SplitServerApi *split = nullptr;
+    auto ann = splitClient(QStringLiteral("ann"), split);
+    for (const auto &table : tables) {
+        SCOPED_TRACE(table.game);
+        const QString game = QLatin1String(table.game);
+        ASSERT_TRUE(ok(leader.control(QStringLiteral("set-cycle-offset"),
+            { { QStringLiteral("game_id"), game }, { QStringLiteral("seconds"), 20 } })));
+        ann->element(QLatin1String(table.icon))->press();
+        ASSERT_TRUE(ann->pumpUntil([&] { return ann->app->isShowing(table.screen); }));
+        TimedRouletteGame &played = ann->app->games().find<TimedRouletteModule>()->game();
+        forceOn(leader, game, table.result);
+        forceOn(follower, game, (table.result + 1) % 36);
+        ann->element(QStringLiteral("roulette.chip2"))->click(); // 10 points
+        Element *spot = ann->element(QStringLiteral("roulette.spot%1").arg(table.spot));
+        spot->press();
+        spot->release();
+        ann->element(QStringLiteral("roulette.submit"))->click();
+        ASSERT_TRUE(ann->pumpUntil([&] { return leader.balance(QStringLiteral("QXann")) == balance - 10; }));
+
+        ASSERT_TRUE(ann->advanceTogetherUntil([&] { return !played.cycle().state().gameEnable; }, 60000));
+        EXPECT_EQ(played.state().winNumber, table.result);
+        EXPECT_EQ(played.state().winAmount, table.win);
+        ann->element(QStringLiteral("roulette.take"))->click();
+        ASSERT_TRUE(ann->advanceTogetherUntil([&] { return played.cycle().state().gameEnable; }, 5000));
+        ann->advanceTogetherUntil([] { return false; }, 700); // the count-up
+        balance += table.win - 10;
+        EXPECT_EQ(follower.balance(QStringLiteral("QXann")), balance);
+        EXPECT_EQ(ann->player.balancePoints, balance);
+        ann->element(QStringLiteral("roulette.close"))->click();
+        ASSERT_TRUE(ann->pumpUntil([&] { return ann->app->isShowing(ScreenId::LobbyScreen); }));
+    }
+    EXPECT_TRUE(split->startPaths.contains(QStringLiteral("/game/startgame")));
+    EXPECT_TRUE(split->playPaths.contains(QStringLiteral("/game/playbet")));
+    EXPECT_FALSE(split->startPaths.contains(QStringLiteral("/game/playbet")));
+    EXPECT_EQ(winsBookedTwice(), 0);
+    EXPECT_EQ(audit(), 0);
+}
+
+// The number wheel and the spin roulette the same way: started on the leader, bet on the follower.
+TEST_F(SharedDatabaseEndToEnd, TheNumberWheelAndTheSpinStartedOnOneInstancePlayOnTheOther)
+{
+    SplitServerApi *split = nullptr;
+    auto ann = splitClient(QStringLiteral("ann"), split);
+    ann->element(QStringLiteral("lobby.gameRow5"))->press();
+    ASSERT_TRUE(ann->pumpUntil([&] { return ann->app->isShowing(ScreenId::NumberWheel); }));
+    force(leader, 7);
+    force(follower, 3);
+    betTenOn(*ann, 7);
+    EXPECT_EQ(follower.balance(QStringLiteral("QXann")), 1234.5 - 10);
+    ASSERT_TRUE(advanceAllUntil(
+        { ann.get() }, leader, [&] { return !wheel(*ann).cycle().state().gameEnable; }, 60000));
+    EXPECT_EQ(wheel(*ann).state().winNo, 7);
+    ASSERT_TRUE(takeWin(*ann, leader));
+    EXPECT_EQ(follower.balance(QStringLiteral("QXann")), 1234.5 - 10 + 90);
+    EXPECT_TRUE(split->playPaths.contains(QStringLiteral("/game/playbet")));
+
+    ann->element(QStringLiteral("wheel.close"))->press();
+    ASSERT_TRUE(ann->pumpUntil([&] { return ann->app->isShowing(ScreenId::LobbyScreen); }));
+    // Under "low" a bet on red always loses.
+    ann->element(QStringLiteral("lobby.icon3"))->press();
+    SpinRouletteGame &spin = ann->app->games().find<SpinRouletteModule>()->game();
+    ASSERT_TRUE(ann->pumpUntil([&] { return spin.phase() == SpinPhase::Betting; }));
+    ann->element(QStringLiteral("roulette.chip2"))->click(); // 10
+    Element *red = ann->element(QStringLiteral("roulette.spot45"));
+    red->press();
+    red->release();
+    ann->element(QStringLiteral("spin.spin"))->click();
+    ASSERT_TRUE(ann->advanceClientUntil(
+        [&] { return spin.gameHistory().size() == 1 && spin.phase() == SpinPhase::Betting; }, 60000));
+    EXPECT_EQ(follower.balance(QStringLiteral("QXann")), 1234.5 - 10 + 90 - 10);
+    EXPECT_EQ(ann->player.balancePoints, 1234.5 - 10 + 90 - 10);
+    EXPECT_EQ(split->playPaths.count(QStringLiteral("/game/playbet")), 2);
     EXPECT_EQ(audit(), 0);
 }
 
