@@ -159,6 +159,8 @@ LiveRouletteService::LiveRouletteService(
     m_drawMade = !now.drawOpen() && !m_store.unsettledCycles(GameId, now.cycle + 1, 1).contains(now.cycle);
 
     m_timer->setSingleShot(true);
+    // Every instance's feed speaks at the due moment: a coarse timer may be off by 5 %.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &LiveRouletteService::poll);
     if (m_feed) {
         connect(m_feed, &FeedListener::greeted, this, &LiveRouletteService::onGreeted);

@@ -169,6 +169,8 @@ ThreeWheelService::ThreeWheelService(
     // Boards a stop left on draws never made, the running result phase's included.
     settleSkipped(m_drawn + 1);
     m_timer->setSingleShot(true);
+    // Every instance's feed speaks at the due moment: a coarse timer may be off by 5 %.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &ThreeWheelService::poll);
     scheduleNext();
 }
