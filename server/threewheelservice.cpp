@@ -337,8 +337,9 @@ QJsonObject ThreeWheelService::placeBet(const QJsonObject &bet)
 
     const Position now = position(m_clock.nowMs());
     const auto uniqid = wholeNumber(bet.value(QStringLiteral("uniqid")));
-    // Accepted until the draw is made: the client sends at 5 seconds left.
-    if (now.secondsIn >= CountdownSeconds || m_drawn >= now.cycle)
+    // Accepted until the countdown ends, the clock's word on every instance (the client sends at
+    // 5 seconds left); the store refuses a stake on a draw already made.
+    if (now.secondsIn >= CountdownSeconds)
         return refused(QStringLiteral("No more bets"));
     const auto play = m_plays.openPlay(account->id, GameId);
     if (!uniqid || *uniqid != now.cycle || !play || play->cycle != *uniqid)

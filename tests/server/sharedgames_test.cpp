@@ -260,6 +260,7 @@ TEST_F(SharedGames, AThreeWheelBoardCrossesInstancesAndBothFeedsShowTheDraw)
     ASSERT_EQ(wheelsNow().secondsIn, 0);
     auto onA = greeted(a, a.server().threeWheelFeed(), demo);
     auto onB = greeted(b, b.server().threeWheelFeed(), demo);
+    auto boardless = greeted(b, b.server().threeWheelFeed(), guest);
     const double start = balance();
     const qint64 uid = idOf(a, QStringLiteral("QXdemo"));
     const double playId = wheelsPrestart(b, demo);
@@ -283,13 +284,19 @@ TEST_F(SharedGames, AThreeWheelBoardCrossesInstancesAndBothFeedsShowTheDraw)
         EXPECT_EQ(drawn.value(QStringLiteral("value_single")).toInt(), 7);
         EXPECT_EQ(drawn.value(QStringLiteral("winamount")).toDouble(), 90);
     }
+    ASSERT_TRUE(bothGet(*boardless, *boardless, QStringLiteral("angle_no")));
+    EXPECT_EQ(named(*boardless, QStringLiteral("angle_no")).first().value(QStringLiteral("winamount")).toDouble(), 0);
     b.server().threeWheel().poll();
     EXPECT_EQ(balance(), start - 10 + 90);
     EXPECT_EQ(winRows(), 1) << "booked once, though both instances book the draw's wins";
 
     wheelsSeconds(ThreeWheelService::ResultSeconds);
     ASSERT_TRUE(bothGet(*onA, *onB, QStringLiteral("start_timer")));
-    EXPECT_EQ(named(*onA, QStringLiteral("start_timer")).first(), named(*onB, QStringLiteral("start_timer")).first());
+    const QJsonObject next = named(*onB, QStringLiteral("start_timer")).first();
+    EXPECT_EQ(named(*onA, QStringLiteral("start_timer")).first(), next);
+    EXPECT_EQ(next.value(QStringLiteral("historyT")).toArray().first().toInt(), 407);
+    EXPECT_EQ(next.value(QStringLiteral("historyD")).toArray().first().toInt(), 7);
+    EXPECT_EQ(next.value(QStringLiteral("historyS")).toArray().first().toInt(), 7);
     expectAuditClean(b);
 }
 
