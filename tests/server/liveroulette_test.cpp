@@ -443,6 +443,14 @@ TEST_F(LiveRouletteTest, ThePrestartCreditHoldsTheWinItHasJustBooked)
     EXPECT_EQ(balance(), opening - 1 + 35);
 }
 
+TEST_F(LiveRouletteTest, APrestartWhosePlayIdCannotBeStoredIsRefused)
+{
+    ASSERT_TRUE(execBehindTheStore(database, QStringLiteral("DROP TABLE game_plays")));
+    const QJsonObject reply = prestart();
+    EXPECT_EQ(reply.value(QStringLiteral("status")), QJsonValue(false));
+    EXPECT_FALSE(reply.value(QStringLiteral("message")).toString().isEmpty());
+}
+
 } // namespace
 
 } // namespace arcade::server::test

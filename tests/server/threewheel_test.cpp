@@ -303,6 +303,14 @@ TEST_F(ThreeWheelTest, ThePrestartCreditHoldsTheWinItHasJustBooked)
     EXPECT_EQ(balance(), start - 1 + 9);
 }
 
+TEST_F(ThreeWheelTest, APrestartWhosePlayIdCannotBeStoredIsRefused)
+{
+    ASSERT_TRUE(execBehindTheStore(database, QStringLiteral("DROP TABLE game_plays")));
+    const QJsonObject reply = prestart();
+    EXPECT_EQ(reply.value(QStringLiteral("status")), QJsonValue(false));
+    EXPECT_FALSE(reply.value(QStringLiteral("message")).toString().isEmpty());
+}
+
 } // namespace
 
 } // namespace arcade::server::test
