@@ -70,6 +70,14 @@ TEST(DrawNoticesOnSqlite, AnAnnouncementHasNobodyToTellAndIsNoFailure)
     EXPECT_TRUE(store.announce(DrawNotices::DrawChannel, QStringLiteral("9")));
 }
 
+TEST(DrawNoticesOpen, ADatabaseThatCannotBeReachedIsRefused)
+{
+    DrawNotices notices;
+    QString error;
+    EXPECT_FALSE(notices.open(QStringLiteral("postgresql://arcade@127.0.0.1:1/nowhere"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 } // namespace
 
 } // namespace arcade::server::test
