@@ -29,6 +29,8 @@ class MovableClock;
 class HashPool;
 class HttpFront;
 class LiveRouletteService;
+class MetricsEndpoint;
+class PrometheusMetrics;
 class ResultSource;
 
 struct ServerOptions {
@@ -46,6 +48,9 @@ struct ServerOptions {
     std::optional<quint16> liveRouletteFeedPort;
     std::optional<quint16> threeWheelFeedPort;
     std::optional<quint16> threeWheelBetPort;
+    // Override server.ini's metrics_address and metrics_port when set; 0 picks any free port.
+    std::optional<QHostAddress> metricsAddress;
+    std::optional<quint16> metricsPort;
 };
 
 // The whole reference server: data folder, store, services, the two HTTPS ports and the two
@@ -83,6 +88,8 @@ public:
     quint16 liveRouletteFeedPort() const;
     quint16 threeWheelFeedPort() const;
     quint16 threeWheelBetPort() const;
+    quint16 metricsPort() const;
+    PrometheusMetrics &metrics() { return *m_metrics; }
     ThreeWheelService &threeWheel() { return *m_threeWheel; }
 
 private:
@@ -95,6 +102,8 @@ private:
     const Clock &m_clock;
     MovableClock *m_movableClock = nullptr;
     ResultSource &m_results;
+    // Before everything that reports to it, so that it outlives them.
+    std::unique_ptr<PrometheusMetrics> m_metrics;
     DataDir m_dataDir;
     DataDirLock m_dataDirLock;
     ServerSettings m_settings;
@@ -119,6 +128,7 @@ private:
     HttpFront *m_controlFront = nullptr;
     FeedListener *m_liveRouletteFeed = nullptr;
     FeedListener *m_threeWheelFeed = nullptr;
+    MetricsEndpoint *m_metricsEndpoint = nullptr;
     std::unique_ptr<LiveRouletteService> m_liveRoulette;
     quint16 m_gamePort = 0;
     quint16 m_controlPort = 0;

@@ -67,6 +67,10 @@ public:
     // Closes every connection from our side.
     void closeAll();
 
+    // Connections and messages go to `metrics`, the TLS front's handshakes and refusals too; set
+    // before listen().
+    void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
+
     int connectionCount() const { return int(m_connections.size()); }
     int greetedCount() const;
 
@@ -90,6 +94,7 @@ private:
     QString m_name;
     TokenCheck m_checkToken;
     FeedLimits m_limits;
+    Metrics *m_metrics = &Metrics::none();
     TlsListener *m_listener = nullptr;
     QHash<ConnectionId, std::shared_ptr<Connection>> m_connections;
     ConnectionId m_nextId = 1;

@@ -80,6 +80,8 @@ public:
     std::optional<Account> accountForToken(const QString &token);
 
     LoginThrottle &loginThrottle() { return m_throttle; }
+    // Failed logins and lockouts go to `metrics`.
+    void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
 
 private:
     // What needs a password hash: 'work' hashes (on a worker, touching only its own copies) and
@@ -108,6 +110,7 @@ private:
     ServerSettings &m_settings;
     const PasswordHasher &m_hasher;
     HashPool *m_hashPool;
+    Metrics *m_metrics = &Metrics::none();
     LoginThrottle m_throttle;
     DrawDesk m_draws;
     FaultDesk m_faults;

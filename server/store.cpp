@@ -1,7 +1,10 @@
 #include "store.h"
 #include "storequery.h"
 
+#include "rules/GameCatalog.h"
+
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -178,11 +181,12 @@ QString Store::inDialect(const QString &sql) const
 class Store::Transaction
 {
 public:
-    explicit Transaction(Store &store) : m_store(store), m_open(store.begin()) { }
+    explicit Transaction(Store &store) : m_store(store), m_started(startedNow()), m_open(store.begin()) { }
     ~Transaction()
     {
         if (m_open)
             m_store.exec(QStringLiteral("ROLLBACK"));
+        m_store.m_metrics->storeTransaction(double(m_started.nsecsElapsed()) / 1e9);
     }
     bool isOpen() const { return m_open; }
     bool commit()
@@ -197,7 +201,16 @@ public:
     }
 
 private:
+    // Started before the writers' lock is taken: waiting for it is part of the transaction's time.
+    static QElapsedTimer startedNow()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }
+
     Store &m_store;
+    QElapsedTimer m_started;
     bool m_open;
 };
 
@@ -765,6 +778,7 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
     }
     if (!tx.commit())
         return StoreResult<qint64>::fail(QStringLiteral("database error"));
+    m_metrics->staked(gameId, totalBet);
     return StoreResult<qint64>::ok(id);
 }
 
@@ -874,6 +888,8 @@ StoreResult<SettledDraw> Store::settleDraw(
     }
     if (!tx.commit())
         return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+    if (created)
+        m_metrics->drawMade(gameId);
     return StoreResult<SettledDraw>::ok({ *draw, created });
 }
 
@@ -937,6 +953,7 @@ StoreResult<TakenWins> Store::takeWins(qint64 userId, const QString &gameId, qin
     taken.balance = *balance;
     if (!tx.commit())
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    m_metrics->won(gameId, taken.total);
     return StoreResult<TakenWins>::ok(taken);
 }
 
@@ -982,6 +999,7 @@ StoreResult<TakenWins> Store::bookDrawWins(const QString &gameId, qint64 cycle, 
     }
     if (!tx.commit())
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    m_metrics->won(gameId, taken.total);
     return StoreResult<TakenWins>::ok(taken);
 }
 
@@ -1096,6 +1114,8 @@ StoreResult<BookedSpin> Store::bookSpin(const SpinBooking &spin, qint64 nowMs)
         return Result::fail(QStringLiteral("database error"));
     if (!tx.commit())
         return Result::fail(QStringLiteral("database error"));
+    m_metrics->staked(rules::gameid::SpinRoulette, spin.totalBet);
+    m_metrics->won(rules::gameid::SpinRoulette, spin.win);
     return Result::ok({ *balance, *next.value });
 }
 

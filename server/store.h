@@ -1,5 +1,7 @@
 #pragma once
 
+#include "metrics.h"
+
 #include <QJsonArray>
 #include <QList>
 #include <QSqlDatabase>
@@ -163,7 +165,15 @@ public:
     // Whether this instance makes the draws: always on SQLite; on a shared database the one
     // instance that holds the leader's lock, which it keeps until its connection ends.
     bool tryLead();
+    // Whether this instance leads now, without trying to.
+    bool leads() const { return m_dialect == Dialect::Sqlite || m_leading; }
     bool hasAccounts();
+    // Draws made, stakes and wins booked and the time of every transaction go to `metrics`.
+    void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
+    // Whether the database answers a query now.
+    bool answers();
+    // Accounts whose session has not expired at `nowMs`; nothing when the database fails.
+    std::optional<qint64> liveSessions(qint64 nowMs);
 
     StoreResult<qint64> createAccount(const QString &username, const QString &passwordHash, Cents openingBalance,
         const QString &agent, const QString &stock, qint64 nowMs);
@@ -265,6 +275,7 @@ private:
     QSqlDatabase m_db;
     Dialect m_dialect = Dialect::Sqlite;
     bool m_leading = false;
+    Metrics *m_metrics = &Metrics::none();
 };
 
 } // namespace arcade::server

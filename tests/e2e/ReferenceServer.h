@@ -43,6 +43,7 @@ public:
     quint16 liveRouletteFeedPort() const { return m_liveRouletteFeedPort; }
     quint16 threeWheelFeedPort() const { return m_threeWheelFeedPort; }
     quint16 threeWheelBetPort() const { return m_threeWheelBetPort; }
+    quint16 metricsPort() const { return m_metricsPort; }
     QList<QSslCertificate> ca() const;
     QString dataDir() const { return m_data.path(); }
 
@@ -68,6 +69,7 @@ private:
     quint16 m_liveRouletteFeedPort = 0;
     quint16 m_threeWheelFeedPort = 0;
     quint16 m_threeWheelBetPort = 0;
+    quint16 m_metricsPort = 0;
     QString m_secret;
     bool m_logEverything = false;
     QString m_database;
