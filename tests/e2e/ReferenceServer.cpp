@@ -182,6 +182,20 @@ QJsonObject ReferenceServer::control(const QString &action, const QJsonObject &b
     return answer.isEmpty() ? QJsonObject { { QStringLiteral("ok"), false } } : answer;
 }
 
+std::pair<int, QByteArray> ReferenceServer::operatorGet(const QString &path)
+{
+    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_metricsPort).arg(path)));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(ca());
+    request.setSslConfiguration(tls);
+    QNetworkReply *reply = m_network->get(request);
+    waitFor([reply] { return reply->isFinished(); });
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return { status, body };
+}
+
 bool ReferenceServer::advanceClock(qint64 ms)
 {
     const QJsonObject answer = control(QStringLiteral("advance-clock"), { { QStringLiteral("ms"), double(ms) } });

@@ -47,6 +47,8 @@ public:
     QList<QSslCertificate> ca() const;
     QString dataDir() const { return m_data.path(); }
 
+    // A GET on the metrics and health port: the HTTP status (0 when none came) and the body.
+    std::pair<int, QByteArray> operatorGet(const QString &path);
     // Calls a control action; an object with "ok" false when the call failed.
     QJsonObject control(const QString &action, const QJsonObject &body = {});
     // Moves the server's game time `ms` forward; a restart goes on from where it stood.

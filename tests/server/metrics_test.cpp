@@ -143,6 +143,9 @@ TEST_F(MetricsPortTest, HealthAnswersOverTheNetwork)
         QJsonObject({ { QStringLiteral("ready"), true }, { QStringLiteral("store"), true },
             { QStringLiteral("clock"), true }, { QStringLiteral("role"), QStringLiteral("leader") } }));
 
+    EXPECT_EQ(getMetricsPort(h, QStringLiteral("/health/ready")).status, 200)
+        << "a clock that reads the same time again (a test's, or within a millisecond) still runs";
+
     // The game clock going back is no running clock.
     h.clock().set(h.clock().nowMs() - 1000);
     const WireResponse behind = getMetricsPort(h, QStringLiteral("/health/ready"));
@@ -187,6 +190,23 @@ TEST(MetricsEndpointAnswers, ReadinessFailsWhileTheStoreDoesNotAnswer)
     EXPECT_EQ(endpoint.answer(call).status, 200) << "alive, though not ready";
 }
 
+TEST(MetricsEndpointAnswers, AClockAtTheEpochDoesNotRun)
+{
+    PrometheusMetrics metrics;
+    Store store;
+    ASSERT_TRUE(store.open(QStringLiteral(":memory:"), nullptr));
+    FakeClock clock(0);
+    MetricsEndpoint endpoint(metrics, store, clock);
+    HttpCall call;
+    call.method = QHttpServerRequest::Method::Get;
+    call.path = QStringLiteral("/health/ready");
+    const QJsonObject stopped = QJsonDocument::fromJson(endpoint.answer(call).body).object();
+    EXPECT_EQ(stopped.value(QStringLiteral("clock")), QJsonValue(false));
+    EXPECT_EQ(stopped.value(QStringLiteral("store")), QJsonValue(true));
+    clock.set(1);
+    EXPECT_EQ(endpoint.answer(call).status, 200);
+}
+
 TEST(MetricsEndpointAnswers, OnlyGetsOfItsThreePaths)
 {
     PrometheusMetrics metrics;
@@ -229,6 +249,7 @@ TEST(RequestOutcome, NamesEachKindOfAnswer)
             "refused" },
         { HttpReply::json({ { QStringLiteral("seconds"), 12 } }), "ok" },
         { { 200, QByteArrayLiteral("text/html"), QByteArrayLiteral("{\"status\":false}") }, "ok" },
+        { HttpReply::error(400), "client_error" },
         { HttpReply::error(404), "client_error" },
         { HttpReply::error(413), "client_error" },
         { HttpReply::json({ { QStringLiteral("status"), false } }, 500), "server_error" },
