@@ -17,14 +17,14 @@ struct StartGameAccepted;
 class NumberWheelGame final : private DrawCycleView
 {
 public:
-    explicit NumberWheelGame(GameContext &context);
+    // `view` outlives the game; it draws while the screen shows and takes calls at any time.
+    NumberWheelGame(GameContext &context, NumberWheelView &view);
 
     // Back to the defaults of a new login; the countdown becomes idle.
     void reset();
     // Takes over what a start-game reply says about the player's draw, then starts the clock.
     void preload(const StartGameAccepted &reply);
 
-    NumberWheelView &view() { return m_view; }
     NumberWheelBoard &board() { return m_board; }
     // Screen entry: resumes the cycle under way from the state the start reply left.
     void enterScreen();
@@ -72,8 +72,8 @@ private:
     void writeMessage(const QString &text);
 
     GameContext &m_context;
+    NumberWheelView &m_view;
     NumberWheelState m_state;
-    NumberWheelView m_view;
     DrawCycle m_cycle;
     NumberWheelBoard m_board;
     ScheduledTask m_spin;
