@@ -16,9 +16,11 @@ NumberWheelGame::NumberWheelGame(GameContext &context, NumberWheelView &view)
     : m_context(context),
       m_view(view),
       m_cycle(context, Timing, *this),
-      m_board(context, m_state, m_cycle.state(), view)
+      m_board(context, m_state, m_cycle.state(), view),
+      m_spin(context.scheduler(), view)
 {
     m_cycle.setGame(gameid::NumberWheel);
+    m_spin.setStopped([this] { spinStopped(); });
     m_board.setActions([this] { buyTicket(); }, [this] { claimWin(); });
 }
 
@@ -115,8 +117,7 @@ void NumberWheelGame::enterScreen()
     m_view.hideWinMarkers();
 
     writeCountdown();
-    if (!m_state.numbersHistory.isEmpty() && isNumber(m_state.numbersHistory.first()))
-        setWheelAngle(EndAngles[m_state.numbersHistory.first()]);
+    restOnLatestResult();
     m_view.showNextDraw(player.nextDrawTime);
 
     if (cycle.remainingTime >= LastBetsAt && cycle.gameEnable) {
@@ -165,7 +166,7 @@ void NumberWheelGame::resumeWaitingWin()
     if (isNumber(m_state.lastWin)) {
         // The winning spot keeps its stake on show under the marker.
         m_view.showWinMarker(m_state.lastWin);
-        setWheelAngle(EndAngles[m_state.lastWin]);
+        m_spin.restOn(m_state.lastWin);
     }
     m_board.recordRebet();
 }
@@ -224,33 +225,21 @@ void NumberWheelGame::resultArrived(const DrawResult &result)
 
 void NumberWheelGame::startSpin()
 {
-    setWheelAngle(StartAngles[m_state.winNo]);
     if (showing()) {
         m_context.sounds().stopAllSounds();
         m_context.sounds().play(SoundCue::NumberWheelSpin);
     }
     m_view.showShine(true);
-    m_spin = m_context.scheduler().everyFrame([this](int frame) { onSpinFrame(frame); });
+    m_spin.start(m_state.winNo);
     m_view.showCentre(m_state.bonusVar, true);
     writeMessage(QStringLiteral("FOR AMUSEMENT ONLY NO CASH VALUE."));
 }
 
-// The wheel's angle is a function of the frame number alone.
-void NumberWheelGame::onSpinFrame(int frame)
-{
-    m_state.wheelRotateCount = spinSpeedCenti(frame) / 100.0;
-    setWheelAngle(StartAngles[m_state.winNo] + spinTurn(frame));
-    if (frame >= spinFrames())
-        stopSpin();
-}
-
-void NumberWheelGame::stopSpin()
+void NumberWheelGame::spinStopped()
 {
     m_context.sounds().stopAllSounds();
     m_context.sounds().play(SoundCue::NumberWheelStop);
     m_view.showShine(false);
-    setWheelAngle(EndAngles[m_state.winNo]);
-    m_spin.cancel();
     m_view.setPointerPlaying(true);
     m_board.writeWin(withoutDecimals(m_state.winAmt));
     m_view.showNextDraw(m_context.player().nextDrawTime);
@@ -288,7 +277,6 @@ void NumberWheelGame::resetBoard()
 {
     CycleState &cycle = m_cycle.state();
     m_view.setBlinkShown(false);
-    m_state.wheelRotateCount = SpinStartSpeed;
     m_board.emptySpots();
     m_view.hideWinMarkers();
     cycle.ticketSent = false;
@@ -321,8 +309,7 @@ void NumberWheelGame::winBooked(const WinBooked &booked)
     player.balancePoints = booked.credit;
     m_state.numbersHistory = booked.history;
     m_view.showHistory(m_state.numbersHistory);
-    if (!m_state.numbersHistory.isEmpty() && isNumber(m_state.numbersHistory.first()))
-        setWheelAngle(EndAngles[m_state.numbersHistory.first()]);
+    restOnLatestResult();
     resetBoard();
 }
 
@@ -364,12 +351,12 @@ void NumberWheelGame::closeGame()
     m_context.showScreen(ScreenId::LobbyScreen);
 }
 
-// --- Elements --------------------------------------------------------------------------
+// --- What shows ------------------------------------------------------------------------
 
-void NumberWheelGame::setWheelAngle(double degrees)
+void NumberWheelGame::restOnLatestResult()
 {
-    m_wheelAngle = foldAngle(degrees);
-    m_view.showWheelAngle(m_wheelAngle);
+    if (!m_state.numbersHistory.isEmpty() && isNumber(m_state.numbersHistory.first()))
+        m_spin.restOn(m_state.numbersHistory.first());
 }
 
 void NumberWheelGame::writeMessage(const QString &text)
