@@ -248,6 +248,28 @@ TEST_F(NumberWheelTest, MainAndKeypadDigitsBetOnTheirNumber)
     EXPECT_EQ(state().betAmt, 2);
 }
 
+TEST_F(NumberWheelTest, BettingOpensAndClosesEveryControlOfTheBoardTogether)
+{
+    QStringList controls { QStringLiteral("double"), QStringLiteral("clear"), QStringLiteral("betButton"),
+        QStringLiteral("rebet"), QStringLiteral("take") };
+    for (int i = 0; i < numberwheel::Spots; ++i)
+        controls << QStringLiteral("spot%1").arg(i);
+    for (int i = 0; i < int(numberwheel::ChipValues.size()); ++i)
+        controls << QStringLiteral("chip%1").arg(i);
+    const auto armed = [&] {
+        QStringList names;
+        for (const QString &name : controls)
+            if (el(name)->isArmed())
+                names << name;
+        return names;
+    };
+    enterAt(40);
+    EXPECT_EQ(armed(), controls) << "open at entry";
+    runTo(11);
+    EXPECT_EQ(armed(), QStringList()) << "closed at 11 seconds";
+    EXPECT_TRUE(el(QStringLiteral("close"))->isArmed());
+}
+
 // --- Ticket, draw, spin and take ---
 
 TEST_F(NumberWheelTest, ClockSubmitsABoardThatReachesTheMinimumAtElevenSeconds)
@@ -338,6 +360,22 @@ TEST_F(NumberWheelTest, LateResultSpinsTheFull111FramesOntoTheNumber)
     EXPECT_DOUBLE_EQ(game().wheelAngle(), EndAngles[8]);
     EXPECT_EQ(el(QStringLiteral("wheel"))->rotation(), EndAngles[8]);
     EXPECT_EQ(text(QStringLiteral("history0")), QStringLiteral("8"));
+}
+
+TEST_F(NumberWheelTest, LeavingDuringTheSpinStopsTheWheelWhereItIs)
+{
+    enterAt(55);
+    h.api.reply(endpoint::DrawBet, json(draw(2)));
+    seconds(5);
+    ASSERT_TRUE(game().isSpinning());
+    h.scheduler.advance(500);
+    el(QStringLiteral("close"))->press();
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    const double angle = game().wheelAngle();
+    h.scheduler.advance(10000);
+    EXPECT_FALSE(game().isSpinning());
+    EXPECT_EQ(game().wheelAngle(), angle);
+    EXPECT_EQ(soundsPlayed(SoundCue::NumberWheelStop), 0) << "no stop follows in the lobby";
 }
 
 TEST_F(NumberWheelTest, TicketAcceptedInTheLastSecondsAsksForTheDrawAgain)
