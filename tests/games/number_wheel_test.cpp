@@ -378,6 +378,26 @@ TEST_F(NumberWheelTest, LeavingDuringTheSpinStopsTheWheelWhereItIs)
     EXPECT_EQ(soundsPlayed(SoundCue::NumberWheelStop), 0) << "no stop follows in the lobby";
 }
 
+TEST_F(NumberWheelTest, OnlyWhatPlaysMovesFromFrameToFrame)
+{
+    enterAt(55);
+    h.api.reply(endpoint::DrawBet, json(draw(2)));
+    seconds(4);
+    EXPECT_EQ(el(QStringLiteral("stars"))->frame(), 0) << "hidden while the wheel rests";
+    EXPECT_EQ(el(QStringLiteral("pointer"))->frame(), 0) << "at rest before the stop";
+    seconds(1);
+    ASSERT_TRUE(game().isSpinning());
+    h.scheduler.advance(300);
+    const int starsEarly = el(QStringLiteral("stars"))->frame();
+    h.scheduler.advance(300);
+    EXPECT_GT(el(QStringLiteral("stars"))->frame(), starsEarly) << "the stars twinkle through the spin";
+    EXPECT_EQ(el(QStringLiteral("pointer"))->frame(), 0);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    const int pointerAtStop = el(QStringLiteral("pointer"))->frame();
+    h.scheduler.advance(300);
+    EXPECT_GT(el(QStringLiteral("pointer"))->frame(), pointerAtStop) << "the pointer plays its win animation";
+}
+
 TEST_F(NumberWheelTest, TicketAcceptedInTheLastSecondsAsksForTheDrawAgain)
 {
     enterAt(40);
