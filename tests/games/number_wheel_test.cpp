@@ -248,6 +248,40 @@ TEST_F(NumberWheelTest, MainAndKeypadDigitsBetOnTheirNumber)
     EXPECT_EQ(state().betAmt, 2);
 }
 
+TEST_F(NumberWheelTest, OneChipShowsSelectedAndOnlyStakedSpotsShowTheStakedLook)
+{
+    const auto selectedChips = [&] {
+        QList<int> selected;
+        for (int i = 0; i < int(numberwheel::ChipValues.size()); ++i)
+            if (el(QStringLiteral("chip%1").arg(i))->visualState() == 2)
+                selected << i;
+        return selected;
+    };
+    const auto stakedSpots = [&] {
+        QList<int> staked;
+        for (int i = 0; i < numberwheel::Spots; ++i)
+            if (spot(i)->visualState() == 2)
+                staked << i;
+        return staked;
+    };
+    enterAt(0);
+    EXPECT_EQ(selectedChips(), QList<int> { 0 });
+    EXPECT_EQ(stakedSpots(), QList<int> {});
+    bet(3, 2);
+    bet(9, 4);
+    EXPECT_EQ(selectedChips(), QList<int> { 4 });
+    EXPECT_EQ(stakedSpots(), QList<int>({ 3, 9 }));
+    spot(3)->secondaryPress();
+    EXPECT_EQ(stakedSpots(), QList<int> { 9 });
+    EXPECT_EQ(spot(3)->label(), QString());
+
+    el(QStringLiteral("close"))->press();
+    h.element(QStringLiteral("lobby.gameRow5"))->press();
+    h.api.reply(endpoint::StartGame, json(start(gameid::NumberWheel, 0)));
+    EXPECT_EQ(selectedChips(), QList<int> { 0 }) << "chip 1 again at every entry";
+    EXPECT_EQ(stakedSpots(), QList<int> {});
+}
+
 TEST_F(NumberWheelTest, BettingOpensAndClosesEveryControlOfTheBoardTogether)
 {
     QStringList controls { QStringLiteral("double"), QStringLiteral("clear"), QStringLiteral("betButton"),
