@@ -137,6 +137,19 @@ TEST_F(NumberWheelTest, UnreadableTimeFixClosesTheGame)
     EXPECT_FALSE(game().clock().isRunning());
 }
 
+TEST_F(NumberWheelTest, EntryShowsTheHistoryLatestFirstAndRestsTheWheelOnIt)
+{
+    QJsonObject reply = start(gameid::NumberWheel, 20);
+    reply.insert(QStringLiteral("dravelhistory"), QJsonArray { 0, 9, 4 });
+    enter(reply);
+    QStringList shown;
+    for (int k = 0; k < numberwheel::Spots; ++k)
+        shown << text(QStringLiteral("history%1").arg(k));
+    EXPECT_EQ(shown, QStringList({ "0", "9", "4", "", "", "", "", "", "", "" }));
+    EXPECT_DOUBLE_EQ(game().wheelAngle(), EndAngles[0]);
+    EXPECT_EQ(el(QStringLiteral("wheel"))->rotation(), EndAngles[0]);
+}
+
 // --- The board ---
 
 TEST_F(NumberWheelTest, HoldingASpotForOneSecondPlacesSevenChips)
@@ -267,7 +280,8 @@ TEST_F(NumberWheelTest, OneChipShowsSelectedAndOnlyStakedSpotsShowTheStakedLook)
     enterAt(0);
     EXPECT_EQ(selectedChips(), QList<int> { 0 });
     EXPECT_EQ(stakedSpots(), QList<int> {});
-    bet(3, 2);
+    bet(3, 0);
+    EXPECT_EQ(spot(3)->label(), QStringLiteral("1"));
     bet(9, 4);
     EXPECT_EQ(selectedChips(), QList<int> { 4 });
     EXPECT_EQ(stakedSpots(), QList<int>({ 3, 9 }));
