@@ -236,6 +236,47 @@ TEST_F(NumberWheelTest, DoubleLeavesSpotsAbove2500AsTheyAre)
     EXPECT_EQ(h.player.balancePoints, 4900);
 }
 
+TEST_F(NumberWheelTest, AChipTheBalanceJustCoversIsPlaced)
+{
+    enterAt(0, 5);
+    bet(3, 1);
+    EXPECT_EQ(spot(3)->label(), QStringLiteral("5"));
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("0.00"));
+}
+
+TEST_F(NumberWheelTest, HoldingTheDigitZeroRepeatsOnSpotZero)
+{
+    enterAt(0);
+    h.stage.keyDown(48);
+    h.scheduler.advance(1000);
+    h.stage.keyUp(48);
+    EXPECT_EQ(spot(0)->label(), QStringLiteral("7"));
+}
+
+TEST_F(NumberWheelTest, DoubleAndClearReachEverySpotAndDoNothingOnAnEmptyBoard)
+{
+    enterAt(0);
+    el(QStringLiteral("double"))->press();
+    el(QStringLiteral("clear"))->press();
+    EXPECT_EQ(soundsPlayed(SoundCue::BetChip), 0) << "an empty board neither doubles nor clears";
+    bet(0, 0); // 1 on the first spot
+    bet(9, 2); // 10 on the last
+    el(QStringLiteral("double"))->press();
+    EXPECT_EQ(spot(0)->label(), QStringLiteral("2"));
+    EXPECT_EQ(spot(9)->label(), QStringLiteral("20"));
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("978.00"));
+    EXPECT_EQ(soundsPlayed(SoundCue::BetChip), 3);
+
+    el(QStringLiteral("clear"))->press();
+    EXPECT_EQ(spot(0)->label(), QString());
+    EXPECT_EQ(spot(9)->label(), QString());
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("1000.00"));
+    EXPECT_EQ(text(QStringLiteral("bet")), QStringLiteral("0"));
+    EXPECT_EQ(el(QStringLiteral("clear"))->visualState(), 1);
+    EXPECT_EQ(el(QStringLiteral("betButton"))->visualState(), 1);
+    EXPECT_EQ(soundsPlayed(SoundCue::BetChip), 4);
+}
+
 TEST_F(NumberWheelTest, BelowTheMinimumTheBetButtonExplainsInsteadOfBuying)
 {
     enterAt(0);
@@ -592,6 +633,32 @@ TEST_F(NumberWheelTest, PreviousBetIsOfferedForOneDrawAfterItsOwn)
     EXPECT_TRUE(el(QStringLiteral("betButton"))->isVisible()) << "gone after the next draw";
     EXPECT_GT(el(QStringLiteral("betButton"))->zValue(), el(QStringLiteral("rebet"))->zValue());
     EXPECT_EQ(state().previousBet, 0);
+}
+
+TEST_F(NumberWheelTest, RemovingTheLastStakeOffersThePreviousBetAgainAndDoublingHidesIt)
+{
+    enterAt(30);
+    bet(2, 3); // 50
+    el(QStringLiteral("betButton"))->press();
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    runTo(5);
+    h.api.reply(endpoint::DrawBet, json(draw(9, 0, 950)));
+    seconds(5);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    h.scheduler.advance(1000);
+    ASSERT_TRUE(el(QStringLiteral("rebet"))->isVisible());
+
+    bet(5, 2);
+    ASSERT_TRUE(el(QStringLiteral("betButton"))->isVisible());
+    spot(5)->secondaryPress();
+    EXPECT_TRUE(el(QStringLiteral("rebet"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("rebet"))->visualState(), 2);
+    EXPECT_FALSE(el(QStringLiteral("betButton"))->isVisible());
+
+    bet(5, 2);
+    el(QStringLiteral("double"))->press();
+    EXPECT_FALSE(el(QStringLiteral("rebet"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("rebet"))->visualState(), 1);
 }
 
 TEST_F(NumberWheelTest, RepeatingThePreviousBetPutsItBackOnTheBoard)
