@@ -354,9 +354,26 @@ TEST_F(NumberWheelTest, BettingOpensAndClosesEveryControlOfTheBoardTogether)
     };
     enterAt(40);
     EXPECT_EQ(armed(), controls) << "open at entry";
+    bet(1, 1);
+    ASSERT_EQ(el(QStringLiteral("betButton"))->visualState(), 2);
     runTo(11);
     EXPECT_EQ(armed(), QStringList()) << "closed at 11 seconds";
+    EXPECT_EQ(el(QStringLiteral("betButton"))->visualState(), 1);
+    EXPECT_EQ(el(QStringLiteral("clear"))->visualState(), 1);
     EXPECT_TRUE(el(QStringLiteral("close"))->isArmed());
+}
+
+TEST_F(NumberWheelTest, KeysJustPastTheDigitsBetNothingAndEnterBuysABoardOfFive)
+{
+    enterAt(30);
+    for (int code : { 47, 58, 95, 106 }) {
+        h.stage.keyDown(code);
+        h.stage.keyUp(code);
+    }
+    EXPECT_EQ(state().betAmt, 0);
+    bet(1, 1); // 5, the minimum
+    h.stage.keyDown(13);
+    EXPECT_EQ(h.api.count(endpoint::PlayBet), 1);
 }
 
 // --- Ticket, draw, spin and take ---
@@ -590,6 +607,21 @@ TEST_F(NumberWheelTest, EnteringWithAWinAwaitingItsTakeShowsTheLastTicket)
     EXPECT_EQ(h.api.count(endpoint::ClaimAllBet), 1);
 }
 
+TEST_F(NumberWheelTest, AWinOnZeroMarksSpotZeroOnly)
+{
+    QJsonObject reply = start(gameid::NumberWheel, 20);
+    reply.insert(QStringLiteral("winamount"), 90);
+    reply.insert(QStringLiteral("winposition"), 0);
+    reply.insert(QStringLiteral("playdetails"), numbers({ 10, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
+    enter(reply);
+    QList<int> marked;
+    for (int i = 0; i < numberwheel::Spots; ++i)
+        if (el(QStringLiteral("marker%1").arg(i))->isVisible())
+            marked << i;
+    EXPECT_EQ(marked, QList<int> { 0 });
+    EXPECT_DOUBLE_EQ(game().wheelAngle(), EndAngles[0]);
+}
+
 TEST_F(NumberWheelTest, EnteringWithAnExistingTicketKeepsBettingClosed)
 {
     QJsonObject reply = start(gameid::NumberWheel, 20);
@@ -676,6 +708,33 @@ TEST_F(NumberWheelTest, RepeatingThePreviousBetPutsItBackOnTheBoard)
     EXPECT_EQ(spot(2)->label(), QStringLiteral("50"));
     EXPECT_EQ(state().betAmt, 50);
     EXPECT_EQ(h.player.balancePoints, 900);
+}
+
+TEST_F(NumberWheelTest, ThePreviousBetCarriedAcrossAVisitIsRepeatedWhenTheBalanceJustCoversIt)
+{
+    enterAt(30);
+    bet(0, 3); // 50 on the first spot
+    el(QStringLiteral("betButton"))->press();
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    runTo(5);
+    h.api.reply(endpoint::DrawBet, json(draw(9, 0, 50)));
+    seconds(5);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    h.scheduler.advance(1000);
+
+    el(QStringLiteral("close"))->press();
+    h.element(QStringLiteral("lobby.gameRow5"))->press();
+    QJsonObject reply = start(gameid::NumberWheel, 10);
+    reply.insert(QStringLiteral("usercredit"), 50);
+    h.api.reply(endpoint::StartGame, json(reply));
+    ASSERT_TRUE(el(QStringLiteral("rebet"))->isVisible()) << "the copy outlives the visit";
+    el(QStringLiteral("rebet"))->press();
+    EXPECT_EQ(spot(0)->label(), QStringLiteral("50"));
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("0.00"));
+    EXPECT_TRUE(el(QStringLiteral("betButton"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("betButton"))->visualState(), 2);
+    EXPECT_EQ(el(QStringLiteral("clear"))->visualState(), 2);
+    EXPECT_EQ(el(QStringLiteral("rebet"))->visualState(), 1);
 }
 
 TEST_F(NumberWheelTest, UnaffordablePreviousBetIsNotOffered)
