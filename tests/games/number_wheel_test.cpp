@@ -63,6 +63,7 @@ TEST_F(NumberWheelTest, FullCycleCountsFrom59ToZeroThenRestartsAt60)
 {
     enterAt(0);
     EXPECT_EQ(game().clock().plannedTicks(), 60);
+    EXPECT_EQ(text(QStringLiteral("countdown")), QString()) << "a full 60 is never shown";
     seconds(1);
     EXPECT_EQ(text(QStringLiteral("countdown")), QStringLiteral("0 : 59"));
     const int ticksBefore = soundsPlayed(SoundCue::CountdownTick);
@@ -71,6 +72,26 @@ TEST_F(NumberWheelTest, FullCycleCountsFrom59ToZeroThenRestartsAt60)
     EXPECT_EQ(soundsPlayed(SoundCue::CountdownTick) - ticksBefore, 10) << "9 down to 0";
     EXPECT_EQ(cycle().timeLeftToSpin, 60);
     EXPECT_EQ(game().clock().plannedTicks(), 60);
+}
+
+TEST_F(NumberWheelTest, EntryShowsTheWheelAtRestAndTheBlinkLightsFromFifteenToTenSeconds)
+{
+    enterAt(40);
+    h.scheduler.advance(500);
+    EXPECT_FALSE(el(QStringLiteral("blink"))->isVisible());
+    EXPECT_FALSE(el(QStringLiteral("stars"))->isVisible());
+    EXPECT_TRUE(el(QStringLiteral("glow"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("pointer"))->visualState(), 1);
+    EXPECT_EQ(el(QStringLiteral("coins"))->visualState(), 1);
+    EXPECT_EQ(el(QStringLiteral("centre"))->visualState(), 2) << "the start reply's bonus look";
+    EXPECT_EQ(el(QStringLiteral("centre"))->frame(), 0) << "still";
+    runTo(16);
+    EXPECT_FALSE(el(QStringLiteral("blink"))->isVisible());
+    runTo(15);
+    EXPECT_TRUE(el(QStringLiteral("blink"))->isVisible());
+    runTo(10);
+    EXPECT_FALSE(el(QStringLiteral("blink"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("pointer"))->visualState(), 1);
 }
 
 TEST_F(NumberWheelTest, ShortLastCycleFiresNoThresholdButAsksForTheDrawAtEntry)
@@ -137,6 +158,15 @@ TEST_F(NumberWheelTest, UnreadableTimeFixClosesTheGame)
     EXPECT_FALSE(game().clock().isRunning());
 }
 
+TEST_F(NumberWheelTest, EntryBeforeAnyResultShowsAnEmptyHistory)
+{
+    QJsonObject reply = start(gameid::NumberWheel, 20);
+    reply.insert(QStringLiteral("dravelhistory"), QJsonArray {});
+    enter(reply);
+    EXPECT_EQ(text(QStringLiteral("history0")), QString());
+    EXPECT_DOUBLE_EQ(game().wheelAngle(), 0);
+}
+
 TEST_F(NumberWheelTest, EntryShowsTheHistoryLatestFirstAndRestsTheWheelOnIt)
 {
     QJsonObject reply = start(gameid::NumberWheel, 20);
@@ -149,6 +179,38 @@ TEST_F(NumberWheelTest, EntryShowsTheHistoryLatestFirstAndRestsTheWheelOnIt)
     EXPECT_DOUBLE_EQ(game().wheelAngle(), EndAngles[0]);
     EXPECT_EQ(el(QStringLiteral("wheel"))->rotation(), EndAngles[0]);
 }
+
+struct EntryCase {
+    int gameTime;
+    bool winWaiting;
+    bool bettingOpen;
+    bool blink;
+
+    friend void PrintTo(const EntryCase &c, std::ostream *out)
+    {
+        *out << 60 - c.gameTime << " seconds left" << (c.winWaiting ? ", a win waiting" : "");
+    }
+};
+
+class EntryTest : public NumberWheelTest, public ::testing::WithParamInterface<EntryCase>
+{
+};
+
+TEST_P(EntryTest, OpensBettingFromElevenSecondsAndLightsTheBlinkOnlyBesideAWaitingWin)
+{
+    const EntryCase &c = GetParam();
+    QJsonObject reply = start(gameid::NumberWheel, c.gameTime);
+    if (c.winWaiting)
+        reply.insert(QStringLiteral("winamount"), 45);
+    enter(reply);
+    EXPECT_EQ(spot(0)->isArmed(), c.bettingOpen);
+    EXPECT_EQ(el(QStringLiteral("blink"))->isVisible(), c.blink);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondsLeft, EntryTest,
+    ::testing::Values(EntryCase { 49, false, true, false }, EntryCase { 50, false, false, false },
+        EntryCase { 44, true, false, false }, EntryCase { 45, true, false, true }, EntryCase { 49, true, false, true },
+        EntryCase { 50, true, false, false }));
 
 // --- The board ---
 
@@ -497,11 +559,17 @@ TEST_F(NumberWheelTest, OnlyWhatPlaysMovesFromFrameToFrame)
     const int starsEarly = el(QStringLiteral("stars"))->frame();
     h.scheduler.advance(300);
     EXPECT_GT(el(QStringLiteral("stars"))->frame(), starsEarly) << "the stars twinkle through the spin";
+    EXPECT_GT(el(QStringLiteral("centre"))->frame(), 0) << "the centre plays through the spin";
     EXPECT_EQ(el(QStringLiteral("pointer"))->frame(), 0);
     ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
     const int pointerAtStop = el(QStringLiteral("pointer"))->frame();
     h.scheduler.advance(300);
     EXPECT_GT(el(QStringLiteral("pointer"))->frame(), pointerAtStop) << "the pointer plays its win animation";
+    EXPECT_FALSE(el(QStringLiteral("stars"))->isVisible());
+    EXPECT_TRUE(el(QStringLiteral("glow"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("centre"))->frame(), 0);
+    h.scheduler.advance(1000);
+    EXPECT_FALSE(el(QStringLiteral("blink"))->isVisible());
 }
 
 TEST_F(NumberWheelTest, TicketAcceptedInTheLastSecondsAsksForTheDrawAgain)
@@ -551,8 +619,10 @@ TEST_F(NumberWheelTest, WinIsShownThenTakenWithACountUp)
     seconds(5);
     ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
     EXPECT_EQ(text(QStringLiteral("win")), QStringLiteral("100"));
+    EXPECT_EQ(el(QStringLiteral("centre"))->visualState(), 1) << "the draw's bonus variable; no bonus look";
     h.scheduler.advance(1000);
     EXPECT_EQ(text(QStringLiteral("message")), QStringLiteral("Congratulations!!! You Win"));
+    EXPECT_EQ(el(QStringLiteral("coins"))->visualState(), 1) << "no coin shower without a bonus";
     EXPECT_FALSE(cycle().gameEnable);
     EXPECT_TRUE(el(QStringLiteral("marker4"))->isVisible());
     EXPECT_EQ(spot(4)->label(), QStringLiteral("50")) << "stakes stay until the take";
@@ -574,6 +644,7 @@ TEST_F(NumberWheelTest, WinIsShownThenTakenWithACountUp)
     EXPECT_EQ(wins.last(), QStringLiteral("0"));
     EXPECT_EQ(soundsPlayed(SoundCue::NumberWheelTaken), 1);
     EXPECT_TRUE(cycle().gameEnable);
+    EXPECT_EQ(el(QStringLiteral("take"))->visualState(), 1);
 }
 
 TEST_F(NumberWheelTest, BonusWinStopsTheCentreOnTheBonusLookAndPlaysTheCoins)
@@ -737,6 +808,26 @@ TEST_F(NumberWheelTest, ThePreviousBetCarriedAcrossAVisitIsRepeatedWhenTheBalanc
     EXPECT_EQ(el(QStringLiteral("rebet"))->visualState(), 1);
 }
 
+TEST_F(NumberWheelTest, ADrawWithAnEmptyBoardForgetsThePreviousBetKeptForTheNextVisit)
+{
+    enterAt(30);
+    bet(0, 3);
+    el(QStringLiteral("betButton"))->press();
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    for (int number : { 9, 1 }) {
+        runTo(5);
+        h.api.reply(endpoint::DrawBet, json(draw(number, 0, 950)));
+        seconds(5);
+        ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+        h.scheduler.advance(1000);
+    }
+    el(QStringLiteral("close"))->press();
+    h.element(QStringLiteral("lobby.gameRow5"))->press();
+    h.api.reply(endpoint::StartGame, json(start(gameid::NumberWheel, 10)));
+    EXPECT_TRUE(spot(0)->isArmed()) << "the played ticket is not held any more";
+    EXPECT_FALSE(el(QStringLiteral("rebet"))->isVisible());
+}
+
 TEST_F(NumberWheelTest, UnaffordablePreviousBetIsNotOffered)
 {
     enterAt(30, 1000);
@@ -754,7 +845,9 @@ TEST_F(NumberWheelTest, ClosingGivesAnUnsentBoardBackButNotASentTicket)
 {
     enterAt(20);
     bet(1, 4); // 100, not sent
+    const int chipCues = soundsPlayed(SoundCue::BetChip);
     el(QStringLiteral("close"))->press();
+    EXPECT_EQ(soundsPlayed(SoundCue::BetChip), chipCues) << "the board goes back without the clear's cue";
     ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
     EXPECT_EQ(h.label(QStringLiteral("lobby.balance")), QStringLiteral("1000"));
     EXPECT_EQ(soundsPlayed(SoundCue::GameExit), 1);
