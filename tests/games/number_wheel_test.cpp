@@ -751,12 +751,16 @@ TEST_F(NumberWheelTest, RemovingTheLastStakeOffersThePreviousBetAgainAndDoubling
     h.scheduler.advance(1000);
     ASSERT_TRUE(el(QStringLiteral("rebet"))->isVisible());
 
+    bet(4, 0);
     bet(5, 2);
     ASSERT_TRUE(el(QStringLiteral("betButton"))->isVisible());
     spot(5)->secondaryPress();
+    EXPECT_TRUE(el(QStringLiteral("betButton"))->isVisible()) << "a stake of 1 is left";
+    spot(4)->secondaryPress();
     EXPECT_TRUE(el(QStringLiteral("rebet"))->isVisible());
     EXPECT_EQ(el(QStringLiteral("rebet"))->visualState(), 2);
     EXPECT_FALSE(el(QStringLiteral("betButton"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("clear"))->visualState(), 1);
 
     bet(5, 2);
     el(QStringLiteral("double"))->press();
