@@ -306,13 +306,34 @@ TEST_F(NumberWheelTest, AChipTheBalanceJustCoversIsPlaced)
     EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("0.00"));
 }
 
-TEST_F(NumberWheelTest, HoldingTheDigitZeroRepeatsOnSpotZero)
+TEST_F(NumberWheelTest, BothZeroKeysBetOnSpotZeroAndHoldingRepeats)
 {
     enterAt(0);
     h.stage.keyDown(48);
     h.scheduler.advance(1000);
     h.stage.keyUp(48);
     EXPECT_EQ(spot(0)->label(), QStringLiteral("7"));
+    h.stage.keyDown(96);
+    h.stage.keyUp(96);
+    EXPECT_EQ(spot(0)->label(), QStringLiteral("8"));
+}
+
+TEST_F(NumberWheelTest, DoubleAndClearAtTheirEdges)
+{
+    enterAt(0, 5200);
+    bet(2, 0); // a board of 1 clears
+    el(QStringLiteral("clear"))->press();
+    EXPECT_EQ(spot(2)->label(), QString());
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("5200.00"));
+
+    for (int i = 0; i < 5; ++i)
+        bet(3, 5); // 2500 doubles: the limit is for spots above it
+    bet(4, 4); // 100
+    h.player.balancePoints = 2600; // exactly the board total
+    el(QStringLiteral("double"))->press();
+    EXPECT_EQ(spot(3)->label(), QStringLiteral("5000"));
+    EXPECT_EQ(spot(4)->label(), QStringLiteral("200"));
+    EXPECT_EQ(h.player.balancePoints, 0);
 }
 
 TEST_F(NumberWheelTest, DoubleAndClearReachEverySpotAndDoNothingOnAnEmptyBoard)
@@ -685,6 +706,7 @@ TEST_F(NumberWheelTest, AWinOnZeroMarksSpotZeroOnly)
     reply.insert(QStringLiteral("winposition"), 0);
     reply.insert(QStringLiteral("playdetails"), numbers({ 10, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
     enter(reply);
+    EXPECT_EQ(spot(0)->label(), QStringLiteral("10")) << "the ticket's stake on 0";
     QList<int> marked;
     for (int i = 0; i < numberwheel::Spots; ++i)
         if (el(QStringLiteral("marker%1").arg(i))->isVisible())
@@ -819,6 +841,9 @@ TEST_F(NumberWheelTest, ADrawWithAnEmptyBoardForgetsThePreviousBetKeptForTheNext
     el(QStringLiteral("betButton"))->press();
     h.api.reply(endpoint::PlayBet, replies::Accepted);
     for (int number : { 9, 1 }) {
+        runTo(11);
+        // Offered after the first draw; closing betting rests it.
+        EXPECT_EQ(el(QStringLiteral("rebet"))->visualState(), 1);
         runTo(5);
         h.api.reply(endpoint::DrawBet, json(draw(number, 0, 950)));
         seconds(5);
