@@ -580,7 +580,7 @@ TEST_F(NumberWheelTest, OnlyWhatPlaysMovesFromFrameToFrame)
     const int starsEarly = el(QStringLiteral("stars"))->frame();
     h.scheduler.advance(300);
     EXPECT_GT(el(QStringLiteral("stars"))->frame(), starsEarly) << "the stars twinkle through the spin";
-    EXPECT_GT(el(QStringLiteral("centre"))->frame(), 0) << "the centre plays through the spin";
+    EXPECT_GT(el(QStringLiteral("centre"))->frame(), 1) << "the centre plays through the spin";
     EXPECT_EQ(el(QStringLiteral("pointer"))->frame(), 0);
     ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
     const int pointerAtStop = el(QStringLiteral("pointer"))->frame();
