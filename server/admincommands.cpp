@@ -154,8 +154,8 @@ int AdminCommands::refuse(const QString &why)
 int AdminCommands::control(const QString &action, const QJsonObject &request, const QString &done)
 {
     ControlService service(m_store, m_clock, m_settings, m_hasher);
-    service.addAction(
-        QStringLiteral("set-win-setting"), [this](const QJsonObject &r) { return applyWinSetting(m_store, r); });
+    service.addAction(QStringLiteral("set-win-setting"),
+        [this](const QJsonObject &r) { return applyWinSetting(m_store.accounts(), m_store.settings(), r); });
     const QJsonObject answer = service.run(action, request).value_or(ControlService::error(action));
     if (!answer.value(QStringLiteral("ok")).toBool())
         return refuse(answer.value(QStringLiteral("error")).toString());
@@ -168,7 +168,7 @@ std::optional<qint64> AdminCommands::existingAccount(const QString &typed)
 {
     const QString name = playerName(typed);
     // Only new names are held to the operator's characters: the control port may have made others.
-    const auto account = name.size() <= MaxNameLength ? m_store.accountByName(name) : std::nullopt;
+    const auto account = name.size() <= MaxNameLength ? m_store.accounts().accountByName(name) : std::nullopt;
     if (!account) {
         refuse(QStringLiteral("no player named \"%1\"").arg(name));
         return std::nullopt;
@@ -199,7 +199,7 @@ int AdminCommands::addPlayer(const QStringList &args)
         return refuse(QStringLiteral("a name is letters, digits, '_', '.' or '-', at most %1 with the \"QX\" prefix")
                           .arg(MaxNameLength));
     // Names that differ only in letter case would be told apart by nobody reading them.
-    for (const Account &account : m_store.accounts()) {
+    for (const Account &account : m_store.accounts().accounts()) {
         if (account.username.compare(name, Qt::CaseInsensitive) == 0)
             return refuse(QStringLiteral("a player named \"%1\" exists").arg(account.username));
     }
@@ -222,10 +222,10 @@ int AdminCommands::setPassword(const QStringList &args)
     const auto password = newPassword();
     if (!password)
         return 1;
-    if (!m_store.setPasswordHash(*id, m_hasher.hash(*password)))
+    if (!m_store.accounts().setPasswordHash(*id, m_hasher.hash(*password)))
         return refuse(QStringLiteral("database error"));
     // Whoever held the old password may hold its session too: it ends, on every instance.
-    if (!m_store.endSession(*id))
+    if (!m_store.accounts().endSession(*id))
         return refuse(QStringLiteral("the password is set but the session could not be ended: database error"));
     m_out << "password set for " << playerName(args[1]) << "\n";
     m_out.flush();
@@ -269,7 +269,7 @@ int AdminCommands::sendPoints(const QStringList &args)
     if (!isCreditText(args[3]) || !isCreditText(args[4]))
         return refuse(
             QStringLiteral("FROM and TYPE are printable texts of 1 to %1 characters").arg(MaxCreditTextLength));
-    const auto added = m_store.addPendingCredit(*id, args[3], *amount, args[4], m_clock.nowMs());
+    const auto added = m_store.ledger().addPendingCredit(*id, args[3], *amount, args[4], m_clock.nowMs());
     if (!added)
         return refuse(added.error);
     m_out << "pending credit " << *added.value << ": " << formatPoints(*amount) << " for " << playerName(args[1])
@@ -283,7 +283,7 @@ void AdminCommands::warnAtBalanceCap(qint64 userId, Cents amount)
 {
     // The credit stays: the balance may fall before the player accepts it. Until it does, the
     // acceptance is refused, which the operator should know now rather than hear of later.
-    const auto account = m_store.accountById(userId);
+    const auto account = m_store.accounts().accountById(userId);
     if (!account || amount <= MaxAmountCents - account->balance)
         return;
     m_err << "note: the balance " << formatPoints(account->balance) << " of " << account->username
@@ -350,7 +350,7 @@ int AdminCommands::ledger(const QStringList &args)
     if (!id)
         return 1;
     m_out << "id\ttime (UTC)\tchange\tcause\treference\tbalance after\n";
-    for (const LedgerRow &row : m_store.ledgerRows(*id, rows)) {
+    for (const LedgerRow &row : m_store.ledger().ledgerRows(*id, rows)) {
         m_out << row.id << "\t" << QDateTime::fromMSecsSinceEpoch(row.createdMs).toUTC().toString(Qt::ISODate) << "\t"
               << formatPoints(row.delta) << "\t" << row.cause << "\t" << row.reference << "\t"
               << formatPoints(row.balanceAfter) << "\n";
@@ -363,10 +363,10 @@ int AdminCommands::audit(const QStringList &args)
 {
     if (args.size() != 1)
         return refuse(QStringLiteral("usage: audit"));
-    const QList<Account> accounts = m_store.accounts();
+    const QList<Account> accounts = m_store.accounts().accounts();
     int mismatches = 0;
     for (const Account &account : accounts) {
-        const auto check = m_store.ledgerCheck(account.id);
+        const auto check = m_store.ledger().ledgerCheck(account.id);
         if (!check)
             return refuse(check.error);
         if (check.value->balance == check.value->ledgerSum)

@@ -113,7 +113,7 @@ bool ArcadeServer::start(QString *error)
     if (!m_dataDir.restrictToOwner(error))
         return false;
     m_hasher = std::make_unique<PasswordHasher>(m_settings.pbkdf2Iterations);
-    if (!seedDemoData(m_store, *m_hasher, m_clock.nowMs())) {
+    if (!seedDemoData(m_store.accounts(), m_store.ledger(), *m_hasher, m_clock.nowMs())) {
         *error = QStringLiteral("cannot create the demo accounts");
         return false;
     }
@@ -126,7 +126,7 @@ bool ArcadeServer::start(QString *error)
     m_threeWheel = std::make_unique<ThreeWheelService>(*m_games, m_store, m_clock, m_games->draws());
     if (m_movableClock)
         m_control->addClockAction(*m_movableClock, [this] {
-            if (m_store.isShared())
+            if (m_store.connection().isShared())
                 leadDraws();
             if (m_liveRoulette)
                 m_liveRoulette->poll();
@@ -136,7 +136,7 @@ bool ArcadeServer::start(QString *error)
     m_rouletteTables = std::make_unique<RouletteTableService>(*m_games, m_store, m_clock);
     m_spinRoulette = std::make_unique<SpinRouletteService>(*m_games, m_store, m_clock);
     m_spinRoulette->addControlActions(*m_control);
-    m_roundRecall = std::make_unique<RoundRecall>(*m_games, m_store, m_clock);
+    m_roundRecall = std::make_unique<RoundRecall>(*m_games, m_store.settings(), m_store.recall(), m_clock);
     m_gameRouter = std::make_unique<GameRouter>(*m_games, m_dataDir.gamebuildPath());
     m_controlRouter = std::make_unique<ControlRouter>(*m_control, m_controlSecret);
 
@@ -164,7 +164,8 @@ bool ArcadeServer::start(QString *error)
         || !openFeed(m_threeWheelFeed, QStringLiteral("three-wheel"), rules::gameid::ThreeWheel,
             m_settings.threeWheelFeedPort, m_options.threeWheelFeedPort, *tls, error))
         return false;
-    m_liveRoulette = std::make_unique<LiveRouletteService>(*m_games, m_store, m_clock, m_liveRouletteFeed);
+    m_liveRoulette = std::make_unique<LiveRouletteService>(
+        *m_games, m_store.tickets(), m_store.plays(), m_clock, m_liveRouletteFeed);
     m_liveRoulette->addControlActions(*m_control);
     m_threeWheel->attachFeed(m_threeWheelFeed);
     if (m_options.threeWheelBetPort || m_settings.threeWheelBetPort != 0) {
@@ -178,7 +179,7 @@ bool ArcadeServer::start(QString *error)
             return false;
         m_threeWheelBetPort = *betPort;
     }
-    if (m_store.isShared()) {
+    if (m_store.connection().isShared()) {
         listenForNotices();
         auto *leaderTimer = new QTimer(this);
         connect(leaderTimer, &QTimer::timeout, this, &ArcadeServer::leadDraws);
@@ -199,7 +200,7 @@ void ArcadeServer::leadDraws()
     // Whoever leads makes every draw as it falls due, asked for or not: the players of the
     // other instances wait on it. The others follow the clock to pass the draws on, since a
     // clock moved through one instance is seen by the rest only when they look.
-    if (m_store.tryLead())
+    if (m_store.connection().tryLead())
         m_games->drawClosedCycles();
     if (m_liveRoulette)
         m_liveRoulette->poll();
@@ -232,7 +233,7 @@ bool ArcadeServer::openFeed(FeedListener *&feed, const QString &name, const QStr
 {
     if (!override && setting == 0)
         return true;
-    auto *gate = new FeedGate(m_games->gate(), m_store, m_clock, gameId, this);
+    auto *gate = new FeedGate(m_games->gate(), m_store.accounts(), m_store.settings(), m_clock, gameId, this);
     auto *listener = new FeedListener(name, gate->tokenCheck(), feedLimits(m_settings), this);
     // The same TLS front and limits as the game port: a feed is as open to the world as it is.
     if (!listener->listen(

@@ -140,8 +140,8 @@ QJsonObject ControlService::createAccount(const QJsonObject &request)
 QJsonObject ControlService::storeAccount(const QJsonObject &request, const QString &passwordHash)
 {
     const auto balance = amountOf(request.value(QStringLiteral("balance")));
-    const auto created = m_store.createAccount(request.value(QStringLiteral("username")).toString(), passwordHash,
-        toCents(balance.value_or(0)), request.value(QStringLiteral("agent")).toString(),
+    const auto created = m_store.accounts().createAccount(request.value(QStringLiteral("username")).toString(),
+        passwordHash, toCents(balance.value_or(0)), request.value(QStringLiteral("agent")).toString(),
         request.value(QStringLiteral("stock")).toString(), m_clock.nowMs());
     if (!created)
         return error(created.error);
@@ -150,13 +150,13 @@ QJsonObject ControlService::storeAccount(const QJsonObject &request, const QStri
 
 QJsonObject ControlService::addPendingCredit(const QJsonObject &request)
 {
-    const auto account = m_store.accountByName(request.value(QStringLiteral("username")).toString());
+    const auto account = m_store.accounts().accountByName(request.value(QStringLiteral("username")).toString());
     const auto amount = amountOf(request.value(QStringLiteral("amount")));
     if (!account)
         return error(QStringLiteral("no such account"));
     if (!amount)
         return error(QStringLiteral("amount must be a number above 0 and at most %1").arg(MaxAmountCents / 100));
-    const auto added = m_store.addPendingCredit(account->id, request.value(QStringLiteral("from")).toString(),
+    const auto added = m_store.ledger().addPendingCredit(account->id, request.value(QStringLiteral("from")).toString(),
         toCents(*amount), request.value(QStringLiteral("type")).toString(), m_clock.nowMs());
     if (!added)
         return error(added.error);
@@ -165,10 +165,10 @@ QJsonObject ControlService::addPendingCredit(const QJsonObject &request)
 
 QJsonObject ControlService::balance(const QJsonObject &request)
 {
-    const auto account = m_store.accountByName(request.value(QStringLiteral("username")).toString());
+    const auto account = m_store.accounts().accountByName(request.value(QStringLiteral("username")).toString());
     if (!account)
         return error(QStringLiteral("no such account"));
-    const auto check = m_store.ledgerCheck(account->id);
+    const auto check = m_store.ledger().ledgerCheck(account->id);
     if (!check)
         return error(check.error);
     return ok({ { QStringLiteral("balance"), toPoints(check.value->balance) },
@@ -186,10 +186,10 @@ QJsonObject ControlService::setVersion(const QJsonObject &request)
 
 QJsonObject ControlService::setUserBlocked(const QJsonObject &request)
 {
-    const auto account = m_store.accountByName(request.value(QStringLiteral("username")).toString());
+    const auto account = m_store.accounts().accountByName(request.value(QStringLiteral("username")).toString());
     if (!account)
         return error(QStringLiteral("no such account"));
-    if (!m_store.setUserBlocked(account->id, request.value(QStringLiteral("blocked")).toBool()))
+    if (!m_store.accounts().setUserBlocked(account->id, request.value(QStringLiteral("blocked")).toBool()))
         return error(QStringLiteral("database error"));
     return ok();
 }
@@ -199,7 +199,7 @@ QJsonObject ControlService::setGameBlocked(const QJsonObject &request)
     const QString gameId = request.value(QStringLiteral("game_id")).toString();
     if (gameId.isEmpty())
         return error(QStringLiteral("game_id is required"));
-    if (!m_store.setGameBlocked(gameId, request.value(QStringLiteral("blocked")).toBool()))
+    if (!m_store.settings().setGameBlocked(gameId, request.value(QStringLiteral("blocked")).toBool()))
         return error(QStringLiteral("database error"));
     return ok();
 }
@@ -215,27 +215,27 @@ QJsonObject ControlService::setCycleOffset(const QJsonObject &request)
     // The cycle only ever moves forward, as if time had passed: moved back, a cycle whose draw
     // already exists would run again and take bets on a known result.
     const qint64 now = m_clock.nowMs();
-    const int offset = m_store.cycleOffset(gameId);
+    const int offset = m_store.settings().cycleOffset(gameId);
     const int elapsed = cyclePosition(now, offset).elapsed;
     const int step = ((seconds.toInt() - elapsed) % CycleSeconds + CycleSeconds) % CycleSeconds;
-    if (!m_store.setCycleOffset(gameId, offset + step))
+    if (!m_store.settings().setCycleOffset(gameId, offset + step))
         return error(QStringLiteral("database error"));
-    return ok({ { QStringLiteral("gametime"), cyclePosition(now, m_store.cycleOffset(gameId)).elapsed } });
+    return ok({ { QStringLiteral("gametime"), cyclePosition(now, m_store.settings().cycleOffset(gameId)).elapsed } });
 }
 
 QJsonObject ControlService::expireToken(const QJsonObject &request)
 {
-    const auto account = m_store.accountByName(request.value(QStringLiteral("username")).toString());
+    const auto account = m_store.accounts().accountByName(request.value(QStringLiteral("username")).toString());
     if (!account)
         return error(QStringLiteral("no such account"));
-    if (!m_store.expireToken(account->id, m_clock.nowMs()))
+    if (!m_store.accounts().expireToken(account->id, m_clock.nowMs()))
         return error(QStringLiteral("database error"));
     return ok();
 }
 
 QJsonObject ControlService::createTicket(const QJsonObject &request)
 {
-    const auto account = m_store.accountByName(request.value(QStringLiteral("username")).toString());
+    const auto account = m_store.accounts().accountByName(request.value(QStringLiteral("username")).toString());
     if (!account)
         return error(QStringLiteral("no such account"));
     const auto game = timedGame(request.value(QStringLiteral("game_id")).toString());
@@ -263,9 +263,9 @@ QJsonObject ControlService::createTicket(const QJsonObject &request)
     }
 
     const qint64 now = m_clock.nowMs();
-    const qint64 cycle
-        = cyclePosition(now, m_store.cycleOffset(game->id)).cycle - (draw == QLatin1String("previous") ? 1 : 0);
-    const auto created = m_store.createTicket(account->id, game->id, cycle, bets, total, win, now);
+    const qint64 cycle = cyclePosition(now, m_store.settings().cycleOffset(game->id)).cycle
+        - (draw == QLatin1String("previous") ? 1 : 0);
+    const auto created = m_store.tickets().createTicket(account->id, game->id, cycle, bets, total, win, now);
     if (!created)
         return error(created.error);
     return ok({ { QStringLiteral("ticket_id"), *created.value } });

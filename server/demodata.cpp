@@ -1,7 +1,8 @@
 #include "demodata.h"
 
+#include "accountstore.h"
+#include "ledgerstore.h"
 #include "passwordhash.h"
-#include "store.h"
 
 #include <QLoggingCategory>
 
@@ -9,14 +10,14 @@ Q_LOGGING_CATEGORY(lcDemo, "arcade.server.demo")
 
 namespace arcade::server {
 
-bool seedDemoData(Store &store, const PasswordHasher &hasher, qint64 nowMs)
+bool seedDemoData(AccountStore &accounts, LedgerStore &ledger, const PasswordHasher &hasher, qint64 nowMs)
 {
-    if (store.hasAccounts())
+    if (accounts.hasAccounts())
         return true;
 
-    const auto demo = store.createAccount(QStringLiteral("QXdemo"), hasher.hash(QStringLiteral("demo1234")),
+    const auto demo = accounts.createAccount(QStringLiteral("QXdemo"), hasher.hash(QStringLiteral("demo1234")),
         toCents(5000), QStringLiteral("QXagent01"), QStringLiteral("1"), nowMs);
-    const auto guest = store.createAccount(QStringLiteral("QXguest"), hasher.hash(QStringLiteral("guest1234")),
+    const auto guest = accounts.createAccount(QStringLiteral("QXguest"), hasher.hash(QStringLiteral("guest1234")),
         toCents(1000), QStringLiteral("QXagent01"), QStringLiteral("1"), nowMs);
     if (!demo || !guest)
         return false;
@@ -32,7 +33,7 @@ bool seedDemoData(Store &store, const PasswordHasher &hasher, qint64 nowMs)
         { "QXagent01", 75.5, "transfer" },
     };
     for (const Credit &credit : credits) {
-        if (!store.addPendingCredit(*demo.value, QString::fromLatin1(credit.from), toCents(credit.amount),
+        if (!ledger.addPendingCredit(*demo.value, QString::fromLatin1(credit.from), toCents(credit.amount),
                 QString::fromLatin1(credit.type), nowMs))
             return false;
     }

@@ -5,10 +5,11 @@
 namespace arcade::server {
 
 class PasswordHasher;
-class Store;
+class AccountStore;
+class LedgerStore;
 
 // Fills an empty database with the demo accounts the run command advertises; does nothing when
 // any account exists.
-bool seedDemoData(Store &store, const PasswordHasher &hasher, qint64 nowMs);
+bool seedDemoData(AccountStore &accounts, LedgerStore &ledger, const PasswordHasher &hasher, qint64 nowMs);
 
 } // namespace arcade::server

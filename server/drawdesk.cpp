@@ -16,10 +16,10 @@ Q_LOGGING_CATEGORY(lcDraw, "arcade.server.draw")
 
 namespace arcade::server {
 
-DrawHistory drawHistory(Store &store, const QString &gameId, qint64 beforeCycle)
+DrawHistory drawHistory(TicketStore &tickets, const QString &gameId, qint64 beforeCycle)
 {
     DrawHistory history;
-    for (const Draw &draw : store.recentDraws(gameId, beforeCycle, DrawHistory::Length)) {
+    for (const Draw &draw : tickets.recentDraws(gameId, beforeCycle, DrawHistory::Length)) {
         history.results.append(draw.result);
         history.bonuses.append(draw.bonus);
         history.times.append(QDateTime::fromMSecsSinceEpoch(draw.drawnAtMs).toString(QStringLiteral("HH:mm")));
@@ -68,7 +68,8 @@ std::optional<DrawBetMode> modeNamed(const QString &name)
 
 } // namespace
 
-DrawDesk::DrawDesk(Store &store, ResultSource &results) : m_store(store), m_results(results)
+DrawDesk::DrawDesk(StoreConnection &connection, TicketStore &tickets, ResultSource &results)
+    : m_connection(connection), m_tickets(tickets), m_results(results)
 {
 }
 
@@ -84,7 +85,7 @@ std::optional<Draw> DrawDesk::settleClosed(const TimedGame &game, const CyclePos
     };
     const qint64 closed = position.cycle - 1;
     if (m_rules.contains(game.id)) {
-        for (qint64 cycle : m_store.unsettledCycles(game.id, closed, MaxCatchUpCycles))
+        for (qint64 cycle : m_tickets.unsettledCycles(game.id, closed, MaxCatchUpCycles))
             settle(game, cycle, closedAtMs(cycle));
     }
     return settle(game, closed, closedAtMs(closed));
@@ -93,13 +94,13 @@ std::optional<Draw> DrawDesk::settleClosed(const TimedGame &game, const CyclePos
 std::optional<Draw> DrawDesk::settle(const TimedGame &game, qint64 cycle, qint64 closedAtMs)
 {
     // Without a win rule there are no tickets to settle, and an existing draw needs no write.
-    const auto existing = m_store.drawFor(game.id, cycle);
+    const auto existing = m_tickets.drawFor(game.id, cycle);
     const auto rule = m_rules.constFind(game.id);
     if (existing && rule == m_rules.constEnd())
         return existing;
     // On a shared database one instance makes the draws and settles their tickets; the others
     // show what it made, once it has.
-    if (!m_store.tryLead())
+    if (!m_connection.tryLead())
         return existing;
 
     int result = 0;
@@ -114,12 +115,12 @@ std::optional<Draw> DrawDesk::settle(const TimedGame &game, qint64 cycle, qint64
         bonus = nextBonus(game.id);
     }
 
-    const Store::WinOf winOf = [&rule, this](const Ticket &ticket, const Draw &draw) -> std::optional<Cents> {
+    const TicketStore::WinOf winOf = [&rule, this](const Ticket &ticket, const Draw &draw) -> std::optional<Cents> {
         if (rule == m_rules.constEnd())
             return std::nullopt;
         return (*rule)(ticket, draw);
     };
-    const auto settled = m_store.settleDraw(game.id, cycle, result, bonus, closedAtMs, winOf);
+    const auto settled = m_tickets.settleDraw(game.id, cycle, result, bonus, closedAtMs, winOf);
     if (!settled) {
         qCWarning(lcDraw) << "could not settle draw" << cycle << "of game" << game.id << settled.error;
         return std::nullopt;
@@ -127,7 +128,7 @@ std::optional<Draw> DrawDesk::settle(const TimedGame &game, qint64 cycle, qint64
     // A forced value is used up only by the draw it went into.
     if (settled.value->created) {
         // The other instances broadcast it on their feeds as soon as they hear.
-        m_store.announce(DrawNotices::DrawChannel, game.id);
+        m_connection.announce(DrawNotices::DrawChannel, game.id);
         m_forcedResults.remove(game.id);
         m_forcedBonuses.remove(game.id);
         qCInfo(lcDraw) << "game" << game.id << "draw" << cycle << "result" << settled.value->draw.result << "bonus"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "store.h"
+#include "storeconnection.h"
+#include "ticketstore.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -25,7 +26,7 @@ struct DrawHistory {
     QJsonArray bonuses;
     QJsonArray times;
 };
-DrawHistory drawHistory(Store &store, const QString &gameId, qint64 beforeCycle);
+DrawHistory drawHistory(TicketStore &tickets, const QString &gameId, qint64 beforeCycle);
 
 // A draw's date and time as the client reads it: "yyyy-MM-dd HH:mm:ss", local time.
 QString drawTimestamp(qint64 epochSecs);
@@ -44,7 +45,7 @@ public:
 
     static constexpr int MaxBonus = 10;
 
-    DrawDesk(Store &store, ResultSource &results);
+    DrawDesk(StoreConnection &connection, TicketStore &tickets, ResultSource &results);
 
     void setWinRule(const QString &gameId, WinRule rule);
 
@@ -78,7 +79,8 @@ public:
     void addControlActions(ControlService &control);
 
 private:
-    Store &m_store;
+    StoreConnection &m_connection;
+    TicketStore &m_tickets;
     ResultSource &m_results;
     QHash<QString, WinRule> m_rules;
     QHash<QString, int> m_forcedResults;

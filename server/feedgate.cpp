@@ -1,7 +1,8 @@
 #include "feedgate.h"
 
+#include "accountstore.h"
 #include "clock.h"
-#include "store.h"
+#include "settingsstore.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -10,10 +11,12 @@ Q_LOGGING_CATEGORY(lcFeedGate, "arcade.server.feed")
 
 namespace arcade::server {
 
-FeedGate::FeedGate(GameGate &gate, Store &store, const Clock &clock, QString gameId, QObject *parent)
+FeedGate::FeedGate(GameGate &gate, AccountStore &accounts, SettingsStore &settings, const Clock &clock, QString gameId,
+    QObject *parent)
     : QObject(parent),
       m_gate(gate),
-      m_store(store),
+      m_accounts(accounts),
+      m_settings(settings),
       m_clock(clock),
       m_gameId(std::move(gameId)),
       m_timer(new QTimer(this))
@@ -57,13 +60,13 @@ int FeedGate::sweep()
     if (!m_feed || m_feed->greetedCount() == 0)
         return 0;
     // One read for every connection: the live, unblocked sessions and the game's block.
-    const auto live = m_store.liveSessions(m_clock.nowMs());
+    const auto live = m_accounts.liveSessions(m_clock.nowMs());
     if (!live) {
         // A store that cannot answer ends nobody's game; each message is still checked.
         qCWarning(lcFeedGate) << "the feed's sessions could not be read";
         return 0;
     }
-    const bool gameBlocked = m_store.isGameBlocked(m_gameId);
+    const bool gameBlocked = m_settings.isGameBlocked(m_gameId);
     const int closed = m_feed->closeUnless([&](const FeedSession &session) {
         return !gameBlocked && live->value(session.tokenHash, -1) == session.account;
     });

@@ -11,7 +11,8 @@ class QTimer;
 namespace arcade::server {
 
 class Clock;
-class Store;
+class AccountStore;
+class SettingsStore;
 
 // Keeps one game's feed behind the gate. A greeting is admitted by the gate; every later message
 // of a connection is admitted again before the game sees it, so nothing arriving after the
@@ -25,7 +26,8 @@ class FeedGate final : public QObject
 public:
     static constexpr int SweepMs = 500;
 
-    FeedGate(GameGate &gate, Store &store, const Clock &clock, QString gameId, QObject *parent = nullptr);
+    FeedGate(GameGate &gate, AccountStore &accounts, SettingsStore &settings, const Clock &clock, QString gameId,
+        QObject *parent = nullptr);
 
     // What a FeedListener of this game checks a greeting's token with.
     FeedListener::TokenCheck tokenCheck();
@@ -38,7 +40,8 @@ public:
 
 private:
     GameGate &m_gate;
-    Store &m_store;
+    AccountStore &m_accounts;
+    SettingsStore &m_settings;
     const Clock &m_clock;
     QString m_gameId;
     FeedListener *m_feed = nullptr;

@@ -38,7 +38,8 @@ bool isTicketGame(const QString &gameId)
 
 } // namespace
 
-GameGate::GameGate(Store &store, const Clock &clock) : m_store(store), m_clock(clock)
+GameGate::GameGate(AccountStore &accounts, SettingsStore &settings, const Clock &clock)
+    : m_accounts(accounts), m_settings(settings), m_clock(clock)
 {
 }
 
@@ -51,7 +52,7 @@ std::optional<Account> GameGate::session(const QString &token)
 {
     if (token.isEmpty())
         return std::nullopt;
-    return m_store.accountByToken(tokenHash(token), m_clock.nowMs());
+    return m_accounts.accountByToken(tokenHash(token), m_clock.nowMs());
 }
 
 Admission GameGate::admit(const QString &token, const QString &gameId)
@@ -61,7 +62,7 @@ Admission GameGate::admit(const QString &token, const QString &gameId)
 
 Admission GameGate::admitSession(const QByteArray &tokenHash, const QString &gameId)
 {
-    return admitted(m_store.accountByToken(tokenHash, m_clock.nowMs()), gameId);
+    return admitted(m_accounts.accountByToken(tokenHash, m_clock.nowMs()), gameId);
 }
 
 Admission GameGate::admitted(std::optional<Account> account, const QString &gameId)
@@ -70,7 +71,7 @@ Admission GameGate::admitted(std::optional<Account> account, const QString &game
         return Refused { GateRefusal::DeadSession, std::nullopt };
     if (account->blocked)
         return Refused { GateRefusal::PlayerBlocked, account };
-    if (m_store.isGameBlocked(gameId))
+    if (m_settings.isGameBlocked(gameId))
         return Refused { GateRefusal::GameBlocked, account };
     return *account;
 }

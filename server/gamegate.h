@@ -1,6 +1,7 @@
 #pragma once
 
-#include "store.h"
+#include "accountstore.h"
+#include "settingsstore.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -35,7 +36,7 @@ using Admission = std::variant<Account, Refused>;
 class GameGate
 {
 public:
-    GameGate(Store &store, const Clock &clock);
+    GameGate(AccountStore &accounts, SettingsStore &settings, const Clock &clock);
 
     // What the store keeps of a token: its SHA-256, so a copy of the database grants no session.
     static QByteArray tokenHash(const QString &token);
@@ -56,7 +57,8 @@ public:
 private:
     Admission admitted(std::optional<Account> account, const QString &gameId);
 
-    Store &m_store;
+    AccountStore &m_accounts;
+    SettingsStore &m_settings;
     const Clock &m_clock;
 };
 

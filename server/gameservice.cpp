@@ -70,9 +70,9 @@ GameService::GameService(Store &store, const Clock &clock, ResultSource &results
       m_settings(settings),
       m_hasher(hasher),
       m_hashPool(hashPool),
-      m_gate(store, clock),
+      m_gate(store.accounts(), store.settings(), clock),
       m_throttle(throttleLimits(settings)),
-      m_draws(store, results)
+      m_draws(store.connection(), store.tickets(), results)
 {
     addEndpoint(QStringLiteral("/game/creditpending"),
         [this](const Account &a, const FormFields &) { return listPendingCredits(a); });
@@ -236,7 +236,7 @@ GameService::Outcome GameService::login(const FormFields &fields, const QHostAdd
 
     // One text for an unknown name and a wrong password, and the same hashing cost for
     // both: a refusal never tells which user names exist.
-    const auto account = m_store.accountByName(username);
+    const auto account = m_store.accounts().accountByName(username);
     const std::optional<qint64> id = account ? std::optional<qint64>(account->id) : std::nullopt;
     const QString stored = account ? account->passwordHash : QString();
     const PasswordHasher *hasher = &m_hasher;
@@ -266,14 +266,14 @@ GameReply GameService::finishLogin(
         return { refusal(InvalidLogin), std::nullopt };
     }
     // Read again: the balance may have changed while the password was checked.
-    const auto account = m_store.accountById(*accountId);
+    const auto account = m_store.accounts().accountById(*accountId);
     if (!account)
         return { refusal(InvalidLogin), std::nullopt };
 
     // A later login replaces the earlier token, so one account holds one session.
     const QString token = QString::fromLatin1(randomHex(32));
     const qint64 expires = m_clock.nowMs() + m_settings.tokenLifetimeSeconds * 1000;
-    if (!m_store.setToken(account->id, GameGate::tokenHash(token), expires))
+    if (!m_store.accounts().setToken(account->id, GameGate::tokenHash(token), expires))
         return { refusal(ServerBusy), std::nullopt };
     qCInfo(lcGame) << "login of user" << account->id;
 
@@ -289,7 +289,7 @@ GameReply GameService::finishLogin(
                  { QStringLiteral("welcome_message"), m_settings.welcomeMessage },
                  { QStringLiteral("updatedBuild_name_apk"), m_settings.updatedBuild },
                  { QStringLiteral("username"), account->username },
-                 { QStringLiteral("blockedgames"), QJsonArray::fromStringList(m_store.blockedGames()) },
+                 { QStringLiteral("blockedgames"), QJsonArray::fromStringList(m_store.settings().blockedGames()) },
              },
         std::nullopt };
 }
@@ -323,7 +323,7 @@ GameService::Outcome GameService::changePassword(
                     return GameReply { refusal(QStringLiteral("New Password Must Not Be Empty")), std::nullopt };
                 if (newHash.isEmpty())
                     return GameReply { refusal(QStringLiteral("New Password Is Too Long")), std::nullopt };
-                if (!m_store.setPasswordHash(id, newHash))
+                if (!m_store.accounts().setPasswordHash(id, newHash))
                     return GameReply { refusal(ServerBusy), std::nullopt };
                 qCInfo(lcGame) << "password changed for user" << id;
                 return GameReply { QJsonObject { { QStringLiteral("status"), true },
@@ -339,7 +339,7 @@ QJsonObject GameService::listPendingCredits(const Account &account)
 {
     // The token decides whose credits are listed; a "uid" field naming someone else is ignored.
     QJsonArray slid, from, amount, type;
-    for (const PendingCredit &credit : m_store.pendingCredits(account.id)) {
+    for (const PendingCredit &credit : m_store.ledger().pendingCredits(account.id)) {
         slid.append(credit.slid);
         from.append(credit.from);
         amount.append(toPoints(credit.amount));
@@ -362,7 +362,7 @@ QJsonObject GameService::acceptPendingCredits(const Account &account, const Form
     } else if (all != QLatin1String("1")) {
         return refusal(QStringLiteral("Invalid request"));
     }
-    const auto booked = m_store.acceptPendingCredits(account.id, slid, m_clock.nowMs());
+    const auto booked = m_store.ledger().acceptPendingCredits(account.id, slid, m_clock.nowMs());
     if (!booked)
         return refusal(booked.error);
     return QJsonObject { { QStringLiteral("status"), true }, { QStringLiteral("credit"), toPoints(*booked.value) } };
@@ -371,7 +371,7 @@ QJsonObject GameService::acceptPendingCredits(const Account &account, const Form
 GameReply GameService::startGame(const Account &account, const TimedGame &game)
 {
     const qint64 now = m_clock.nowMs();
-    const CyclePosition position = cyclePosition(now, m_store.cycleOffset(game.id));
+    const CyclePosition position = cyclePosition(now, m_store.settings().cycleOffset(game.id));
 
     QJsonObject reply { { QStringLiteral("status"), true }, { QStringLiteral("message"), QString() },
         { QStringLiteral("usercredit"), toPoints(account.balance) }, { QStringLiteral("gametime"), position.elapsed },
@@ -383,14 +383,15 @@ GameReply GameService::startGame(const Account &account, const TimedGame &game)
 
     // A win still to be taken outranks a ticket on the running draw: the game must open on the take,
     // with that ticket's bets and the number that won it marked.
-    const auto win = m_store.untakenWin(account.id, game.id, position.cycle);
-    const auto current = m_store.ticketFor(account.id, game.id, position.cycle);
+    const auto win = m_store.tickets().untakenWin(account.id, game.id, position.cycle);
+    const auto current = m_store.tickets().ticketFor(account.id, game.id, position.cycle);
     const Ticket *shown = win ? &*win : (current ? &*current : nullptr);
     if (win) {
-        if (const auto wonDraw = m_store.drawFor(game.id, win->cycle))
+        if (const auto wonDraw = m_store.tickets().drawFor(game.id, win->cycle))
             reply.insert(QStringLiteral("winposition"), wonDraw->result);
     }
-    reply.insert(QStringLiteral("winamount"), toPoints(m_store.untakenWinTotal(account.id, game.id, position.cycle)));
+    reply.insert(
+        QStringLiteral("winamount"), toPoints(m_store.tickets().untakenWinTotal(account.id, game.id, position.cycle)));
     reply.insert(QStringLiteral("flag"), current ? TicketFlagHeld : 0);
     reply.insert(QStringLiteral("totalbet"), shown ? toPoints(shown->totalBet) : 0.0);
     reply.insert(QStringLiteral("playdetails"), shown ? shown->betValues : zeros(game.spotCount));
@@ -402,7 +403,7 @@ void GameService::drawClosedCycles()
     const qint64 now = m_clock.nowMs();
     for (const rules::GameEntry &entry : rules::gameCatalog()) {
         if (const auto game = timedGame(entry.id))
-            m_draws.settleClosed(*game, cyclePosition(now, m_store.cycleOffset(game->id)));
+            m_draws.settleClosed(*game, cyclePosition(now, m_store.settings().cycleOffset(game->id)));
     }
 }
 
@@ -412,7 +413,7 @@ void GameService::addStartGameHistory(QJsonObject &reply, const TimedGame &game,
     if (!m_draws.settleClosed(game, position))
         qCWarning(lcGame) << "could not store the draw of game" << game.id;
 
-    const DrawHistory history = drawHistory(m_store, game.id, position.cycle);
+    const DrawHistory history = drawHistory(m_store.tickets(), game.id, position.cycle);
     const QJsonArray &results = history.results, &bonuses = history.bonuses, &times = history.times;
     const int last = results.first().toInt();
 
@@ -434,8 +435,8 @@ void GameService::addStartGameHistory(QJsonObject &reply, const TimedGame &game,
 GameReply GameService::updateTime(const TimedGame &game)
 {
     // The reply carries nothing but the seconds: the client reads no status here.
-    return { QJsonObject {
-                 { QStringLiteral("seconds"), cyclePosition(m_clock.nowMs(), m_store.cycleOffset(game.id)).elapsed } },
+    return { QJsonObject { { QStringLiteral("seconds"),
+                 cyclePosition(m_clock.nowMs(), m_store.settings().cycleOffset(game.id)).elapsed } },
         std::nullopt };
 }
 

@@ -124,14 +124,14 @@ std::variant<LiveBets, QString> readLiveBets(const QJsonObject &message)
 }
 
 LiveRouletteService::LiveRouletteService(
-    GameService &games, Store &store, const Clock &clock, FeedListener *feed, QObject *parent)
+    GameService &games, TicketStore &tickets, PlayStore &plays, const Clock &clock, FeedListener *feed, QObject *parent)
     : QObject(parent),
-      m_store(store),
+      m_tickets(tickets),
       m_draws(games.draws()),
       m_clock(clock),
       m_feed(feed),
       m_timer(new QTimer(this)),
-      m_plays(store)
+      m_plays(plays)
 {
     m_draws.setWinRule(GameId, liveWin);
     games.addGameEndpoint(QStringLiteral("/game/prestart"), GameId, [this](const Account &account, const FormFields &) {
@@ -140,13 +140,13 @@ LiveRouletteService::LiveRouletteService(
 
     // Stakes a stop left on draws that were never made are settled on the results they get now.
     const LiveCyclePosition now = liveCyclePosition(clock.nowMs());
-    for (qint64 cycle : m_store.unsettledCycles(GameId, now.cycle, MaxCatchUpCycles)) {
+    for (qint64 cycle : m_tickets.unsettledCycles(GameId, now.cycle, MaxCatchUpCycles)) {
         m_draws.settle(liveGame(), cycle, cycle * LiveCycleTiming::CycleMs + LiveCycleTiming::DrawMs);
-        m_store.bookDrawWins(GameId, cycle, clock.nowMs());
+        m_tickets.bookDrawWins(GameId, cycle, clock.nowMs());
     }
     m_cycle = now.cycle;
     // Started in a result phase: that draw was never open on this server, nobody bet on it.
-    m_drawMade = !now.drawOpen() && !m_store.unsettledCycles(GameId, now.cycle + 1, 1).contains(now.cycle);
+    m_drawMade = !now.drawOpen() && !m_tickets.unsettledCycles(GameId, now.cycle + 1, 1).contains(now.cycle);
 
     m_timer->setSingleShot(true);
     // Every instance's feed speaks at the due moment: a coarse timer may be off by 5 %.
@@ -209,7 +209,7 @@ void LiveRouletteService::makeDraw()
                    << "ms";
     // After the loop has sent the number: the players spin for seconds before they ask.
     QTimer::singleShot(0, this, [this, cycle] {
-        const auto booked = m_store.bookDrawWins(GameId, cycle, m_clock.nowMs());
+        const auto booked = m_tickets.bookDrawWins(GameId, cycle, m_clock.nowMs());
         if (!booked) {
             qCWarning(lcLive) << "the wins of cycle" << cycle << "could not be booked:" << booked.error;
             return;
@@ -230,7 +230,7 @@ void LiveRouletteService::openDraw(qint64 cycle)
 // The ten latest results before `beforeCycle`, oldest first, -1 where there is none yet.
 QJsonObject LiveRouletteService::historyMessage(const QString &name, qint64 beforeCycle) const
 {
-    const DrawHistory latest = drawHistory(m_store, GameId, beforeCycle);
+    const DrawHistory latest = drawHistory(m_tickets, GameId, beforeCycle);
     const bool none = latest.results.size() == 1 && latest.results.at(0).toInt() == DrawHistory::NoResultYet;
     const qsizetype have = none ? 0 : latest.results.size();
     QJsonArray results, bonuses;
@@ -308,7 +308,7 @@ void LiveRouletteService::onMessage(quint64 connection, qint64 account, const QJ
 QJsonObject LiveRouletteService::prestart(const Account &account)
 {
     // Wins a stop left unbooked come in now, so the balance shown is whole.
-    const auto taken = m_store.takeWins(account.id, GameId, m_clock.nowMs());
+    const auto taken = m_tickets.takeWins(account.id, GameId, m_clock.nowMs());
     const Cents balance = taken ? taken.value->balance : account.balance;
     const auto playId = m_plays.issue(account.id, GameId, m_cycle, m_clock.nowMs());
     if (!playId)

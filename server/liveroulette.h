@@ -1,7 +1,8 @@
 #pragma once
 
+#include "accountstore.h"
 #include "playstore.h"
-#include "store.h"
+#include "ticketstore.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -65,8 +66,8 @@ class LiveRouletteService : public QObject
 {
     Q_OBJECT
 public:
-    LiveRouletteService(
-        GameService &games, Store &store, const Clock &clock, FeedListener *feed, QObject *parent = nullptr);
+    LiveRouletteService(GameService &games, TicketStore &tickets, PlayStore &plays, const Clock &clock,
+        FeedListener *feed, QObject *parent = nullptr);
     ~LiveRouletteService() override;
 
     // Runs whatever is due on the server's clock: the draw, the next draw's start, the idle
@@ -106,7 +107,7 @@ private:
     void scheduleNext();
     QJsonObject historyMessage(const QString &name, qint64 beforeCycle) const;
 
-    Store &m_store;
+    TicketStore &m_tickets;
     DrawDesk &m_draws;
     const Clock &m_clock;
     FeedListener *m_feed;
@@ -118,7 +119,7 @@ private:
     int m_betsRead = 0;
     QHash<quint64, Player> m_players;
     // The play id of each account's latest prestart, until a staked bets message uses it.
-    PlayStore m_plays;
+    PlayStore &m_plays;
 };
 
 } // namespace arcade::server

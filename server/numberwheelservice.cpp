@@ -77,9 +77,9 @@ GameReply NumberWheelService::drawBet(const Account &account)
         return *standIn;
     const auto &[draw, now] = std::get<TicketDesk::AskedDraw>(asked);
 
-    const auto ticket = m_store.ticketFor(account.id, GameId, draw.cycle);
+    const auto ticket = m_store.tickets().ticketFor(account.id, GameId, draw.cycle);
     const Cents win = ticket ? ticket->win.value_or(0) : 0;
-    const DrawHistory history = drawHistory(m_store, GameId, now.cycle);
+    const DrawHistory history = drawHistory(m_store.tickets(), GameId, now.cycle);
     return { QJsonObject {
                  { QStringLiteral("status"), true },
                  { QStringLiteral("usercredit"), toPoints(account.balance) },
@@ -103,7 +103,8 @@ GameReply NumberWheelService::claimAllBet(const Account &account)
         return *refusal;
     return { QJsonObject { { QStringLiteral("status"), true },
                  { QStringLiteral("credit"), toPoints(std::get<TakenWins>(taken).balance) },
-                 { QStringLiteral("dravelhistory"), drawHistory(m_store, GameId, m_desk.position().cycle).results } },
+                 { QStringLiteral("dravelhistory"),
+                     drawHistory(m_store.tickets(), GameId, m_desk.position().cycle).results } },
         std::nullopt };
 }
 

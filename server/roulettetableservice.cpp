@@ -116,8 +116,8 @@ GameReply RouletteTableService::drawBet(Table &table, const Account &account)
 
     // What the take will book, so that the count-up shows it: this draw's win and any earlier
     // one still waiting.
-    const Cents win = m_store.untakenWinTotal(account.id, table.game.id, now.cycle);
-    const DrawHistory history = drawHistory(m_store, table.game.id, now.cycle);
+    const Cents win = m_store.tickets().untakenWinTotal(account.id, table.game.id, now.cycle);
+    const DrawHistory history = drawHistory(m_store.tickets(), table.game.id, now.cycle);
     return { QJsonObject {
                  { QStringLiteral("status"), true },
                  { QStringLiteral("usercredit"), toPoints(account.balance) },
@@ -141,7 +141,7 @@ GameReply RouletteTableService::claimAllBet(Table &table, const Account &account
                  { QStringLiteral("status"), true },
                  { QStringLiteral("credit"), toPoints(std::get<TakenWins>(taken).balance) },
                  { QStringLiteral("amruolhistory"),
-                     drawHistory(m_store, table.game.id, table.desk.position().cycle).results },
+                     drawHistory(m_store.tickets(), table.game.id, table.desk.position().cycle).results },
                  { QStringLiteral("bonus"), m_draws.nextBonus(table.game.id) },
              },
         std::nullopt };

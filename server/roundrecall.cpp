@@ -30,7 +30,7 @@ QString resultText(const QString &gameId, int result)
     return QString::number(result);
 }
 
-QJsonObject roundJson(const QString &gameId, const Store::PlayedRound &round)
+QJsonObject roundJson(const QString &gameId, const PlayedRound &round)
 {
     const bool open = !round.result.has_value();
     return QJsonObject {
@@ -46,8 +46,8 @@ QJsonObject roundJson(const QString &gameId, const Store::PlayedRound &round)
 
 } // namespace
 
-RoundRecall::RoundRecall(GameService &games, Store &store, const Clock &clock)
-    : m_games(games), m_store(store), m_clock(clock)
+RoundRecall::RoundRecall(GameService &games, SettingsStore &settings, RecallStore &rounds, const Clock &clock)
+    : m_games(games), m_settings(settings), m_recall(rounds), m_clock(clock)
 {
     for (const rules::GameEntry &game : rules::gameCatalog()) {
         games.addGameEndpoint(RecallPath, game.id,
@@ -60,18 +60,18 @@ GameReply RoundRecall::recall(const QString &gameId, const Account &account)
     // The timed games draw a closed cycle when someone first asks; a recall asks too, or a round
     // whose draw is due would still show as open.
     if (const auto game = timedGame(gameId)) {
-        if (!m_games.draws().settleClosed(*game, cyclePosition(m_clock.nowMs(), m_store.cycleOffset(gameId))))
+        if (!m_games.draws().settleClosed(*game, cyclePosition(m_clock.nowMs(), m_settings.cycleOffset(gameId))))
             qCWarning(lcRecall) << "could not store the closed draw of game" << gameId;
     }
-    const auto rounds = gameId == rules::gameid::SpinRoulette ? m_store.spinRounds(account.id, RoundsShown)
-                                                              : m_store.ticketRounds(account.id, gameId, RoundsShown);
+    const auto rounds = gameId == rules::gameid::SpinRoulette ? m_recall.spinRounds(account.id, RoundsShown)
+                                                              : m_recall.ticketRounds(account.id, gameId, RoundsShown);
     if (!rounds) {
         return { QJsonObject { { QStringLiteral("status"), false },
                      { QStringLiteral("msg"), QStringLiteral("Server busy, try again") } },
             std::nullopt };
     }
     QJsonArray list;
-    for (const Store::PlayedRound &round : *rounds.value) {
+    for (const PlayedRound &round : *rounds.value) {
         // Every round books its stake, so this is a row the game port never wrote.
         if (!round.balanceAfter) {
             qCWarning(lcRecall) << "round" << round.round << "of game" << gameId << "has no ledger row; left out";

@@ -17,13 +17,14 @@ public:
     static constexpr int RoundsShown = 10;
 
     // Registers the endpoint for every game of the catalogue; any other "game_id" is refused.
-    RoundRecall(GameService &games, Store &store, const Clock &clock);
+    RoundRecall(GameService &games, SettingsStore &settings, RecallStore &rounds, const Clock &clock);
 
 private:
     GameReply recall(const QString &gameId, const Account &account);
 
     GameService &m_games;
-    Store &m_store;
+    SettingsStore &m_settings;
+    RecallStore &m_recall;
     const Clock &m_clock;
 };
 

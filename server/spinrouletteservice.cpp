@@ -77,7 +77,7 @@ SpinRouletteService::SpinRouletteService(GameService &games, Store &store, const
 
 SpinRouletteService::Issued SpinRouletteService::nextSettings(const Account &account)
 {
-    const SpinSetting setting = m_store.spinSetting(account.id);
+    const SpinSetting setting = m_store.settings().spinSetting(account.id);
     Issued issued;
     issued.fields = {
         { QStringLiteral("setting"), setting.setting },
@@ -97,7 +97,7 @@ SpinRouletteService::Issued SpinRouletteService::nextSettings(const Account &acc
 GameReply SpinRouletteService::preStart(const Account &account)
 {
     Issued issued = nextSettings(account);
-    const auto playId = m_store.issueSpinPlay(account.id, issued.setting, issued.margin, m_clock.nowMs());
+    const auto playId = m_store.plays().issueSpinPlay(account.id, issued.setting, issued.margin, m_clock.nowMs());
     if (!playId)
         return refused(QStringLiteral("Please try again"));
     QJsonObject reply = issued.fields;
@@ -111,7 +111,7 @@ std::optional<QString> SpinRouletteService::refusalFor(
     const Account &account, const FormFields &fields, SpinBooking &spin)
 {
     const auto playId = playIdOf(fields.value(QStringLiteral("uniqid")));
-    const auto play = playId ? m_store.spinPlay(*playId) : std::nullopt;
+    const auto play = playId ? m_store.plays().spinPlay(*playId) : std::nullopt;
     if (!play || play->userId != account.id || play->used)
         return QStringLiteral("Invalid play id");
 
@@ -153,7 +153,7 @@ GameReply SpinRouletteService::playBet(const Account &account, const FormFields 
     const Issued issued = nextSettings(account);
     spin.nextSetting = issued.setting;
     spin.nextMargin = issued.margin;
-    const auto booked = m_store.bookSpin(spin, m_clock.nowMs());
+    const auto booked = m_store.plays().bookSpin(spin, m_clock.nowMs());
     if (!booked) {
         qCWarning(lcSpin) << "spin of user" << account.id << "not booked:" << booked.error;
         return refused(booked.error == QStringLiteral("insufficient balance") ? QStringLiteral("Insufficient balance")
@@ -173,12 +173,12 @@ void SpinRouletteService::addControlActions(ControlService &control)
 
 QJsonObject SpinRouletteService::setWinSetting(const QJsonObject &request)
 {
-    return applyWinSetting(m_store, request);
+    return applyWinSetting(m_store.accounts(), m_store.settings(), request);
 }
 
-QJsonObject applyWinSetting(Store &store, const QJsonObject &request)
+QJsonObject applyWinSetting(AccountStore &accounts, SettingsStore &settings, const QJsonObject &request)
 {
-    const auto account = store.accountByName(request.value(QStringLiteral("username")).toString());
+    const auto account = accounts.accountByName(request.value(QStringLiteral("username")).toString());
     if (!account)
         return ControlService::error(QStringLiteral("no such account"));
     SpinSetting setting;
@@ -193,7 +193,7 @@ QJsonObject applyWinSetting(Store &store, const QJsonObject &request)
         setting.margin = cents;
     }
     if (setting.setting == PlayerSetting) {
-        const auto target = store.accountByName(request.value(QStringLiteral("user")).toString());
+        const auto target = accounts.accountByName(request.value(QStringLiteral("user")).toString());
         setting.userSetting = request.value(QStringLiteral("user_setting")).toString();
         if (!target)
             return ControlService::error(QStringLiteral("no such user"));
@@ -204,7 +204,7 @@ QJsonObject applyWinSetting(Store &store, const QJsonObject &request)
             return ControlService::error(QStringLiteral("user_setting must be a setting other than percentage"));
         setting.targetUser = target->id;
     }
-    if (!store.setSpinSetting(account->id, setting))
+    if (!settings.setSpinSetting(account->id, setting))
         return ControlService::error(QStringLiteral("database error"));
     return ControlService::ok();
 }

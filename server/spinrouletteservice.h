@@ -17,7 +17,7 @@ bool isSpinSettingName(const QString &name);
 // Stores an account's win setting from {"username", "setting", "margin"?, "user"?,
 // "user_setting"?}; answers as a control action does. Both the control port and the operator's
 // command line set it through here.
-QJsonObject applyWinSetting(Store &store, const QJsonObject &request);
+QJsonObject applyWinSetting(AccountStore &accounts, SettingsStore &settings, const QJsonObject &request);
 
 // The spin roulette (game 11). The protocol lets the device choose the result, so nothing it
 // reports is taken on trust: a playbet books only under the play id the player holds, with a

@@ -1,43 +1,61 @@
 #pragma once
 
-#include "store.h"
+#include "storeconnection.h"
 
-class QSqlQuery;
+#include <QJsonArray>
+#include <QList>
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <initializer_list>
+#include <utility>
+
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 namespace arcade::server {
 
-// Executes a prepared query of the store's, logging why when it fails. Shared by the files the
-// store is written in; not part of its interface.
-bool runStoreQuery(QSqlQuery &q);
-
-// Writers take one lock at the start, so two connections booking the same credit serialise
-// instead of both reading it as pending: SQLite's write lock (BEGIN IMMEDIATE), and on PostgreSQL a
-// transaction-scoped advisory lock that every instance sharing the database takes. Under it each
-// statement sees everything committed before, exactly as on SQLite.
-class Store::Transaction
+// One statement of the store's with its values bound by name, prepared and run on the store's
+// connection; a failure is logged with the database's reason. Shared by the files the store is
+// written in; not part of its interface.
+class StoreQuery
 {
 public:
-    explicit Transaction(Store &store) : m_store(store), m_open(store.begin()) { }
-    ~Transaction()
-    {
-        if (m_open)
-            m_store.exec(QStringLiteral("ROLLBACK"));
-    }
-    bool isOpen() const { return m_open; }
-    bool commit()
-    {
-        if (!m_open)
-            return false;
-        m_open = false;
-        if (m_store.exec(QStringLiteral("COMMIT")))
-            return true;
-        m_store.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
+    using Values = std::initializer_list<std::pair<const char *, QVariant>>;
+
+    StoreQuery(StoreConnection &connection, const QString &sql, Values values = {});
+
+    // Binds one more value, for statements whose placeholders are counted at run time.
+    void bind(const QString &placeholder, const QVariant &value) { m_values.append({ placeholder, value }); }
+    // Reads the rows once, front to back, without keeping them.
+    void forwardOnly() { m_query.setForwardOnly(true); }
+
+    bool run();
+    // run() and a first row to read.
+    bool first() { return run() && m_query.next(); }
+    // run() and exactly one row changed.
+    bool changedOne() { return run() && m_query.numRowsAffected() == 1; }
+
+    bool next() { return m_query.next(); }
+    QVariant value(int column) const { return m_query.value(column); }
+    qint64 integer(int column) const { return m_query.value(column).toLongLong(); }
+    int rowsAffected() const { return m_query.numRowsAffected(); }
+    // Lets go of the result, so the connection may commit.
+    void finish() { m_query.finish(); }
 
 private:
-    Store &m_store;
-    bool m_open;
+    QSqlQuery m_query;
+    QString m_sql;
+    QList<std::pair<QString, QVariant>> m_values;
 };
+
+// SQLite stores a null QString as NULL, which the NOT NULL text columns refuse.
+inline QString storedText(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QString storedArray(const QJsonArray &array);
+QJsonArray readStoredArray(const QString &text);
 
 } // namespace arcade::server

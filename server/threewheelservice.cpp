@@ -112,7 +112,7 @@ ThreeWheelService::ThreeWheelService(
       m_store(store),
       m_clock(clock),
       m_draws(draws),
-      m_plays(store),
+      m_plays(store.plays()),
       m_timer(new QTimer(this))
 {
     const Position now = position(m_clock.nowMs());
@@ -176,13 +176,13 @@ void ThreeWheelService::scheduleNext()
 
 void ThreeWheelService::settleSkipped(qint64 beforeCycle)
 {
-    for (qint64 cycle : m_store.unsettledCycles(GameId, beforeCycle, MaxCatchUpCycles))
+    for (qint64 cycle : m_store.tickets().unsettledCycles(GameId, beforeCycle, MaxCatchUpCycles))
         settleAndBook(cycle);
 }
 
 void ThreeWheelService::addResults(QJsonObject &message, qint64 beforeCycle)
 {
-    const QList<Draw> draws = m_store.recentDraws(GameId, beforeCycle, HistoryLength);
+    const QList<Draw> draws = m_store.tickets().recentDraws(GameId, beforeCycle, HistoryLength);
     QJsonArray singles, doubles, triples;
     for (int i = 0; i < HistoryLength; ++i) {
         const int result = i < draws.size() ? draws.at(i).result : NoResult;
@@ -225,7 +225,7 @@ std::optional<Draw> ThreeWheelService::settleAndBook(qint64 cycle)
         return std::nullopt;
     // Every win on the draw, whichever instance took the board, is booked at once: the next
     // prestart's balance already holds it. Each once, whichever instance books it.
-    const auto booked = m_store.bookDrawWins(GameId, cycle, m_clock.nowMs());
+    const auto booked = m_store.tickets().bookDrawWins(GameId, cycle, m_clock.nowMs());
     if (!booked)
         qCWarning(lcThreeWheel) << "could not book the wins of draw" << cycle << booked.error;
     return drawn;
@@ -239,7 +239,7 @@ bool ThreeWheelService::draw(qint64 cycle)
     if (!m_feed)
         return true;
     for (auto it = m_players.cbegin(); it != m_players.cend(); ++it) {
-        const auto ticket = m_store.ticketFor(it.value(), GameId, cycle);
+        const auto ticket = m_store.tickets().ticketFor(it.value(), GameId, cycle);
         const double win = ticket && ticket->win ? toPoints(*ticket->win) : 0;
         QJsonObject message { { QStringLiteral("messsage"), QStringLiteral("angle_no") },
             { QStringLiteral("value_triple"), drawn->result / 100 },
@@ -260,8 +260,8 @@ GameReply ThreeWheelService::prestart(const Account &account)
         return { refused(QStringLiteral("Please try again")), std::nullopt };
     // Wins are booked at the draw; one a stop left unbooked (this server's before a restart, or
     // a leader's that died) comes in now, so the balance shown is whole.
-    const auto taken = m_store.takeWins(account.id, GameId, m_clock.nowMs());
-    const auto fresh = taken ? std::nullopt : m_store.accountById(account.id);
+    const auto taken = m_store.tickets().takeWins(account.id, GameId, m_clock.nowMs());
+    const auto fresh = taken ? std::nullopt : m_store.accounts().accountById(account.id);
     const Cents balance = taken ? taken.value->balance : fresh ? fresh->balance : account.balance;
     return { QJsonObject { { QStringLiteral("status"), true }, { QStringLiteral("credit"), toPoints(balance) },
                  { QStringLiteral("play_id"), double(playId) },
@@ -323,9 +323,9 @@ QJsonObject ThreeWheelService::placeBet(const QJsonObject &bet)
         return refused(QStringLiteral("Wrong stakes"));
     if (total == 0)
         return { { QStringLiteral("status"), true } };
-    if (m_store.ticketFor(account->id, GameId, now.cycle))
+    if (m_store.tickets().ticketFor(account->id, GameId, now.cycle))
         return refused(QStringLiteral("Bet already placed"));
-    const auto fresh = m_store.accountById(account->id);
+    const auto fresh = m_store.accounts().accountById(account->id);
     if (!fresh || fresh->balance < total)
         return refused(QStringLiteral("Insufficient balance"));
     const auto booked

@@ -75,7 +75,7 @@ private:
     Store &m_store;
     const Clock &m_clock;
     DrawDesk &m_draws;
-    PlayStore m_plays;
+    PlayStore &m_plays;
     FeedListener *m_feed = nullptr;
     QTimer *m_timer;
     QHash<FeedListener::ConnectionId, qint64> m_players; // greeted connections and their accounts

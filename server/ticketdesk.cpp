@@ -75,7 +75,7 @@ TicketDesk::TicketDesk(GameService &games, Store &store, const Clock &clock, Tim
 
 CyclePosition TicketDesk::position() const
 {
-    return cyclePosition(m_clock.nowMs(), m_store.cycleOffset(m_game.id));
+    return cyclePosition(m_clock.nowMs(), m_store.settings().cycleOffset(m_game.id));
 }
 
 GameReply TicketDesk::refused(const QString &why, Cents balance)
@@ -95,13 +95,13 @@ GameReply TicketDesk::playBet(const Account &account, const FormFields &fields,
     }
 
     const StakeBoard &stakes = std::get<StakeBoard>(board);
-    const auto created = m_store.createTicket(account.id, m_game.id, now.cycle, jsonArray(stakes.stakes), stakes.total,
-        std::nullopt, m_clock.nowMs(), clientWins);
-    const auto after = m_store.accountById(account.id);
+    const auto created = m_store.tickets().createTicket(account.id, m_game.id, now.cycle, jsonArray(stakes.stakes),
+        stakes.total, std::nullopt, m_clock.nowMs(), clientWins);
+    const auto after = m_store.accounts().accountById(account.id);
     const Cents balance = after ? after->balance : account.balance;
     if (!created) {
         // Lost a race with another request of the same user, or the store failed.
-        const bool exists = m_store.ticketFor(account.id, m_game.id, now.cycle).has_value();
+        const bool exists = m_store.tickets().ticketFor(account.id, m_game.id, now.cycle).has_value();
         qCWarning(lcTickets) << "ticket of user" << account.id << "on game" << m_game.id
                              << "not stored:" << created.error;
         return refused(exists ? QStringLiteral("Ticket exists") : QStringLiteral("Server busy, try again"), balance);
@@ -129,11 +129,11 @@ std::optional<QString> TicketDesk::refusalFor(
     // The draw that closed last may hold a win of this user that is still to be taken.
     m_draws.settleClosed(m_game, now);
     // Only when the clock stepped back onto a cycle already drawn: its result is known.
-    if (m_store.drawFor(m_game.id, now.cycle))
+    if (m_store.tickets().drawFor(m_game.id, now.cycle))
         return QStringLiteral("No more bets");
-    if (m_store.untakenWin(account.id, m_game.id, now.cycle))
+    if (m_store.tickets().untakenWin(account.id, m_game.id, now.cycle))
         return QStringLiteral("win_exists");
-    if (m_store.ticketFor(account.id, m_game.id, now.cycle))
+    if (m_store.tickets().ticketFor(account.id, m_game.id, now.cycle))
         return QStringLiteral("Ticket exists");
     if (account.balance < std::get<StakeBoard>(board).total)
         return QStringLiteral("Insufficient balance");
@@ -165,7 +165,7 @@ std::variant<TicketDesk::AskedDraw, GameReply> TicketDesk::askedDraw()
 std::variant<TakenWins, GameReply> TicketDesk::take(const Account &account)
 {
     m_draws.settleClosed(m_game, position());
-    const auto taken = m_store.takeWins(account.id, m_game.id, m_clock.nowMs());
+    const auto taken = m_store.tickets().takeWins(account.id, m_game.id, m_clock.nowMs());
     if (!taken) {
         qCWarning(lcTickets) << "take of user" << account.id << "on game" << m_game.id << "failed:" << taken.error;
         return failure(QStringLiteral("Server busy"));

@@ -1,9 +1,8 @@
-#include "store.h"
+#include "recallstore.h"
 #include "storequery.h"
 
 #include <QHash>
-#include <QSqlQuery>
-#include <QVariant>
+#include <QStringList>
 
 // Plain SQL only, bound values and no engine's own functions: these queries must run unchanged
 // on every database the store is kept in.
@@ -25,7 +24,7 @@ QString spinReference(qint64 playId)
 
 // The balance after the latest of the user's ledger rows under each reference. Matched here
 // rather than joined in SQL: a reference is text that would need building from a number there.
-std::optional<QHash<QString, Cents>> balancesAfter(QSqlDatabase &db, qint64 userId, const QStringList &references)
+std::optional<QHash<QString, Cents>> balancesAfter(StoreConnection &db, qint64 userId, const QStringList &references)
 {
     QHash<QString, Cents> balances;
     if (references.isEmpty())
@@ -33,24 +32,24 @@ std::optional<QHash<QString, Cents>> balancesAfter(QSqlDatabase &db, qint64 user
     QStringList placeholders;
     for (int i = 0; i < references.size(); ++i)
         placeholders.append(QStringLiteral(":ref%1").arg(i));
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT reference, balance_after_cents FROM ledger "
-                             "WHERE user_id = :user AND reference IN (%1) ORDER BY id")
-                  .arg(placeholders.join(QStringLiteral(", "))));
-    q.bindValue(QStringLiteral(":user"), userId);
+    StoreQuery q(db,
+        QStringLiteral("SELECT reference, balance_after_cents FROM ledger "
+                       "WHERE user_id = :user AND reference IN (%1) ORDER BY id")
+            .arg(placeholders.join(QStringLiteral(", "))),
+        { { ":user", userId } });
     for (int i = 0; i < references.size(); ++i)
-        q.bindValue(placeholders.at(i), references.at(i));
-    if (!runStoreQuery(q))
+        q.bind(placeholders.at(i), references.at(i));
+    if (!q.run())
         return std::nullopt;
     // Oldest first, so the latest row of each reference is the one left standing.
     while (q.next())
-        balances.insert(q.value(0).toString(), q.value(1).toLongLong());
+        balances.insert(q.value(0).toString(), q.integer(1));
     return balances;
 }
 
-using Rounds = StoreResult<QList<Store::PlayedRound>>;
+using Rounds = StoreResult<QList<PlayedRound>>;
 
-Rounds withBalances(QSqlDatabase &db, qint64 userId, QList<Store::PlayedRound> rounds, const QStringList &references)
+Rounds withBalances(StoreConnection &db, qint64 userId, QList<PlayedRound> rounds, const QStringList &references)
 {
     const auto balances = balancesAfter(db, userId, references);
     if (!balances)
@@ -65,18 +64,16 @@ Rounds withBalances(QSqlDatabase &db, qint64 userId, QList<Store::PlayedRound> r
 
 } // namespace
 
-Rounds Store::ticketRounds(qint64 userId, const QString &gameId, int limit)
+Rounds RecallStore::ticketRounds(qint64 userId, const QString &gameId, int limit)
 {
     QList<PlayedRound> rounds;
     QStringList references;
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT t.id, t.cycle, t.total_bet_cents, t.win_cents, t.created_ms, d.result, d.drawn_ms "
-                             "FROM tickets t LEFT JOIN draws d ON d.game_id = t.game_id AND d.cycle = t.cycle "
-                             "WHERE t.user_id = :user AND t.game_id = :game ORDER BY t.cycle DESC LIMIT :limit"));
-    q.bindValue(QStringLiteral(":user"), userId);
-    q.bindValue(QStringLiteral(":game"), gameId);
-    q.bindValue(QStringLiteral(":limit"), limit);
-    if (!runStoreQuery(q))
+    StoreQuery q(m_db,
+        QStringLiteral("SELECT t.id, t.cycle, t.total_bet_cents, t.win_cents, t.created_ms, d.result, d.drawn_ms "
+                       "FROM tickets t LEFT JOIN draws d ON d.game_id = t.game_id AND d.cycle = t.cycle "
+                       "WHERE t.user_id = :user AND t.game_id = :game ORDER BY t.cycle DESC LIMIT :limit"),
+        { { ":user", userId }, { ":game", gameId }, { ":limit", limit } });
+    if (!q.run())
         return Rounds::fail(QStringLiteral("database error"));
     while (q.next()) {
         PlayedRound round;
@@ -95,17 +92,16 @@ Rounds Store::ticketRounds(qint64 userId, const QString &gameId, int limit)
     return withBalances(m_db, userId, std::move(rounds), references);
 }
 
-Rounds Store::spinRounds(qint64 userId, int limit)
+Rounds RecallStore::spinRounds(qint64 userId, int limit)
 {
     QList<PlayedRound> rounds;
     QStringList references;
-    QSqlQuery q(m_db);
     // A replaced play id is marked used too, but only a booked spin has a result.
-    q.prepare(QStringLiteral("SELECT id, total_bet_cents, win_cents, result, used_ms FROM spin_plays "
-                             "WHERE user_id = :user AND result IS NOT NULL ORDER BY id DESC LIMIT :limit"));
-    q.bindValue(QStringLiteral(":user"), userId);
-    q.bindValue(QStringLiteral(":limit"), limit);
-    if (!runStoreQuery(q))
+    StoreQuery q(m_db,
+        QStringLiteral("SELECT id, total_bet_cents, win_cents, result, used_ms FROM spin_plays "
+                       "WHERE user_id = :user AND result IS NOT NULL ORDER BY id DESC LIMIT :limit"),
+        { { ":user", userId }, { ":limit", limit } });
+    if (!q.run())
         return Rounds::fail(QStringLiteral("database error"));
     while (q.next()) {
         PlayedRound round;
