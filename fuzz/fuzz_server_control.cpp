@@ -4,14 +4,14 @@
 // Input: the first byte picks the action, the rest is the body.
 #include "ServerFuzz.h"
 
-#include "clock.h"
-#include "controlservice.h"
-#include "gameservice.h"
-#include "passwordhash.h"
-#include "resultsource.h"
-#include "routes.h"
-#include "serversettings.h"
-#include "store.h"
+#include "common/clock.h"
+#include "common/passwordhash.h"
+#include "front/routes.h"
+#include "games/gameservice.h"
+#include "games/resultsource.h"
+#include "operator/controlservice.h"
+#include "operator/serversettings.h"
+#include "store/store.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "admincommands.h"
+#include "operator/admincommands.h"
 #include "support.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "admincommands.h"
-#include "datadir.h"
-#include "datadirlock.h"
+#include "operator/admincommands.h"
 #include "serverharness.h"
-#include "storebackup.h"
+#include "store/datadir.h"
+#include "store/datadirlock.h"
+#include "store/storebackup.h"
 
 #include <QDir>
 #include <QFile>

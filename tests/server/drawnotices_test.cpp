@@ -1,8 +1,8 @@
-#include "drawdesk.h"
-#include "drawnotices.h"
-#include "gamecatalog.h"
+#include "games/drawdesk.h"
+#include "games/gamecatalog.h"
 #include "serverharness.h"
-#include "sharedclock.h"
+#include "store/drawnotices.h"
+#include "store/sharedclock.h"
 
 #include <QStringList>
 

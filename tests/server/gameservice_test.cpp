@@ -1,7 +1,7 @@
-#include "controlservice.h"
-#include "gamecatalog.h"
-#include "gameservice.h"
-#include "serversettings.h"
+#include "games/gamecatalog.h"
+#include "games/gameservice.h"
+#include "operator/controlservice.h"
+#include "operator/serversettings.h"
 #include "support.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "gamecatalog.h"
 #include "gameportfixture.h"
-#include "numberwheelservice.h"
+#include "games/gamecatalog.h"
+#include "games/numberwheelservice.h"
 
 #include "net/GameEndpoints.h"
 

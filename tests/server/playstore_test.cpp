@@ -1,4 +1,4 @@
-#include "playstore.h"
+#include "store/playstore.h"
 #include "support.h"
 
 #include <QJsonArray>

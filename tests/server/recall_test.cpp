@@ -1,8 +1,8 @@
-#include "gamecatalog.h"
 #include "gameportfixture.h"
-#include "numberwheelservice.h"
-#include "roulettetableservice.h"
-#include "roundrecall.h"
+#include "games/gamecatalog.h"
+#include "games/numberwheelservice.h"
+#include "games/roulettetableservice.h"
+#include "games/roundrecall.h"
 #include "serverharness.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "gamecatalog.h"
 #include "gameportfixture.h"
-#include "roulettetableservice.h"
+#include "games/gamecatalog.h"
+#include "games/roulettetableservice.h"
 #include "serverharness.h"
 
 #include "net/GameEndpoints.h"

@@ -1,6 +1,6 @@
-#include "feedlistener.h"
 #include "feedpeer.h"
-#include "liveroulette.h"
+#include "front/feedlistener.h"
+#include "games/liveroulette.h"
 #include "serverharness.h"
 
 #include "rules/RouletteRules.h"

@@ -1,6 +1,6 @@
 #include "allgamesfixture.h"
-#include "stakereader.h"
-#include "threewheelservice.h"
+#include "games/stakereader.h"
+#include "games/threewheelservice.h"
 
 #include <cmath>
 #include <limits>
