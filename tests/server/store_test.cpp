@@ -105,6 +105,19 @@ TEST_F(LedgerTest, StakeAboveTheBalanceIsRefusedWithoutATrace)
     expectReconciles(user, 6);
 }
 
+// The smallest stake is booked to the cent; a ticket without a stake writes no ledger row.
+TEST_F(LedgerTest, ATicketBooksItsStakeDownToOneCentAndAnEmptyOneNothing)
+{
+    const qint64 user = makeAccount(QStringLiteral("QXa"), 10);
+    const QString game = QStringLiteral("23");
+    ASSERT_TRUE(m_store.tickets().createTicket(user, game, 5, QJsonArray { 0 }, 0, std::nullopt, 1));
+    EXPECT_EQ(ledgerRows(QStringLiteral("bet")), 0);
+
+    ASSERT_TRUE(m_store.tickets().createTicket(user, game, 6, QJsonArray { 0.01 }, 1, std::nullopt, 1));
+    EXPECT_EQ(ledgerRows(QStringLiteral("bet")), 1);
+    EXPECT_EQ(m_store.accounts().accountById(user)->balance, toCents(10) - 1);
+    expectReconciles(user, 9.99);
+}
 TEST_F(LedgerTest, ConcurrentConnectionsBookEachCreditOnce)
 {
     const qint64 user = makeAccount(QStringLiteral("QXa"), 1);
