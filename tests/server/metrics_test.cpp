@@ -1,7 +1,7 @@
-#include "metricsendpoint.h"
+#include "common/prometheusmetrics.h"
+#include "front/metricsendpoint.h"
+#include "front/requestmetrics.h"
 #include "metricsfixture.h"
-#include "prometheusmetrics.h"
-#include "requestmetrics.h"
 #include "support.h"
 
 #include <QJsonDocument>
