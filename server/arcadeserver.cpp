@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "demodata.h"
 #include "feedlistener.h"
+#include "frontcounters.h"
 #include "hashpool.h"
 #include "httpfront.h"
 #include "liveroulette.h"
@@ -32,6 +33,7 @@ ListenerLimits gameLimits(const ServerSettings &settings)
 {
     ListenerLimits limits;
     limits.maxHandshakes = settings.maxHandshakes;
+    limits.maxHandshakesPerAddress = settings.maxHandshakesPerAddress;
     limits.handshakeTimeoutMs = settings.handshakeTimeoutMs;
     // Below the open-file limit whatever the setting says: past it accept() fails anyway, and
     // the database would fail with it.
@@ -52,6 +54,7 @@ ListenerLimits controlLimits(const ServerSettings &settings)
 {
     ListenerLimits limits;
     limits.maxHandshakes = qMin(settings.maxHandshakes, ControlConnections);
+    limits.maxHandshakesPerAddress = limits.maxHandshakes;
     limits.handshakeTimeoutMs = settings.handshakeTimeoutMs;
     limits.maxConnections = ControlConnections;
     limits.maxPerAddress = ControlConnections;
@@ -60,7 +63,8 @@ ListenerLimits controlLimits(const ServerSettings &settings)
 
 FeedLimits feedLimits(const ServerSettings &settings)
 {
-    return { settings.feedMaxMessageBytes, settings.feedGreetingTimeoutMs, settings.feedMaxPendingWriteBytes };
+    return { settings.feedMaxMessageBytes, settings.feedGreetingTimeoutMs, settings.feedMaxPendingWriteBytes,
+        settings.feedMaxMessagesPerSecond, settings.feedMessageTimeoutMs };
 }
 
 } // namespace
@@ -154,6 +158,7 @@ bool ArcadeServer::start(QString *error)
     m_gamePort = *gamePort;
     m_controlPort = *controlPort;
 
+    m_feedBudget = std::make_shared<FeedBudget>(m_settings.feedBufferBudgetBytes);
     if (!openFeed(m_liveRouletteFeed, QStringLiteral("live roulette"), m_settings.liveRouletteFeedPort,
             m_options.liveRouletteFeedPort, *tls, error)
         || !openFeed(m_threeWheelFeed, QStringLiteral("three-wheel"), m_settings.threeWheelFeedPort,
@@ -189,6 +194,17 @@ bool ArcadeServer::start(QString *error)
             { QStringLiteral("three_wheel"), threeWheelFeedPort() },
             { QStringLiteral("three_wheel_bet"), threeWheelBetPort() } });
     });
+    // The front ends' own counters, for tests and the load command's attack figures.
+    m_control->addAction(QStringLiteral("front-counters"), [this](const QJsonObject &) {
+        QJsonObject ports { { QStringLiteral("game"), listenerCounters(*m_gameFront->listener()) } };
+        if (m_threeWheelBets)
+            ports.insert(QStringLiteral("three_wheel_bet"), listenerCounters(*m_threeWheelBets->listener()));
+        if (m_liveRouletteFeed)
+            ports.insert(QStringLiteral("live_roulette"), feedCounters(*m_liveRouletteFeed));
+        if (m_threeWheelFeed)
+            ports.insert(QStringLiteral("three_wheel"), feedCounters(*m_threeWheelFeed));
+        return ControlService::ok(ports);
+    });
     return true;
 }
 
@@ -214,7 +230,7 @@ bool ArcadeServer::openFeed(FeedListener *&feed, const QString &name, int settin
             const auto account = m_games->accountForToken(token);
             return account ? std::optional<qint64>(account->id) : std::nullopt;
         },
-        feedLimits(m_settings), this);
+        feedLimits(m_settings), m_feedBudget, this);
     // The same TLS front and limits as the game port: a feed is as open to the world as it is.
     if (!listener->listen(
             m_options.listenAddress, override.value_or(quint16(setting)), tls, gameLimits(m_settings), error)) {

@@ -24,6 +24,7 @@ namespace arcade::server {
 
 class Clock;
 class FeedListener;
+struct FeedBudget;
 class MovableClock;
 class HashPool;
 class HttpFront;
@@ -117,6 +118,7 @@ private:
     HttpFront *m_controlFront = nullptr;
     FeedListener *m_liveRouletteFeed = nullptr;
     FeedListener *m_threeWheelFeed = nullptr;
+    std::shared_ptr<FeedBudget> m_feedBudget; // the feeds' shared room for unfinished messages
     std::unique_ptr<LiveRouletteService> m_liveRoulette;
     quint16 m_gamePort = 0;
     quint16 m_controlPort = 0;

@@ -288,17 +288,20 @@ void LiveRouletteService::onMessage(quint64 connection, qint64 account, const QJ
     ++m_betsRead;
     const auto read = readLiveBets(message);
     if (const auto *why = std::get_if<QString>(&read)) {
-        qCInfo(lcLive) << "bets of user" << account << "refused:" << *why;
+        qCDebug(lcLive) << "bets of user" << account << "refused:" << *why;
+        m_feed->tallyRefusal(QStringLiteral("bets not readable"));
         return;
     }
     const auto &bets = std::get<LiveBets>(read);
     const auto issued = m_playIds.constFind(account);
     if (issued == m_playIds.constEnd() || *issued != bets.playId) {
-        qCInfo(lcLive) << "bets of user" << account << "refused: not the play id of the latest prestart";
+        qCDebug(lcLive) << "bets of user" << account << "refused: not the play id of the latest prestart";
+        m_feed->tallyRefusal(QStringLiteral("bets on a stale play id"));
         return;
     }
     if (m_drawMade) {
-        qCInfo(lcLive) << "bets of user" << account << "refused: the draw is made";
+        qCDebug(lcLive) << "bets of user" << account << "refused: the draw is made";
+        m_feed->tallyRefusal(QStringLiteral("bets after the draw"));
         return;
     }
     // An empty board books nothing and keeps the play id for the next message.
@@ -307,7 +310,8 @@ void LiveRouletteService::onMessage(quint64 connection, qint64 account, const QJ
     const auto ticket = m_store.createTicket(
         account, GameId, m_cycle, bets.betValues, bets.total, std::nullopt, m_clock.nowMs(), bets.clientWins);
     if (!ticket) {
-        qCInfo(lcLive) << "bets of user" << account << "refused:" << ticket.error;
+        qCDebug(lcLive) << "bets of user" << account << "refused:" << ticket.error;
+        m_feed->tallyRefusal(QStringLiteral("bets the store refused"));
         return;
     }
     m_playIds.remove(account);

@@ -21,6 +21,9 @@ constexpr int AcceptRetryMs = 100;
 // While accepting, QTcpServer's own limit on sockets handed out but not yet taken: ours are
 // taken at once, so it only matters as the switch that stops accepting (0).
 constexpr int AcceptingPendingLimit = INT_MAX / 2;
+// What a connection may send before its handshake starts: a ClientHello fits, and the kernel
+// holds the rest.
+constexpr qint64 FirstBytesBuffer = 16 * 1024;
 
 } // namespace
 
@@ -57,9 +60,14 @@ int openFileLimit()
 
 TlsListener::TlsListener(
     const QString &name, const QSslConfiguration &tls, const ListenerLimits &limits, QObject *parent)
-    : QTcpServer(parent), m_name(name), m_tls(forwardSecretTls(tls)), m_limits(limits)
+    : QTcpServer(parent),
+      m_name(name),
+      m_tls(forwardSecretTls(tls)),
+      m_limits(limits),
+      m_turns(limits.maxHandshakes, limits.maxHandshakesPerAddress)
 {
     m_limits.maxHandshakes = qMax(1, m_limits.maxHandshakes);
+    m_limits.maxHandshakesPerAddress = qMax(1, m_limits.maxHandshakesPerAddress);
     m_limits.maxConnections = qMax(1, m_limits.maxConnections);
     m_limits.maxPerAddress = qMax(1, m_limits.maxPerAddress);
     m_limits.handshakeTimeoutMs = qMax(1, m_limits.handshakeTimeoutMs);
@@ -106,37 +114,68 @@ void TlsListener::incomingConnection(qintptr descriptor)
     }
     ++fromPeer;
     ++m_connections;
-    ++m_handshakes;
-    m_sockets.insert(socket, { peer, true });
+    ++m_silent;
+    m_sockets.insert(socket, { peer, Phase::Silent });
 
-    // Whatever ends the connection releases its place, once: a close or failure during the
-    // handshake, a consumer closing it later, or its deletion.
+    // Whatever ends the connection releases its place, once: a close or failure before or
+    // during the handshake, a consumer closing it later, or its deletion.
     connect(socket, &QObject::destroyed, this, &TlsListener::release);
     connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { release(socket); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
-        if (m_sockets.value(socket).handshaking)
+        if (m_sockets.value(socket).phase != Phase::Done)
             dropHandshake(socket, "failed");
     });
     connect(socket, &QSslSocket::encrypted, this, [this, socket] { onEncrypted(socket); });
+    // Until its handshake starts the socket is plain: what arrives is the client's first
+    // handshake bytes, kept for the handshake to read, a little of them only.
+    socket->setReadBufferSize(FirstBytesBuffer);
+    connect(socket, &QIODevice::readyRead, this, [this, socket] { onFirstBytes(socket); });
 
     auto *deadline = new QTimer(socket);
     deadline->setObjectName(QStringLiteral("handshakeDeadline"));
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, this, [this, socket] { dropHandshake(socket, "timed out"); });
+    connect(deadline, &QTimer::timeout, this, [this, socket] {
+        ++m_timedOut;
+        dropHandshake(socket, "timed out");
+    });
     deadline->start(m_limits.handshakeTimeoutMs);
-
-    socket->setSslConfiguration(m_tls);
-    socket->startServerEncryption();
     updateAccepting();
+}
+
+void TlsListener::onFirstBytes(QSslSocket *socket)
+{
+    const auto entry = m_sockets.find(socket);
+    if (entry == m_sockets.end() || entry->phase != Phase::Silent)
+        return;
+    disconnect(socket, &QIODevice::readyRead, this, nullptr);
+    entry->phase = Phase::Waiting;
+    --m_silent;
+    m_turns.wait(socket, entry->peer);
+    startHandshakes();
+}
+
+void TlsListener::startHandshakes()
+{
+    for (QObject *admitted : m_turns.admit()) {
+        auto *socket = static_cast<QSslSocket *>(admitted);
+        m_sockets[socket].phase = Phase::Handshaking;
+        if (auto *deadline
+            = socket->findChild<QTimer *>(QStringLiteral("handshakeDeadline"), Qt::FindDirectChildrenOnly))
+            deadline->start(m_limits.handshakeTimeoutMs);
+        socket->setReadBufferSize(0);
+        socket->setSslConfiguration(m_tls);
+        socket->startServerEncryption();
+    }
 }
 
 void TlsListener::onEncrypted(QSslSocket *socket)
 {
     const auto entry = m_sockets.find(socket);
-    if (entry == m_sockets.end() || !entry->handshaking)
+    if (entry == m_sockets.end() || entry->phase != Phase::Handshaking)
         return;
-    entry->handshaking = false;
-    --m_handshakes;
+    entry->phase = Phase::Done;
+    ++m_done;
+    m_turns.finish(socket);
     delete socket->findChild<QTimer *>(QStringLiteral("handshakeDeadline"), Qt::FindDirectChildrenOnly);
     // The socket's errors are its consumer's from now on.
     disconnect(socket, &QAbstractSocket::errorOccurred, this, nullptr);
@@ -145,12 +184,13 @@ void TlsListener::onEncrypted(QSslSocket *socket)
         addPendingConnection(socket);
         Q_EMIT newConnection();
     }
-    updateAccepting();
+    startHandshakes();
 }
 
 void TlsListener::dropHandshake(QSslSocket *socket, const char *why)
 {
-    if (!m_sockets.value(socket).handshaking)
+    const auto entry = m_sockets.constFind(socket);
+    if (entry == m_sockets.constEnd() || entry->phase == Phase::Done)
         return;
     qCDebug(lcTls) << m_name << "handshake" << why << "from" << socket->peerAddress().toString()
                    << socket->errorString();
@@ -164,13 +204,15 @@ void TlsListener::release(QObject *socket)
     const auto entry = m_sockets.find(socket);
     if (entry == m_sockets.end())
         return;
-    if (entry->handshaking)
-        --m_handshakes;
+    if (entry->phase == Phase::Silent)
+        --m_silent;
+    m_turns.finish(socket);
     --m_connections;
     const auto fromPeer = m_perAddress.find(entry->peer);
     if (fromPeer != m_perAddress.end() && --*fromPeer <= 0)
         m_perAddress.erase(fromPeer);
     m_sockets.erase(entry);
+    startHandshakes();
     updateAccepting();
 }
 
@@ -198,7 +240,7 @@ void TlsListener::onAcceptError(QAbstractSocket::SocketError error)
 
 void TlsListener::updateAccepting()
 {
-    const bool full = m_handshakes >= m_limits.maxHandshakes || m_connections >= m_limits.maxConnections;
+    const bool full = m_connections >= m_limits.maxConnections;
     if (full == m_paused)
         return;
     m_paused = full;
@@ -208,8 +250,7 @@ void TlsListener::updateAccepting()
         // pauseAccepting() alone would be undone by the next nextPendingConnection().
         setMaxPendingConnections(0);
         pauseAccepting();
-        qCDebug(lcTls) << m_name << "at its limit, not accepting:" << m_handshakes << "handshakes," << m_connections
-                       << "connections";
+        qCDebug(lcTls) << m_name << "at its limit, not accepting:" << m_connections << "connections";
     } else {
         setMaxPendingConnections(AcceptingPendingLimit);
         if (!m_acceptRetryPending)

@@ -1,0 +1,27 @@
+#include "frontcounters.h"
+
+#include "feedlistener.h"
+#include "tlslistener.h"
+
+namespace arcade::server {
+
+QJsonObject listenerCounters(const TlsListener &listener)
+{
+    return { { QStringLiteral("connections"), listener.connectionCount() },
+        { QStringLiteral("silent"), listener.silentConnections() },
+        { QStringLiteral("waiting"), listener.handshakesWaiting() },
+        { QStringLiteral("handshaking"), listener.handshakesInProgress() },
+        { QStringLiteral("handshakes_done"), listener.handshakesDone() },
+        { QStringLiteral("timed_out"), listener.timedOutHandshakes() },
+        { QStringLiteral("refused"), listener.refusedConnections() } };
+}
+
+QJsonObject feedCounters(const FeedListener &feed)
+{
+    QJsonObject counters = feed.listener() ? listenerCounters(*feed.listener()) : QJsonObject();
+    counters.insert(QStringLiteral("feed_connections"), feed.connectionCount());
+    counters.insert(QStringLiteral("greeted"), feed.greetedCount());
+    return counters;
+}
+
+} // namespace arcade::server
