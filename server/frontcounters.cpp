@@ -21,6 +21,12 @@ QJsonObject feedCounters(const FeedListener &feed)
     QJsonObject counters = feed.listener() ? listenerCounters(*feed.listener()) : QJsonObject();
     counters.insert(QStringLiteral("feed_connections"), feed.connectionCount());
     counters.insert(QStringLiteral("greeted"), feed.greetedCount());
+    counters.insert(QStringLiteral("buffered_bytes"), feed.budget().used);
+    QJsonObject refusals;
+    const auto &totals = feed.refusals().totals();
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+        refusals.insert(it.key(), it.value());
+    counters.insert(QStringLiteral("refusals"), refusals);
     return counters;
 }
 
