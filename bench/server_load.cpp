@@ -499,7 +499,7 @@ public:
     std::atomic<int> silentReopened = 0;
     std::atomic<int> slowOpen = 0;
     std::atomic<int> slowCut = 0;
-    std::atomic<qint64> floodMessages = 0;
+    std::atomic<qint64> floodBytes = 0; // sent, encrypted
     std::atomic<int> floodClosed = 0;
 
 private:
@@ -584,18 +584,22 @@ private:
                 bytes += QByteArray("{\"hello\":\"values\",\"uniqid\":1}") + '\0';
             return bytes;
         }();
-        const auto top = [this, socket] {
-            while (socket->bytesToWrite() < 4 * burst.size()) {
+        // Bursts go out only after the greeting, kept topped up as the socket drains.
+        auto greeted = std::make_shared<bool>(false);
+        const auto top = [socket, greeted] {
+            while (*greeted && socket->bytesToWrite() < 4 * burst.size())
                 socket->write(burst);
-                floodMessages += 1000;
-            }
         };
         const QString token = m_floodTokens[i % m_floodTokens.size()];
-        connect(socket, &QSslSocket::encrypted, this, [socket, token, top] {
+        connect(socket, &QSslSocket::encrypted, this, [socket, token, top, greeted] {
             socket->write(feedGreeting(token) + '\0');
+            *greeted = true;
             top();
         });
-        connect(socket, &QSslSocket::encryptedBytesWritten, this, top);
+        connect(socket, &QSslSocket::encryptedBytesWritten, this, [this, top](qint64 bytes) {
+            floodBytes += bytes;
+            top();
+        });
         connect(socket, &QAbstractSocket::disconnected, this, [this, socket, i] {
             ++floodClosed;
             renew(socket, [this, i] { openFlood(i); });
@@ -784,10 +788,10 @@ private:
             game.value(QStringLiteral("connections")).toInt(), game.value(QStringLiteral("silent")).toInt(),
             game.value(QStringLiteral("handshaking")).toInt(), game.value(QStringLiteral("waiting")).toInt(),
             game.value(QStringLiteral("timed_out")).toInt(), game.value(QStringLiteral("refused")).toInt());
-        std::printf("  attacker: %d silent open (%d renewed), %d slow open (%d cut off), %lld flood messages sent, "
-                    "%d flood connections closed by the server\n",
+        std::printf("  attacker: %d silent open (%d renewed), %d slow open (%d cut off), %.1f MB of flood "
+                    "messages sent, %d flood connections closed by the server\n",
             m_attack->silentOpen.load(), m_attack->silentReopened.load(), m_attack->slowOpen.load(),
-            m_attack->slowCut.load(), (long long)m_attack->floodMessages.load(), m_attack->floodClosed.load());
+            m_attack->slowCut.load(), m_attack->floodBytes.load() / 1e6, m_attack->floodClosed.load());
         if (m_attackPlan.flood)
             std::printf("  live roulette feed refusals: %s\n",
                 QJsonDocument(feed.value(QStringLiteral("refusals")).toObject())

@@ -1,10 +1,13 @@
 #include "tlslistener.h"
 
+#include "silentpen.h"
+
 #include <QLoggingCategory>
 #include <QSslSocket>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <climits>
@@ -50,6 +53,20 @@ QSslConfiguration forwardSecretTls(QSslConfiguration tls)
     return tls;
 }
 
+static QHostAddress peerOf(qintptr descriptor)
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return {};
+    QHostAddress peer(reinterpret_cast<const sockaddr *>(&address));
+    // An IPv4 peer on a dual-stack socket counts as the IPv4 address it is, as QAbstractSocket
+    // reports it.
+    bool isV4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : peer;
+}
+
 int openFileLimit()
 {
     rlimit limit {};
@@ -64,8 +81,11 @@ TlsListener::TlsListener(
       m_name(name),
       m_tls(forwardSecretTls(tls)),
       m_limits(limits),
-      m_turns(limits.maxHandshakes, limits.maxHandshakesPerAddress)
+      m_turns(limits.maxHandshakes, limits.maxHandshakesPerAddress),
+      m_pen(new SilentPen(limits.handshakeTimeoutMs, this))
 {
+    connect(m_pen, &SilentPen::spoke, this, &TlsListener::onSpoke);
+    connect(m_pen, &SilentPen::expired, this, &TlsListener::onSilentExpired);
     m_limits.maxHandshakes = qMax(1, m_limits.maxHandshakes);
     m_limits.maxHandshakesPerAddress = qMax(1, m_limits.maxHandshakesPerAddress);
     m_limits.maxConnections = qMax(1, m_limits.maxConnections);
@@ -85,6 +105,7 @@ TlsListener::~TlsListener()
     for (QObject *child : children())
         disconnect(child, nullptr, this, nullptr);
     m_sockets.clear();
+    disconnect(m_pen, nullptr, this, nullptr);
     close();
 }
 
@@ -94,28 +115,50 @@ void TlsListener::incomingConnection(qintptr descriptor)
         qCWarning(lcTls) << m_name << "accepting again after" << (m_acceptFailures - m_failingSince) << "failures";
         m_failingSince = m_acceptFailures;
     }
-    auto *socket = new QSslSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        qCWarning(lcTls) << m_name << "cannot take an accepted connection:" << socket->errorString();
-        ::close(int(descriptor));
-        delete socket;
-        return;
-    }
-    const QHostAddress peer = socket->peerAddress();
+    const QHostAddress peer = peerOf(descriptor);
     int &fromPeer = m_perAddress[peer];
     if (fromPeer >= m_limits.maxPerAddress) {
         if (fromPeer == 0)
             m_perAddress.remove(peer);
         ++m_refused;
         qCDebug(lcTls) << m_name << "too many connections from one address; closing the new one";
-        socket->abort();
-        socket->deleteLater();
+        ::close(int(descriptor));
+        return;
+    }
+    // Nothing but the descriptor until the client speaks.
+    if (!m_pen->add(descriptor)) {
+        qCWarning(lcTls) << m_name << "cannot watch an accepted connection; closing it";
+        if (fromPeer == 0)
+            m_perAddress.remove(peer);
+        ::close(int(descriptor));
         return;
     }
     ++fromPeer;
     ++m_connections;
-    ++m_silent;
-    m_sockets.insert(socket, { peer, Phase::Silent });
+    m_penned.insert(descriptor, peer);
+    updateAccepting();
+}
+
+void TlsListener::onSilentExpired(qintptr descriptor)
+{
+    ++m_timedOut;
+    forgetPeer(m_penned.take(descriptor));
+    updateAccepting();
+}
+
+void TlsListener::onSpoke(qintptr descriptor)
+{
+    const QHostAddress peer = m_penned.take(descriptor);
+    auto *socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        qCWarning(lcTls) << m_name << "cannot take an accepted connection:" << socket->errorString();
+        ::close(int(descriptor));
+        delete socket;
+        forgetPeer(peer);
+        updateAccepting();
+        return;
+    }
+    m_sockets.insert(socket, { peer, Phase::Waiting });
 
     // Whatever ends the connection releases its place, once: a close or failure before or
     // during the handshake, a consumer closing it later, or its deletion.
@@ -129,8 +172,8 @@ void TlsListener::incomingConnection(qintptr descriptor)
     // Until its handshake starts the socket is plain: what arrives is the client's first
     // handshake bytes, kept for the handshake to read, a little of them only.
     socket->setReadBufferSize(FirstBytesBuffer);
-    connect(socket, &QIODevice::readyRead, this, [this, socket] { onFirstBytes(socket); });
 
+    // From its first byte a connection has one deadline for its turn, and one for its handshake.
     auto *deadline = new QTimer(socket);
     deadline->setObjectName(QStringLiteral("handshakeDeadline"));
     deadline->setSingleShot(true);
@@ -139,18 +182,7 @@ void TlsListener::incomingConnection(qintptr descriptor)
         dropHandshake(socket, "timed out");
     });
     deadline->start(m_limits.handshakeTimeoutMs);
-    updateAccepting();
-}
-
-void TlsListener::onFirstBytes(QSslSocket *socket)
-{
-    const auto entry = m_sockets.find(socket);
-    if (entry == m_sockets.end() || entry->phase != Phase::Silent)
-        return;
-    disconnect(socket, &QIODevice::readyRead, this, nullptr);
-    entry->phase = Phase::Waiting;
-    --m_silent;
-    m_turns.wait(socket, entry->peer);
+    m_turns.wait(socket, peer);
     startHandshakes();
 }
 
@@ -204,16 +236,25 @@ void TlsListener::release(QObject *socket)
     const auto entry = m_sockets.find(socket);
     if (entry == m_sockets.end())
         return;
-    if (entry->phase == Phase::Silent)
-        --m_silent;
     m_turns.finish(socket);
-    --m_connections;
-    const auto fromPeer = m_perAddress.find(entry->peer);
-    if (fromPeer != m_perAddress.end() && --*fromPeer <= 0)
-        m_perAddress.erase(fromPeer);
+    const QHostAddress peer = entry->peer;
     m_sockets.erase(entry);
+    forgetPeer(peer);
     startHandshakes();
     updateAccepting();
+}
+
+void TlsListener::forgetPeer(const QHostAddress &peer)
+{
+    --m_connections;
+    const auto fromPeer = m_perAddress.find(peer);
+    if (fromPeer != m_perAddress.end() && --*fromPeer <= 0)
+        m_perAddress.erase(fromPeer);
+}
+
+int TlsListener::silentConnections() const
+{
+    return m_pen->count();
 }
 
 void TlsListener::onAcceptError(QAbstractSocket::SocketError error)

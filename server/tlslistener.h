@@ -11,6 +11,10 @@
 class QSslSocket;
 
 namespace arcade::server {
+class SilentPen;
+}
+
+namespace arcade::server {
 
 // What one listener allows at once. Every value comes from the server settings.
 struct ListenerLimits {
@@ -18,8 +22,9 @@ struct ListenerLimits {
     // handshake cannot start yet waits its turn, accepted; the turns go address by address.
     int maxHandshakes = 64;
     int maxHandshakesPerAddress = 8;
-    // A connection has this long for its first bytes and its wait for a turn, and again this
-    // long for the handshake itself; past either it is dropped and its place freed at once.
+    // A connection has this long to send its first bytes, as long again from then for its turn,
+    // and as long for the handshake itself; past any of them it is dropped and its place freed
+    // at once.
     int handshakeTimeoutMs = 5000;
     // Connections of any state, handshakes included; reached, accepting stops and new
     // connections wait in the kernel's backlog.
@@ -60,7 +65,7 @@ public:
     // Connections whose first bytes came, waiting for a handshake place.
     int handshakesWaiting() const { return m_turns.waiting(); }
     // Connections that have sent nothing yet.
-    int silentConnections() const { return m_silent; }
+    int silentConnections() const;
     int connectionCount() const { return m_connections; }
     // Connections closed at once because their address had too many.
     int refusedConnections() const { return m_refused; }
@@ -78,7 +83,9 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
-    void onFirstBytes(QSslSocket *socket);
+    void onSpoke(qintptr descriptor);
+    void onSilentExpired(qintptr descriptor);
+    void forgetPeer(const QHostAddress &peer);
     void startHandshakes();
     void onEncrypted(QSslSocket *socket);
     void dropHandshake(QSslSocket *socket, const char *why);
@@ -86,10 +93,10 @@ private:
     void onAcceptError(QAbstractSocket::SocketError error);
     void updateAccepting();
 
-    enum class Phase { Silent, Waiting, Handshaking, Done };
+    enum class Phase { Waiting, Handshaking, Done };
     struct Entry {
         QHostAddress peer;
-        Phase phase = Phase::Silent;
+        Phase phase = Phase::Waiting;
     };
 
     QString m_name;
@@ -98,7 +105,8 @@ private:
     QHash<QObject *, Entry> m_sockets;
     QHash<QHostAddress, int> m_perAddress;
     HandshakeTurns m_turns;
-    int m_silent = 0;
+    SilentPen *m_pen;
+    QHash<qintptr, QHostAddress> m_penned; // the silent connections' peers
     int m_connections = 0;
     int m_refused = 0;
     int m_timedOut = 0;
