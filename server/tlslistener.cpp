@@ -190,7 +190,11 @@ void TlsListener::startHandshakes()
 {
     for (QObject *admitted : m_turns.admit()) {
         auto *socket = static_cast<QSslSocket *>(admitted);
-        m_sockets[socket].phase = Phase::Handshaking;
+        // A handshake failing at once releases its place and admits the next inside this loop.
+        const auto entry = m_sockets.find(socket);
+        if (entry == m_sockets.end())
+            continue;
+        entry->phase = Phase::Handshaking;
         if (auto *deadline
             = socket->findChild<QTimer *>(QStringLiteral("handshakeDeadline"), Qt::FindDirectChildrenOnly))
             deadline->start(m_limits.handshakeTimeoutMs);
