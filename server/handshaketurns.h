@@ -29,6 +29,8 @@ public:
     int running() const { return m_running; }
     int waiting() const { return m_waiting; }
     int runningFrom(const QHostAddress &peer) const;
+    // Addresses with a connection waiting or running: the others are forgotten.
+    int addressCount() const { return int(m_addresses.size()); }
 
 private:
     struct Address {

@@ -67,6 +67,30 @@ TEST_F(HandshakeTurnsTest, AConnectionGoneWhileWaitingNeverRuns)
     EXPECT_TRUE(turns.admit().isEmpty());
 }
 
+// An address that had its turns and came back waits again like a new one; one that has nothing
+// waiting or running is forgotten.
+TEST_F(HandshakeTurnsTest, AnAddressComingBackGetsItsTurnAgainAndIdleOnesAreForgotten)
+{
+    HandshakeTurns turns(10, 1);
+    turns.wait(c(0), A);
+    EXPECT_EQ(turns.admit(), (QList<QObject *> { c(0) }));
+    turns.wait(c(1), A);
+    EXPECT_TRUE(turns.admit().isEmpty());
+    turns.finish(c(0));
+    EXPECT_EQ(turns.admit(), (QList<QObject *> { c(1) }));
+    EXPECT_TRUE(turns.admit().isEmpty()) << "A leaves the turns: nothing of it waits";
+    turns.finish(c(1));
+    EXPECT_EQ(turns.addressCount(), 0);
+
+    turns.wait(c(2), A);
+    turns.wait(c(3), B);
+    EXPECT_EQ(turns.admit(), (QList<QObject *> { c(2), c(3) }));
+    turns.finish(c(2));
+    turns.finish(c(3));
+    EXPECT_TRUE(turns.admit().isEmpty());
+    EXPECT_EQ(turns.addressCount(), 0);
+}
+
 } // namespace
 
 } // namespace arcade::server::test

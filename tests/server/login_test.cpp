@@ -98,6 +98,21 @@ TEST(LoginThrottle, ARightPasswordClearsTheNamesFailuresButNotTheAddresss)
     EXPECT_EQ(wide.waitMs(name, Player, now), 0) << "the account-wide count starts again after a right one";
 }
 
+// Past ten thousand keys the stale ones are swept out; a lockout still running is not.
+TEST(LoginThrottle, SweepingStaleEntriesKeepsTheLockoutsThatRun)
+{
+    LoginThrottle throttle;
+    const QString name = QStringLiteral("QXdemo");
+    qint64 now = 1'000'000;
+    failTimes(throttle, name, Attacker, now, 5);
+    now += Minute;
+    failTimes(throttle, name, Attacker, now, 5); // locked for two windows
+    now += Minute + 1000; // the window is over, the lockout is not
+    for (int i = 0; i < 10'050; ++i)
+        throttle.record(QStringLiteral("QXspray%1").arg(i), QHostAddress(quint32(0x0a000000 + i)), now, false);
+    EXPECT_EQ(throttle.waitMs(name, Attacker, now), Minute - 1000);
+}
+
 class LoginLimitTest : public StoreFixture
 {
 protected:
