@@ -380,6 +380,22 @@ TEST_F(ListenerTest, ConnectionsOfOneAddressCannotKeepAnotherWaiting)
     EXPECT_EQ(listener->refusedConnections(), 0);
 }
 
+// A connection that never speaks is held, by its descriptor, until its deadline and no longer.
+TEST_F(ListenerTest, SilentConnectionsAreHeldUntilTheirDeadlineThenClosed)
+{
+    ListenerLimits limits;
+    limits.handshakeTimeoutMs = 1000;
+    auto listener = listen(limits);
+    Sockets silent = openConnections(listener->serverPort(), 5);
+    pumpUntil([] { return false; }, 500);
+    EXPECT_EQ(listener->silentConnections(), 5);
+    EXPECT_EQ(connectedCount(silent), 5) << "none closed before the deadline";
+    ASSERT_TRUE(pumpUntil([&] { return connectedCount(silent) == 0; }, 3000));
+    EXPECT_EQ(listener->timedOutHandshakes(), 5);
+    EXPECT_EQ(listener->silentConnections(), 0);
+    EXPECT_EQ(listener->connectionCount(), 0);
+}
+
 TEST_F(ListenerTest, ConnectionsPastTheGlobalLimitWaitForAPlace)
 {
     ListenerLimits limits;
