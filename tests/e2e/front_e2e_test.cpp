@@ -284,6 +284,8 @@ TEST_F(FrontEndToEnd, FeedFloodClosesTheFloodingConnectionAndIsLoggedAsCounts)
     const auto refusalLines
         = std::count_if(lines.begin(), lines.end(), [](const QByteArray &line) { return line.contains("refused"); });
     EXPECT_GE(refusalLines, 1) << "the refusals are counted in the log";
+    EXPECT_TRUE(server.log().contains("1 x connection closed that sent messages faster than allowed"))
+        << server.log().left(2000).toStdString();
     EXPECT_LE(refusalLines, 3) << server.log().left(2000).toStdString();
 }
 
