@@ -504,6 +504,19 @@ const Shot Shots[] = {
             h.click(QStringLiteral("spin.spin"));
             h.scheduler.advance(1000);
         } },
+    { "40-lobby-sound-muted.png",
+        [](ClientHarness &h) {
+            toLobby(h);
+            h.click(QStringLiteral("sound.volume3"));
+            h.click(QStringLiteral("sound.mute"));
+        } },
+    { "41-live-sound-volume.png",
+        [](ClientHarness &h) {
+            toLobby(h);
+            h.click(QStringLiteral("sound.volume2"));
+            h.element(QStringLiteral("lobby.icon2"))->press();
+            h.scheduler.advance(400);
+        } },
     { "35-number-wheel-recall.png",
         [](ClientHarness &h) {
             toNumberWheel(h, replies::start(gameid::NumberWheel, 22));
