@@ -504,9 +504,10 @@ const Shot Shots[] = {
             h.click(QStringLiteral("spin.spin"));
             h.scheduler.advance(1000);
         } },
-    { "40-lobby-sound-muted.png",
+    { "40-lobby-sound-muted-no-credits.png",
         [](ClientHarness &h) {
             toLobby(h);
+            h.api.reply(endpoint::CreditPending, QStringLiteral(R"({"status":false})"));
             h.click(QStringLiteral("sound.volume3"));
             h.click(QStringLiteral("sound.mute"));
         } },
