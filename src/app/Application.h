@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/AccountContext.h"
+#include "app/GameRegistry.h"
 #include "app/SoundControl.h"
 #include "app/SoundPreference.h"
 #include "audio/SoundBoard.h"
@@ -45,7 +46,8 @@ class Application final : public QObject, public AccountContext
 {
     Q_OBJECT
 public:
-    Application(Services services, PlayerState &player, ClientSettings settings, QObject *parent = nullptr);
+    Application(Services services, PlayerState &player, ClientSettings settings,
+        GameRegistration registration = registerGames, QObject *parent = nullptr);
     ~Application() override;
 
     // Display set-up, then the splash screen.
@@ -88,7 +90,7 @@ private:
     {
     public:
         explicit SoundGates(const Application &app) : m_app(app) { }
-        int currentScreen() const override { return int(m_app.m_current); }
+        SoundScene currentScene() const override;
         bool muteSound() const override { return m_app.m_player.muteSound; }
         bool soundOn(SoundGroup group) const override { return m_app.m_soundOn[int(group)]; }
 
