@@ -542,6 +542,12 @@ const Shot Shots[] = {
             toTable(h, gameid::TimedTable33, replies::start(gameid::TimedTable33, 18));
             h.click(QStringLiteral("roulette.rulesButton"));
         } },
+    { "46-wheel-rules.png",
+        [](ClientHarness &h) {
+            toNumberWheel(h, replies::start(gameid::NumberWheel, 22));
+            h.click(QStringLiteral("wheel.rulesButton"));
+        } },
+    { "47-wheel-empty-board.png", [](ClientHarness &h) { toNumberWheel(h, replies::start(gameid::NumberWheel, 22)); } },
     { "40-lobby-sound-muted-no-credits.png",
         [](ClientHarness &h) {
             toLobby(h);

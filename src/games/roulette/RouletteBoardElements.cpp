@@ -7,7 +7,6 @@
 #include "ui/Looks.h"
 
 #include <QLocale>
-#include <QPainter>
 
 namespace rr = arcade::rules::roulette;
 namespace table = roulettetable;
@@ -56,21 +55,6 @@ QString buttonCaption(BoardButton button)
         return QStringLiteral("REMOVE");
     }
     return {};
-}
-
-// The submit button has nothing to do until a stake waits to be sent: until then it shows
-// the faded look of a button that is off. A press still reaches the game, which answers it.
-ElementPainter submitLook()
-{
-    const ElementPainter lit = kit::actionButton(::art::ButtonStyle::Gold);
-    return ElementPainter(
-        [lit](QPainter &p, const Element &e) {
-            if (e.visualState() != look::Active)
-                p.setOpacity(0.45);
-            lit(p, e);
-        },
-        lit.framePeriod())
-        .bleeding(lit.bleed());
 }
 
 } // namespace
@@ -165,7 +149,10 @@ void RouletteBoardElements::buildButtons(QGraphicsItem *layer, RouletteBoard &bo
         onInput(element, &Element::clicked, [&board, button] { board.clickButton(button); });
         m_buttons[std::size_t(button)] = element;
     }
-    m_submitButton = addElement(QStringLiteral("roulette.submit"), place(), submitLook(), layer);
+    // Until a stake waits to be sent the button has nothing to do and looks it; a press still
+    // reaches the game, which answers it.
+    m_submitButton = addElement(QStringLiteral("roulette.submit"), place(),
+        kit::fadedAtRest(kit::actionButton(::art::ButtonStyle::Gold)), layer);
     m_submitButton->setLabel(submitCaption);
     onInput(m_submitButton, &Element::clicked, [this] {
         if (m_betting && m_submit)
