@@ -176,6 +176,37 @@ TEST_F(BoardOnStage, HoverLightsTheSpotAndTheNumbersItCovers)
     EXPECT_EQ(find(QStringLiteral("roulette.spot1"))->visualState(), look::Rest);
 }
 
+TEST_F(BoardOnStage, HoverShowsWhatTheSpotPaysAboveItAndLeavingHidesIt)
+{
+    Element *hint = find(QStringLiteral("roulette.payoutHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_FALSE(hint->isVisible());
+    Element *corner = find(QStringLiteral("roulette.spot51"));
+    corner->hoverEnter();
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->label(), QStringLiteral("Pays 9 x stake, up to 5000"));
+    EXPECT_LE(hint->sceneBoundingRect().bottom(), corner->sceneBoundingRect().top()) << "above the spot";
+    corner->hoverLeave();
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_FALSE(find(QStringLiteral("roulette.tooltip"))->isVisible()) << "table 32 has no amount tooltip";
+}
+
+TEST(PayoutHint, QuotesEachTablesOwnFactorFromTheSharedTable)
+{
+    const struct {
+        ScreenId screen;
+        int spot;
+        const char *text;
+    } cases[] = {
+        { ScreenId::TimedRoulette32, 17, "Pays 36 x stake, up to 5000" },
+        { ScreenId::LiveRoulette, 17, "Pays 35 x stake, up to 5000" },
+        { ScreenId::SpinRoulette, 51, "Pays 8.75 x stake, up to 5000" },
+        { ScreenId::TimedRoulette33, -1, "" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(payoutHintText(*boardSetup(c.screen), c.spot), QLatin1String(c.text)) << int(c.screen);
+}
+
 TEST_F(BoardOnStage, TheNeighbourButtonOpensTheRacetrackWhosePressStakesItsNumbers)
 {
     Element *panel = find(QStringLiteral("roulette.racetrackPanel"));

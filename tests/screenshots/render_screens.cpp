@@ -548,6 +548,17 @@ const Shot Shots[] = {
             h.click(QStringLiteral("wheel.rulesButton"));
         } },
     { "47-wheel-empty-board.png", [](ClientHarness &h) { toNumberWheel(h, replies::start(gameid::NumberWheel, 22)); } },
+    { "48-live-payout-hint.png",
+        [](ClientHarness &h) {
+            toLive(h, 38);
+            tableBet(h, { 17 }, 2);
+            h.element(QStringLiteral("roulette.spot17"))->hoverEnter();
+        } },
+    { "49-table33-payout-hint.png",
+        [](ClientHarness &h) {
+            toTable(h, gameid::TimedTable33, replies::start(gameid::TimedTable33, 18));
+            h.element(QStringLiteral("roulette.spot3"))->hoverEnter();
+        } },
     { "40-lobby-sound-muted-no-credits.png",
         [](ClientHarness &h) {
             toLobby(h);

@@ -100,9 +100,14 @@ void RouletteBoardElements::buildFelt(QGraphicsItem *layer, RouletteBoard &board
         onInput(spot, &Element::pressed, [&board, i] { board.pressSpot(i); });
         QObject::connect(spot, &Element::released, spot, [&board] { board.releasePointer(); });
         onInput(spot, &Element::secondaryPressed, [&board, i] { board.removeSpot(i); });
-        onInput(spot, &Element::hoverEntered,
-            [&board, spot, i] { board.pointerOverSpot(i, spot->mapToScene(spot->boundingRect().center()).toPoint()); });
-        QObject::connect(spot, &Element::hoverLeft, spot, [&board, i] { board.pointerOffSpot(i); });
+        onInput(spot, &Element::hoverEntered, [this, &board, spot, i] {
+            board.pointerOverSpot(i, spot->mapToScene(spot->boundingRect().center()).toPoint());
+            m_payoutHint.show(i, spot->mapRectToScene(spot->boundingRect()));
+        });
+        QObject::connect(spot, &Element::hoverLeft, spot, [this, &board, i] {
+            board.pointerOffSpot(i);
+            m_payoutHint.hide();
+        });
         m_spots.append(spot);
     }
     // Table 33 marks the winning number, screens 5 and 9 the result.
@@ -217,6 +222,7 @@ void RouletteBoardElements::buildRacetrack(QGraphicsItem *layer, RouletteBoard &
 
 void RouletteBoardElements::buildPopups(QGraphicsItem *layer, RouletteBoard &board)
 {
+    m_payoutHint.build(m_setup, layer);
     m_tooltip
         = addElement(QStringLiteral("roulette.tooltip"), QRectF(QPointF(), TooltipSize), tableArt::tooltip(), layer);
     m_tooltip->setZValue(PopupZ);
