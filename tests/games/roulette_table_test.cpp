@@ -1,4 +1,5 @@
 #include "games/roulette/RouletteBoardElements.h"
+#include "games/roulette/RouletteSpotLimits.h"
 #include "games/roulette/RouletteTableArt.h"
 #include "games/roulette/RouletteTableGeometry.h"
 #include "platform/VirtualScheduler.h"
@@ -189,6 +190,24 @@ TEST_F(BoardOnStage, HoverShowsWhatTheSpotPaysAboveItAndLeavingHidesIt)
     corner->hoverLeave();
     EXPECT_FALSE(hint->isVisible());
     EXPECT_FALSE(find(QStringLiteral("roulette.tooltip"))->isVisible()) << "table 32 has no amount tooltip";
+}
+
+// The placard of spot limits takes the felt's free corner: on the felt, clear of every box.
+TEST(SpotLimits, ThePlacardFillsTheFreeCornerOfBothLayouts)
+{
+    for (const rr::Layout layout : { rr::Layout::SingleZero, rr::Layout::DoubleZero }) {
+        const auto placard = spotlimits::placardRect(layout);
+        ASSERT_TRUE(placard) << int(layout);
+        EXPECT_GT(placard->width(), 40);
+        EXPECT_GT(placard->height(), 80);
+        EXPECT_TRUE(QRectF(0, 0, table::FeltWidth, table::FeltHeight).contains(*placard)) << int(layout);
+        for (int spot = 0; spot < rr::spotCount(layout); ++spot) {
+            if (const auto box = table::outsideBox(layout, spot)) {
+                EXPECT_FALSE(box->adjusted(1, 1, -1, -1).intersects(*placard)) << int(layout) << " spot " << spot;
+            }
+        }
+    }
+    EXPECT_EQ(spotlimits::placardText(1, 5000), QStringLiteral("MIN\n1\nMAX\n5000"));
 }
 
 TEST(PayoutHint, QuotesEachTablesOwnFactorFromTheSharedTable)

@@ -1,5 +1,6 @@
 #include "games/roulette/RouletteBoardElements.h"
 
+#include "games/roulette/RouletteSpotLimits.h"
 #include "games/roulette/RouletteTableArt.h"
 #include "games/roulette/RouletteTableGeometry.h"
 #include "ui/Art.h"
@@ -110,6 +111,7 @@ void RouletteBoardElements::buildFelt(QGraphicsItem *layer, RouletteBoard &board
         });
         m_spots.append(spot);
     }
+    spotlimits::addPlacard(layout, RouletteBoard::Floor, RouletteBoard::Cap, felt);
     // Table 33 marks the winning number, screens 5 and 9 the result.
     if (m_setup.placementHidesWinningMarkers) {
         m_zeroMarker = addElement(QStringLiteral("roulette.winMarkerZero"), {}, tableArt::winningMarker(true), felt);
