@@ -63,6 +63,7 @@ TEST_F(SoundControlTest, MutingSilencesEveryCueAndASecondPressRestoresThem)
 TEST_F(SoundControlTest, TheChoiceHoldsAcrossScreensLoginsAndRestarts)
 {
     toLobby();
+    EXPECT_EQ(lit(), SoundBoard::VolumeSteps) << "full volume at first";
     h.click(QStringLiteral("sound.volume2"));
     h.click(QStringLiteral("sound.mute"));
     EXPECT_EQ(lit(), 2);
