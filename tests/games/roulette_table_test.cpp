@@ -221,6 +221,8 @@ TEST(PayoutHint, QuotesEachTablesOwnFactorFromTheSharedTable)
         { ScreenId::LiveRoulette, 17, "Pays 35 x stake, up to 5000" },
         { ScreenId::SpinRoulette, 51, "Pays 8.75 x stake, up to 5000" },
         { ScreenId::TimedRoulette33, -1, "" },
+        { ScreenId::TimedRoulette32, 0, "Pays 36 x stake, up to 5000" },
+        { ScreenId::TimedRoulette33, rr::spotCount(rr::Layout::DoubleZero), "" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(payoutHintText(*boardSetup(c.screen), c.spot), QLatin1String(c.text)) << int(c.screen);
