@@ -141,6 +141,26 @@ void goldRim(QPainter &p, const QRectF &r, qreal radius, qreal width)
 }
 
 // A polished gold ring between two radii, lit like turned metal.
+void signalLamp(QPainter &p, const QPointF &c, qreal radius, bool on, const LampLook &look)
+{
+    p.setPen(Qt::NoPen);
+    if (on) {
+        QRadialGradient halo(c, radius);
+        halo.setColorAt(look.glowFrom, withAlpha(look.colour, 170));
+        halo.setColorAt(1, withAlpha(look.colour, 0));
+        p.setBrush(halo);
+        p.drawEllipse(c, radius, radius);
+    }
+    metalRing(p, c, radius * look.ringOuter, radius * look.lens);
+    const std::array<QColor, 3> &shades = on ? look.lit : look.unlit;
+    QRadialGradient lens(c - QPointF(radius, radius) * 0.2, radius * look.lightReach);
+    lens.setColorAt(0, shades[0]);
+    lens.setColorAt(0.45, shades[1]);
+    lens.setColorAt(1, shades[2]);
+    p.setBrush(lens);
+    p.drawEllipse(c, radius * look.lens, radius * look.lens);
+}
+
 void metalRing(QPainter &p, const QPointF &c, qreal outer, qreal inner)
 {
     QPainterPath ring;

@@ -378,21 +378,14 @@ ElementPainter blink()
             // On for the first half of the loop, off for the second.
             const bool on = loopFrame(e.frame(), BlinkPeriod) <= BlinkPeriod / 2;
             const QColor lamp(0x3b, 0xe3, 0x6a);
-            p.setPen(Qt::NoPen);
-            if (on) {
-                QRadialGradient halo(c, radius);
-                halo.setColorAt(0.5, withAlpha(lamp, 170));
-                halo.setColorAt(1, withAlpha(lamp, 0));
-                p.setBrush(halo);
-                p.drawEllipse(c, radius, radius);
-            }
-            metalRing(p, c, radius * 0.8, radius * 0.64);
-            QRadialGradient lens(c - QPointF(radius, radius) * 0.2, radius * 0.7);
-            lens.setColorAt(0, on ? QColor(240, 255, 240) : QColor(0x14, 0x4a, 0x22));
-            lens.setColorAt(0.45, on ? lamp : QColor(0x0a, 0x30, 0x14));
-            lens.setColorAt(1, on ? lamp.darker(160) : QColor(0x02, 0x12, 0x06));
-            p.setBrush(lens);
-            p.drawEllipse(c, radius * 0.64, radius * 0.64);
+            signalLamp(p, c, radius, on,
+                { .colour = lamp,
+                    .glowFrom = 0.5,
+                    .ringOuter = 0.8,
+                    .lens = 0.64,
+                    .lightReach = 0.7,
+                    .lit = { QColor(240, 255, 240), lamp, lamp.darker(160) },
+                    .unlit = { QColor(0x14, 0x4a, 0x22), QColor(0x0a, 0x30, 0x14), QColor(0x02, 0x12, 0x06) } });
             sparkle(p, c - QPointF(radius, radius) * 0.22, on ? radius * 0.22 : 0, 220);
         },
         BlinkPeriod);
