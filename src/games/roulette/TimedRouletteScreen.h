@@ -4,6 +4,7 @@
 #include "games/roulette/RouletteBoardElements.h"
 #include "games/roulette/RouletteHistoryStrip.h"
 #include "games/roulette/RoulettePanels.h"
+#include "games/roulette/RoulettePlayerLines.h"
 #include "games/roulette/RouletteWheel.h"
 #include "games/roulette/TimedRouletteView.h"
 
@@ -62,7 +63,8 @@ private:
     std::optional<RouletteBonusBox> m_bonus;
     std::optional<RouletteBlink> m_blink;
     std::optional<RouletteTakeButton> m_take;
-    QPointer<Element> m_countdownText, m_infoText, m_message, m_userName, m_version;
+    RoulettePlayerLines m_playerLines;
+    QPointer<Element> m_countdownText, m_infoText, m_message;
     QPointer<Element> m_win;
     RouletteBoardElements m_board;
     RoundRecall m_recall;
