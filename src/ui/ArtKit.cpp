@@ -141,6 +141,12 @@ void goldRim(QPainter &p, const QRectF &r, qreal radius, qreal width)
 }
 
 // A polished gold ring between two radii, lit like turned metal.
+Round roundIn(const Element &e)
+{
+    const QRectF r(QPointF(0, 0), e.size());
+    return { r.center(), qMin(r.width(), r.height()) / 2 };
+}
+
 void signalLamp(QPainter &p, const QPointF &c, qreal radius, bool on, const LampLook &look)
 {
     p.setPen(Qt::NoPen);

@@ -51,6 +51,13 @@ void metalRing(QPainter &p, const QPointF &c, qreal outer, qreal inner);
 
 void bulb(QPainter &p, const QPointF &c, qreal radius, const QColor &colour, bool lit);
 
+// The largest circle inside an element.
+struct Round {
+    QPointF centre;
+    qreal radius;
+};
+Round roundIn(const Element &e);
+
 // A round signal lamp seen from the front. Sizes are shares of the lamp's radius.
 struct LampLook {
     QColor colour;

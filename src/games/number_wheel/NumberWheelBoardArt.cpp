@@ -59,9 +59,7 @@ ElementPainter blink()
 {
     return ElementPainter(
         [](QPainter &p, const Element &e) {
-            const QRectF r(QPointF(0, 0), e.size());
-            const QPointF c = r.center();
-            const qreal radius = qMin(r.width(), r.height()) / 2;
+            const auto [c, radius] = roundIn(e);
             // On for eight frames, off for eight.
             const bool on = (loopFrame(e.frame(), BlinkPeriod) / 8) % 2 == 0;
             const QColor lamp(0xff, 0x3a, 0x22);

@@ -372,9 +372,7 @@ ElementPainter blink()
 {
     return ElementPainter(
         [](QPainter &p, const Element &e) {
-            const QRectF r(QPointF(0, 0), e.size());
-            const QPointF c = r.center();
-            const qreal radius = qMin(r.width(), r.height()) / 2;
+            const auto [c, radius] = roundIn(e);
             // On for the first half of the loop, off for the second.
             const bool on = loopFrame(e.frame(), BlinkPeriod) <= BlinkPeriod / 2;
             const QColor lamp(0x3b, 0xe3, 0x6a);
