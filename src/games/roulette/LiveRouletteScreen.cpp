@@ -49,11 +49,6 @@ bool LiveRouletteScreen::showing() const
     return m_context.isShowing(ScreenId::LiveRoulette);
 }
 
-PanelContext LiveRouletteScreen::panelContext()
-{
-    return { m_context.scheduler(), m_context.stage().layer(), [this] { return showing(); } };
-}
-
 void LiveRouletteScreen::enter()
 {
     m_sliding.clear();
@@ -61,7 +56,7 @@ void LiveRouletteScreen::enter()
     m_room = addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight),
         room::backdrop(WheelCentre, WheelDiameter), layer);
     m_wheel.build(*roulettewheel::wheelSetup(ScreenId::LiveRoulette), layer, WheelCentre, WheelDiameter);
-    const PanelContext panels = panelContext();
+    const PanelContext panels { m_context.scheduler(), layer, [this] { return showing(); } };
     m_history.emplace(*historyStripStyle(ScreenId::LiveRoulette), layer, HistoryOrigin);
     buildConsole(panels);
     RouletteBoard &board = m_game.newBoard(m_board);

@@ -62,11 +62,6 @@ bool SpinRouletteScreen::showing() const
     return m_context.isShowing(ScreenId::SpinRoulette);
 }
 
-PanelContext SpinRouletteScreen::panelContext()
-{
-    return { m_context.scheduler(), m_context.stage().layer(), [this] { return showing(); } };
-}
-
 void SpinRouletteScreen::enter()
 {
     // The stage was emptied for this entry, and with it the chips of an earlier sweep.
@@ -75,7 +70,7 @@ void SpinRouletteScreen::enter()
     m_room = addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight),
         room::backdrop(WheelCentre, WheelDiameter), layer);
     m_wheel.build(*roulettewheel::wheelSetup(ScreenId::SpinRoulette), layer, WheelCentre, WheelDiameter);
-    const PanelContext panels = panelContext();
+    const PanelContext panels { m_context.scheduler(), layer, [this] { return showing(); } };
     m_history.emplace(*historyStripStyle(ScreenId::SpinRoulette), layer, HistoryOrigin);
     buildConsole(panels);
     RouletteBoard &board = m_game.newBoard(m_board);

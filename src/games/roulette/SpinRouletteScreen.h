@@ -62,7 +62,6 @@ public:
 
 private:
     bool showing() const;
-    PanelContext panelContext();
     void buildConsole(const PanelContext &panels);
     void buildControls(const PanelContext &panels);
     void dropSlidingChips();

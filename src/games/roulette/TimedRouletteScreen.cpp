@@ -43,18 +43,13 @@ bool TimedRouletteScreen::showing() const
     return m_table && m_context.isShowing(m_table->screen);
 }
 
-PanelContext TimedRouletteScreen::panelContext()
-{
-    return { m_context.scheduler(), m_context.stage().layer(), [this] { return showing(); } };
-}
-
 void TimedRouletteScreen::enter(ScreenId screen)
 {
     m_table = timedtable::setupFor(screen);
     QGraphicsItem *layer = m_context.stage().layer();
     addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight), room::backdrop(), layer);
     m_wheel.build(*roulettewheel::wheelSetup(screen), layer, room::WheelCentre, room::WheelDiameter);
-    const PanelContext panels = panelContext();
+    const PanelContext panels { m_context.scheduler(), layer, [this] { return showing(); } };
     m_history.emplace(*historyStripStyle(screen), layer, HistoryOrigin);
     buildConsole(panels);
     buildButtons(panels);

@@ -49,7 +49,6 @@ public:
 
 private:
     bool showing() const;
-    PanelContext panelContext();
     void buildConsole(const PanelContext &panels);
     void buildButtons(const PanelContext &panels);
 
