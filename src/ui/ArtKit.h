@@ -51,6 +51,10 @@ void metalRing(QPainter &p, const QPointF &c, qreal outer, qreal inner);
 
 void bulb(QPainter &p, const QPointF &c, qreal radius, const QColor &colour, bool lit);
 
+// Glass over the top half of a rounded box, `inset` in from its sides and top: white at `alpha`
+// fading out downwards.
+void topGloss(QPainter &p, const QRectF &box, int alpha, const QPointF &inset, qreal corner);
+
 // The largest circle inside an element.
 struct Round {
     QPointF centre;

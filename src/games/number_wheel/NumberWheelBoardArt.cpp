@@ -104,11 +104,7 @@ ElementPainter betSpot(int number)
         fill.setColorAt(1, colour.darker(lit ? 150 : 190));
         p.setBrush(fill);
         p.drawRoundedRect(tile, corner, corner);
-        QLinearGradient gloss(tile.topLeft(), QPointF(tile.left(), tile.center().y()));
-        gloss.setColorAt(0, QColor(255, 255, 255, 90));
-        gloss.setColorAt(1, QColor(255, 255, 255, 0));
-        p.setBrush(gloss);
-        p.drawRoundedRect(tile.adjusted(5, 4, -5, -tile.height() / 2), corner * 0.7, corner * 0.7);
+        topGloss(p, tile, 90, QPointF(5, 4), corner * 0.7);
         goldRim(p, tile, corner, 3);
         if (lit) {
             p.setPen(QPen(QColor(255, 255, 255, 200), 2.5));

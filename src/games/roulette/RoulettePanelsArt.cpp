@@ -72,12 +72,7 @@ void paintBox(QPainter &p, const QRectF &box, qreal corner, const QColor &top, c
 
 void paintGloss(QPainter &p, const QRectF &box, qreal corner)
 {
-    QLinearGradient gloss(box.topLeft(), QPointF(box.left(), box.center().y()));
-    gloss.setColorAt(0, QColor(255, 255, 255, 60));
-    gloss.setColorAt(1, QColor(255, 255, 255, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(gloss);
-    p.drawRoundedRect(box.adjusted(6, 4, -6, -box.height() / 2), corner * 0.7, corner * 0.7);
+    topGloss(p, box, 60, QPointF(6, 4), corner * 0.7);
 }
 
 void paintWarningSign(QPainter &p, const QPointF &c, qreal size)
