@@ -17,12 +17,8 @@ std::optional<LoginReply> readLoginReply(const QString &text, const QString &cli
     const auto object = reply::parseObject(text);
     if (!object)
         return std::nullopt;
-    if (!reply::isSuccess(*object)) {
-        const auto message = reply::text(*object, QStringLiteral("message"));
-        if (!message)
-            return std::nullopt;
-        return LoginRefused { *message };
-    }
+    if (!reply::isSuccess(*object))
+        return reply::refusal<LoginRefused>(*object);
     const auto version = reply::text(*object, QStringLiteral("gameversion"));
     const auto build = reply::text(*object, QStringLiteral("updatedBuild_name_apk"));
     if (!version || !build)

@@ -86,6 +86,20 @@ std::optional<int> optionalInteger(const QJsonObject &object, const QString &key
     return isAbsent(object, key) ? fallback : integerIn(object.value(key), lowest, highest);
 }
 
+// The number wheel's centre state, 1 when the reply leaves it out.
+std::optional<int> wheelBonusVariable(const QJsonObject &object, const QString &key)
+{
+    return optionalInteger(object, key, 0, 1000, 1);
+}
+
+// The object of a reply to a request only a timed game makes; nothing for another game.
+std::optional<QJsonObject> timedGameObject(const QString &text, const QString &gameId)
+{
+    if (!gameid::isTimedGame(gameId))
+        return std::nullopt;
+    return reply::parseObject(text);
+}
+
 // Results newest first, each a number the game can show (or -1). An empty list means the
 // same as [-1], and reading it so spares every user a test for an empty history.
 std::optional<QList<int>> resultHistory(const QJsonObject &object, const QString &key, int highest)
@@ -364,17 +378,11 @@ std::optional<FormFields> spinPlayBetFields(const SpinTicket &ticket)
 
 std::optional<StartGameReply> readStartGameReply(const QString &text, const QString &gameId)
 {
-    if (!gameid::isTimedGame(gameId))
-        return std::nullopt;
-    const auto object = reply::parseObject(text);
+    const auto object = timedGameObject(text, gameId);
     if (!object)
         return std::nullopt;
-    if (!reply::isSuccess(*object)) {
-        const auto message = reply::text(*object, QStringLiteral("message"));
-        if (!message)
-            return std::nullopt;
-        return StartGameRefused { *message };
-    }
+    if (!reply::isSuccess(*object))
+        return reply::refusal<StartGameRefused>(*object);
 
     const int highest = gameid::pocketCount(gameId) - 1;
     const bool wheel = gameId == gameid::NumberWheel;
@@ -389,37 +397,19 @@ std::optional<StartGameReply> readStartGameReply(const QString &text, const QStr
         *object, historyKey(gameId, QStringLiteral("dravelhistory"), QStringLiteral("roulhistory")), highest);
     const auto nextDraw
         = reply::text(*object, historyKey(gameId, QStringLiteral("dravelnextdraw"), QStringLiteral("roulnextdraw")));
+    const auto bonusVariable = wheel ? wheelBonusVariable(*object, QStringLiteral("dravelbonus_variable")) : 1;
+    const auto bonus = wheel ? 1.0 : optionalNumber(*object, QStringLiteral("bonus"), 1);
     if (!credit || !gameTime || !winPosition || !totalBet || !winAmount || !flag || !playDetails || !history
-        || !nextDraw)
+        || !nextDraw || !bonusVariable || !bonus)
         return std::nullopt;
-
-    StartGameAccepted accepted;
-    accepted.userCredit = *credit;
-    accepted.gameTime = *gameTime;
-    accepted.winPosition = *winPosition;
-    accepted.totalBet = *totalBet;
-    accepted.winAmount = *winAmount;
-    accepted.flag = *flag;
-    accepted.playDetails = *playDetails;
-    accepted.history = *history;
-    accepted.nextDraw = *nextDraw;
-    if (wheel) {
-        const auto bonusVariable = optionalInteger(*object, QStringLiteral("dravelbonus_variable"), 0, 1000, 1);
-        if (!bonusVariable)
-            return std::nullopt;
-        accepted.bonusVariable = *bonusVariable;
-        accepted.stored = storedKeys(*object,
+    const QJsonObject stored = wheel
+        ? storedKeys(*object,
             { QStringLiteral("dravelwinposition"), QStringLiteral("gameplay"), QStringLiteral("dravelbonus_history"),
-                QStringLiteral("draveltime_history") });
-    } else {
-        const auto bonus = optionalNumber(*object, QStringLiteral("bonus"), 1);
-        if (!bonus)
-            return std::nullopt;
-        accepted.bonus = *bonus;
-        accepted.stored = storedKeys(*object,
+                QStringLiteral("draveltime_history") })
+        : storedKeys(*object,
             { QStringLiteral("dravelwinposition"), QStringLiteral("gameplay"), QStringLiteral("roulbonus_history") });
-    }
-    return accepted;
+    return StartGameAccepted { *credit, *gameTime, *winPosition, *totalBet, *winAmount, *flag, *playDetails, *history,
+        *nextDraw, *bonusVariable, *bonus, stored };
 }
 
 QString SpinSettings::effectiveSetting(double uid) const
@@ -436,12 +426,8 @@ std::optional<PreStartReply> readPreStartReply(const QString &text, const QStrin
     const auto object = reply::parseObject(text);
     if (!object)
         return std::nullopt;
-    if (!reply::isSuccess(*object)) {
-        const auto message = reply::text(*object, QStringLiteral("message"));
-        if (!message)
-            return std::nullopt;
-        return PreStartRefused { *message };
-    }
+    if (!reply::isSuccess(*object))
+        return reply::refusal<PreStartRefused>(*object);
     const auto credit = finiteNumber(*object, QStringLiteral("credit"));
     const auto play = playId(*object);
     if (!credit || !play)
@@ -487,12 +473,8 @@ std::optional<SpinPlayBetReply> readSpinPlayBetReply(const QString &text)
     const auto object = reply::parseObject(text);
     if (!object)
         return std::nullopt;
-    if (!reply::isSuccess(*object)) {
-        const auto message = reply::text(*object, QStringLiteral("message"));
-        if (!message)
-            return std::nullopt;
-        return SpinBetRefused { *message };
-    }
+    if (!reply::isSuccess(*object))
+        return reply::refusal<SpinBetRefused>(*object);
     const auto credit = finiteNumber(*object, QStringLiteral("credit"));
     const auto play = playId(*object);
     const auto settings = readSpinSettings(*object);
@@ -503,9 +485,7 @@ std::optional<SpinPlayBetReply> readSpinPlayBetReply(const QString &text)
 
 std::optional<DrawBetReply> readDrawBetReply(const QString &text, const QString &gameId)
 {
-    if (!gameid::isTimedGame(gameId))
-        return std::nullopt;
-    const auto object = reply::parseObject(text);
+    const auto object = timedGameObject(text, gameId);
     if (!object)
         return std::nullopt;
     const QJsonValue status = object->value(QStringLiteral("status"));
@@ -527,35 +507,20 @@ std::optional<DrawBetReply> readDrawBetReply(const QString &text, const QString 
     const auto nextDraw = reply::text(*object, QStringLiteral("next_draw"));
     const auto history = resultHistory(
         *object, historyKey(gameId, QStringLiteral("dravelhistory"), QStringLiteral("amruolhistory")), highest);
-    if (!credit || !winNumber || !winAmount || !gameBonus || !nextDraw || !history)
+    const auto bonusVariable = wheel ? wheelBonusVariable(*object, QStringLiteral("bonus_variable")) : 1;
+    if (!credit || !winNumber || !winAmount || !gameBonus || !nextDraw || !history || !bonusVariable)
         return std::nullopt;
-
-    DrawResult result;
-    result.userCredit = *credit;
-    result.winNumber = *winNumber;
-    result.winAmount = *winAmount;
-    result.gameBonus = *gameBonus;
-    result.nextDraw = *nextDraw;
-    result.history = *history;
-    if (wheel) {
-        const auto bonusVariable = optionalInteger(*object, QStringLiteral("bonus_variable"), 0, 1000, 1);
-        if (!bonusVariable)
-            return std::nullopt;
-        result.bonusVariable = *bonusVariable;
-        result.stored = storedKeys(*object,
+    const QJsonObject stored = wheel
+        ? storedKeys(*object,
             { QStringLiteral("gameplay"), QStringLiteral("fortune_finalposition"),
-                QStringLiteral("dravelhistory_bonus") });
-    } else {
-        result.stored = storedKeys(*object, { QStringLiteral("gameplay"), QStringLiteral("amruolhistory_bonus") });
-    }
-    return result;
+                QStringLiteral("dravelhistory_bonus") })
+        : storedKeys(*object, { QStringLiteral("gameplay"), QStringLiteral("amruolhistory_bonus") });
+    return DrawResult { *credit, *winNumber, *winAmount, *gameBonus, *nextDraw, *bonusVariable, *history, stored };
 }
 
 std::optional<ClaimAllBetReply> readClaimAllBetReply(const QString &text, const QString &gameId)
 {
-    if (!gameid::isTimedGame(gameId))
-        return std::nullopt;
-    const auto object = reply::parseObject(text);
+    const auto object = timedGameObject(text, gameId);
     if (!object)
         return std::nullopt;
     if (!reply::isSuccess(*object))

@@ -27,6 +27,16 @@ std::optional<QString> text(const QJsonObject &object, const QString &key);
 
 std::optional<QJsonArray> array(const QJsonObject &object, const QString &key);
 
+// A refused reply as the reader's refusal, built from the text under "message"; nothing when the
+// reply names no message.
+template<typename Refusal> std::optional<Refusal> refusal(const QJsonObject &object)
+{
+    const auto message = text(object, QStringLiteral("message"));
+    if (!message)
+        return std::nullopt;
+    return Refusal { *message };
+}
+
 // `number` as an int when it is whole and within [lowest, highest]. The range is checked
 // before the conversion, so a huge value cannot overflow the int.
 std::optional<int> wholeIn(double number, int lowest, int highest);

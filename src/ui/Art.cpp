@@ -179,11 +179,7 @@ ElementPainter button(ButtonStyle style)
         p.setBrush(fill);
         p.drawRoundedRect(body, radius, radius);
         // Gloss on the upper half.
-        QLinearGradient gloss(body.topLeft(), QPointF(body.left(), body.center().y()));
-        gloss.setColorAt(0, QColor(255, 255, 255, 120));
-        gloss.setColorAt(1, QColor(255, 255, 255, 0));
-        p.setBrush(gloss);
-        p.drawRoundedRect(body.adjusted(6, 3, -6, -body.height() / 2), radius / 2, radius / 2);
+        kit::topGloss(p, body, 120, QPointF(6, 3), radius / 2);
         drawRim(p, body, radius, 2.5);
         p.setFont(gameFont(int(body.height() * 0.42), true));
         p.setPen(QColor(0, 0, 0, 120));

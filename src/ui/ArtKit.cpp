@@ -140,6 +140,42 @@ void goldRim(QPainter &p, const QRectF &r, qreal radius, qreal width)
     p.drawRoundedRect(r.adjusted(width / 2, width / 2, -width / 2, -width / 2), radius, radius);
 }
 
+void topGloss(QPainter &p, const QRectF &box, int alpha, const QPointF &inset, qreal corner)
+{
+    QLinearGradient gloss(box.topLeft(), QPointF(box.left(), box.center().y()));
+    gloss.setColorAt(0, QColor(255, 255, 255, alpha));
+    gloss.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(gloss);
+    p.drawRoundedRect(box.adjusted(inset.x(), inset.y(), -inset.x(), -box.height() / 2), corner, corner);
+}
+
+Round roundIn(const Element &e)
+{
+    const QRectF r(QPointF(0, 0), e.size());
+    return { r.center(), qMin(r.width(), r.height()) / 2 };
+}
+
+void signalLamp(QPainter &p, const QPointF &c, qreal radius, bool on, const LampLook &look)
+{
+    p.setPen(Qt::NoPen);
+    if (on) {
+        QRadialGradient halo(c, radius);
+        halo.setColorAt(look.glowFrom, withAlpha(look.colour, 170));
+        halo.setColorAt(1, withAlpha(look.colour, 0));
+        p.setBrush(halo);
+        p.drawEllipse(c, radius, radius);
+    }
+    metalRing(p, c, radius * look.ringOuter, radius * look.lens);
+    const std::array<QColor, 3> &shades = on ? look.lit : look.unlit;
+    QRadialGradient lens(c - QPointF(radius, radius) * 0.2, radius * look.lightReach);
+    lens.setColorAt(0, shades[0]);
+    lens.setColorAt(0.45, shades[1]);
+    lens.setColorAt(1, shades[2]);
+    p.setBrush(lens);
+    p.drawEllipse(c, radius * look.lens, radius * look.lens);
+}
+
 // A polished gold ring between two radii, lit like turned metal.
 void metalRing(QPainter &p, const QPointF &c, qreal outer, qreal inner)
 {
@@ -480,12 +516,7 @@ ElementPainter countdown()
         }
         p.restore();
         // Glass reflection over the display.
-        QLinearGradient reflection(screen.topLeft(), QPointF(screen.left(), screen.center().y()));
-        reflection.setColorAt(0, QColor(255, 255, 255, 40));
-        reflection.setColorAt(1, QColor(255, 255, 255, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(reflection);
-        p.drawRoundedRect(screen.adjusted(2, 2, -2, -screen.height() / 2), corner * 0.4, corner * 0.4);
+        topGloss(p, screen, 40, QPointF(2, 2), corner * 0.4);
     };
 }
 

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QPainter;
@@ -49,6 +50,29 @@ void goldRim(QPainter &p, const QRectF &r, qreal radius, qreal width);
 void metalRing(QPainter &p, const QPointF &c, qreal outer, qreal inner);
 
 void bulb(QPainter &p, const QPointF &c, qreal radius, const QColor &colour, bool lit);
+
+// Glass over the top half of a rounded box, `inset` in from its sides and top: white at `alpha`
+// fading out downwards.
+void topGloss(QPainter &p, const QRectF &box, int alpha, const QPointF &inset, qreal corner);
+
+// The largest circle inside an element.
+struct Round {
+    QPointF centre;
+    qreal radius;
+};
+Round roundIn(const Element &e);
+
+// A round signal lamp seen from the front. Sizes are shares of the lamp's radius.
+struct LampLook {
+    QColor colour;
+    qreal glowFrom; // lit, the glow keeps its colour out to here and fades to the rim
+    qreal ringOuter; // a metal ring from here in to the lens
+    qreal lens;
+    qreal lightReach; // the lens is lit from the top left over this reach
+    std::array<QColor, 3> lit; // the lens's shades from its centre to its rim
+    std::array<QColor, 3> unlit;
+};
+void signalLamp(QPainter &p, const QPointF &c, qreal radius, bool on, const LampLook &look);
 
 QPainterPath starPath(const QPointF &c, qreal outer, qreal inner, int points, qreal rotation = 0);
 

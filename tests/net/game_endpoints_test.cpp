@@ -561,6 +561,8 @@ TEST(GameStartReply, ValuesThatWouldCorruptAGameAreUnreadable)
         { "no total bet", gameid::TimedTable32, "totalbet", QJsonValue::Undefined },
         { "no next draw", gameid::TimedTable33, "roulnextdraw", QJsonValue::Undefined },
         { "bonus look as text", gameid::NumberWheel, "dravelbonus_variable", "big" },
+        { "bonus look past its last state", gameid::NumberWheel, "dravelbonus_variable", 1001 },
+        { "negative bonus look", gameid::NumberWheel, "dravelbonus_variable", -1 },
         { "bonus as text", gameid::TimedTable32, "bonus", "big" },
     };
     for (const auto &c : cases) {
@@ -580,6 +582,9 @@ TEST(GameStartReply, ValuesThatWouldCorruptAGameAreUnreadable)
     edge.insert("gametime", "0");
     edge.insert("winposition", -1);
     EXPECT_TRUE(readStartGameReply(json(edge), gameid::TimedTable33));
+    QJsonObject wheel = startGameReply(gameid::NumberWheel);
+    wheel.insert("dravelbonus_variable", 1000);
+    EXPECT_TRUE(readStartGameReply(json(wheel), gameid::NumberWheel));
 }
 
 TEST(GameStartReply, RefusalCarriesItsMessage)

@@ -59,27 +59,18 @@ ElementPainter blink()
 {
     return ElementPainter(
         [](QPainter &p, const Element &e) {
-            const QRectF r(QPointF(0, 0), e.size());
-            const QPointF c = r.center();
-            const qreal radius = qMin(r.width(), r.height()) / 2;
+            const auto [c, radius] = roundIn(e);
             // On for eight frames, off for eight.
             const bool on = (loopFrame(e.frame(), BlinkPeriod) / 8) % 2 == 0;
             const QColor lamp(0xff, 0x3a, 0x22);
-            p.setPen(Qt::NoPen);
-            if (on) {
-                QRadialGradient halo(c, radius);
-                halo.setColorAt(0.55, withAlpha(lamp, 170));
-                halo.setColorAt(1, withAlpha(lamp, 0));
-                p.setBrush(halo);
-                p.drawEllipse(c, radius, radius);
-            }
-            metalRing(p, c, radius * 0.86, radius * 0.7);
-            QRadialGradient lens(c - QPointF(radius, radius) * 0.2, radius * 0.8);
-            lens.setColorAt(0, on ? QColor(255, 250, 220) : QColor(0x6a, 0x18, 0x12));
-            lens.setColorAt(0.45, on ? lamp.lighter(120) : QColor(0x4a, 0x0c, 0x0a));
-            lens.setColorAt(1, on ? lamp.darker(150) : QColor(0x22, 0x04, 0x04));
-            p.setBrush(lens);
-            p.drawEllipse(c, radius * 0.7, radius * 0.7);
+            signalLamp(p, c, radius, on,
+                { .colour = lamp,
+                    .glowFrom = 0.55,
+                    .ringOuter = 0.86,
+                    .lens = 0.7,
+                    .lightReach = 0.8,
+                    .lit = { QColor(255, 250, 220), lamp.lighter(120), lamp.darker(150) },
+                    .unlit = { QColor(0x6a, 0x18, 0x12), QColor(0x4a, 0x0c, 0x0a), QColor(0x22, 0x04, 0x04) } });
             // A stopwatch face: hurry, betting closes soon.
             p.setPen(QPen(
                 on ? QColor(0x5a, 0x08, 0x04) : QColor(255, 120, 100, 90), radius * 0.08, Qt::SolidLine, Qt::RoundCap));
@@ -113,11 +104,7 @@ ElementPainter betSpot(int number)
         fill.setColorAt(1, colour.darker(lit ? 150 : 190));
         p.setBrush(fill);
         p.drawRoundedRect(tile, corner, corner);
-        QLinearGradient gloss(tile.topLeft(), QPointF(tile.left(), tile.center().y()));
-        gloss.setColorAt(0, QColor(255, 255, 255, 90));
-        gloss.setColorAt(1, QColor(255, 255, 255, 0));
-        p.setBrush(gloss);
-        p.drawRoundedRect(tile.adjusted(5, 4, -5, -tile.height() / 2), corner * 0.7, corner * 0.7);
+        topGloss(p, tile, 90, QPointF(5, 4), corner * 0.7);
         goldRim(p, tile, corner, 3);
         if (lit) {
             p.setPen(QPen(QColor(255, 255, 255, 200), 2.5));

@@ -35,19 +35,12 @@ void NumberWheelGame::reset()
 
 void NumberWheelGame::preload(const StartGameAccepted &reply)
 {
-    PlayerState &player = m_context.player();
     m_state.lastWin = reply.winPosition;
     m_state.numbersHistory = reply.history;
     m_state.lastBet = reply.totalBet;
     m_state.winAmt = reply.winAmount;
     m_state.bonusVar = reply.bonusVariable;
-    player.nextDrawTime = nextDrawHoursMinutes(reply.nextDraw);
-
-    const StartedTicket ticket = startedTicket(reply);
-    m_cycle.state().gameEnable = ticket.gameEnable;
-    player.betPlaced = ticket.betPlaced;
-    m_state.lastBetArr = ticket.lastBets;
-    m_cycle.start(reply.gameTime);
+    startFromReply(m_cycle, m_context.player(), reply, m_state.lastBetArr);
 }
 
 // --- The clock -------------------------------------------------------------------------

@@ -49,11 +49,6 @@ bool LiveRouletteScreen::showing() const
     return m_context.isShowing(ScreenId::LiveRoulette);
 }
 
-PanelContext LiveRouletteScreen::panelContext()
-{
-    return { m_context.scheduler(), m_context.stage().layer(), [this] { return showing(); } };
-}
-
 void LiveRouletteScreen::enter()
 {
     m_sliding.clear();
@@ -61,7 +56,7 @@ void LiveRouletteScreen::enter()
     m_room = addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight),
         room::backdrop(WheelCentre, WheelDiameter), layer);
     m_wheel.build(*roulettewheel::wheelSetup(ScreenId::LiveRoulette), layer, WheelCentre, WheelDiameter);
-    const PanelContext panels = panelContext();
+    const PanelContext panels { m_context.scheduler(), layer, [this] { return showing(); } };
     m_history.emplace(*historyStripStyle(ScreenId::LiveRoulette), layer, HistoryOrigin);
     buildConsole(panels);
     RouletteBoard &board = m_game.newBoard(m_board);
@@ -79,15 +74,9 @@ void LiveRouletteScreen::enter()
 void LiveRouletteScreen::buildConsole(const PanelContext &panels)
 {
     QGraphicsItem *layer = panels.layer;
-    m_userName = addElement(QStringLiteral("roulette.userName"), QRectF(24, 14, 300, 30),
-        art::text(kit::GoldLight, 22, Qt::AlignLeft | Qt::AlignVCenter, true), layer);
-    m_version = addElement(QStringLiteral("roulette.version"), QRectF(24, 46, 300, 24),
-        art::text(QColor(0xd8, 0xc0, 0x9a), 16, Qt::AlignLeft | Qt::AlignVCenter), layer);
+    m_playerLines.build(layer, QStringLiteral("LIVE ROULETTE"), 440);
     m_playId = addElement(QStringLiteral("roulette.playId"), PlayIdText,
         art::text(QColor(0xd8, 0xc0, 0x9a), 16, Qt::AlignLeft | Qt::AlignVCenter), layer);
-    Element *title = addElement(QStringLiteral("roulette.title"), QRectF(380, 10, 440, 70),
-        art::text(kit::Gold, 40, Qt::AlignCenter, true), layer);
-    title->setLabel(QStringLiteral("LIVE ROULETTE"));
     m_timer = addElement(QStringLiteral("roulette.timer"), TimerText, kit::lineText(kit::GoldLight, 30), layer);
     m_dial.emplace(panels, ClockDial);
     m_infoText = addMessageLine(panels, QStringLiteral("roulette.info"), InfoLine);
@@ -210,10 +199,7 @@ void LiveRouletteScreen::showBackground(int state)
 
 void LiveRouletteScreen::showPlayer(const QString &userName, const QString &version)
 {
-    if (m_userName)
-        m_userName->setLabel(userName);
-    if (m_version)
-        m_version->setLabel(version);
+    m_playerLines.show(userName, version);
 }
 
 void LiveRouletteScreen::showPlayId(const QString &text)

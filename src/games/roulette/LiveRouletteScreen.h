@@ -5,6 +5,7 @@
 #include "games/roulette/RouletteBoardElements.h"
 #include "games/roulette/RouletteHistoryStrip.h"
 #include "games/roulette/RoulettePanels.h"
+#include "games/roulette/RoulettePlayerLines.h"
 #include "games/roulette/RouletteWheel.h"
 
 #include <QHash>
@@ -61,7 +62,6 @@ public:
 
 private:
     bool showing() const;
-    PanelContext panelContext();
     void buildConsole(const PanelContext &panels);
     void buildButtons(const PanelContext &panels);
     void dropSlidingChips();
@@ -74,7 +74,8 @@ private:
     std::optional<RouletteInfoBox> m_infoBox;
     std::optional<RouletteAlert> m_alert;
     std::optional<RouletteRulesPanel> m_rules;
-    QPointer<Element> m_room, m_userName, m_version, m_playId, m_timer, m_infoText, m_message;
+    RoulettePlayerLines m_playerLines;
+    QPointer<Element> m_room, m_playId, m_timer, m_infoText, m_message;
     QPointer<Element> m_winNumber, m_win, m_lobby;
     // The chip graphics on their way to the collection point, by spot.
     QHash<int, QPointer<Element>> m_sliding;

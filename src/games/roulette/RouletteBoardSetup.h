@@ -49,32 +49,52 @@ struct BoardSetup {
 namespace roulettesetup {
 
 namespace rr = arcade::rules::roulette;
+
+inline const BoardSetup &liveBoard()
+{
+    static const BoardSetup setup {
+        .screen = ScreenId::LiveRoulette,
+        .rules = { rr::Layout::SingleZero, rr::PayoutTable::Fractional },
+        .chips = { 2, 5, 10, 50, 100, 500, 1000, 5000 },
+        .defaultChip = 2,
+        .glowOnSelectedChip = true,
+        .racetrack = RacetrackPlace::OnBoard,
+        .outsideSpotMinimum = 1,
+        .removeMode = false,
+        .placeCue = SoundCue::TableClick,
+        .removeCue = std::nullopt,
+        .clearCue = SoundCue::TableClick,
+        .repeatCue = SoundCue::TableClick,
+        .tooltip = true,
+        .repeatNeedsSecondsAbove = std::nullopt,
+        .submitHiding = SubmitHiding::OnClear,
+        .balanceFormat = BalanceFormat::Plain,
+        .timedTable = false,
+        .resultMarker = true,
+        .placementHidesWinningMarkers = false,
+        .placementHidesResultMarker = false,
+    };
+    return setup;
+}
+
+// The spin roulette's board is the live table's but for its chips, its minimum outside the
+// straight ups, its remove mode and the marker a placement hides.
+inline BoardSetup spinBoard()
+{
+    BoardSetup setup = liveBoard();
+    setup.screen = ScreenId::SpinRoulette;
+    setup.chips = { 2, 5, 10, 50, 100, 500, 1000, 3000 };
+    setup.outsideSpotMinimum = 10;
+    setup.removeMode = true;
+    setup.placementHidesResultMarker = true;
+    return setup;
+}
+
 // One row per screen, in the order live roulette, table 32, table 33, spin roulette.
 inline const std::array<BoardSetup, 4> &setups()
 {
     static const std::array<BoardSetup, 4> table { {
-        {
-            .screen = ScreenId::LiveRoulette,
-            .rules = { rr::Layout::SingleZero, rr::PayoutTable::Fractional },
-            .chips = { 2, 5, 10, 50, 100, 500, 1000, 5000 },
-            .defaultChip = 2,
-            .glowOnSelectedChip = true,
-            .racetrack = RacetrackPlace::OnBoard,
-            .outsideSpotMinimum = 1,
-            .removeMode = false,
-            .placeCue = SoundCue::TableClick,
-            .removeCue = std::nullopt,
-            .clearCue = SoundCue::TableClick,
-            .repeatCue = SoundCue::TableClick,
-            .tooltip = true,
-            .repeatNeedsSecondsAbove = std::nullopt,
-            .submitHiding = SubmitHiding::OnClear,
-            .balanceFormat = BalanceFormat::Plain,
-            .timedTable = false,
-            .resultMarker = true,
-            .placementHidesWinningMarkers = false,
-            .placementHidesResultMarker = false,
-        },
+        liveBoard(),
         {
             .screen = ScreenId::TimedRoulette32,
             .rules = { rr::Layout::SingleZero, rr::PayoutTable::Timed },
@@ -121,28 +141,7 @@ inline const std::array<BoardSetup, 4> &setups()
             .placementHidesResultMarker = false,
             .bonusMultiplier = true,
         },
-        {
-            .screen = ScreenId::SpinRoulette,
-            .rules = { rr::Layout::SingleZero, rr::PayoutTable::Fractional },
-            .chips = { 2, 5, 10, 50, 100, 500, 1000, 3000 },
-            .defaultChip = 2,
-            .glowOnSelectedChip = true,
-            .racetrack = RacetrackPlace::OnBoard,
-            .outsideSpotMinimum = 10,
-            .removeMode = true,
-            .placeCue = SoundCue::TableClick,
-            .removeCue = std::nullopt,
-            .clearCue = SoundCue::TableClick,
-            .repeatCue = SoundCue::TableClick,
-            .tooltip = true,
-            .repeatNeedsSecondsAbove = std::nullopt,
-            .submitHiding = SubmitHiding::OnClear,
-            .balanceFormat = BalanceFormat::Plain,
-            .timedTable = false,
-            .resultMarker = true,
-            .placementHidesWinningMarkers = false,
-            .placementHidesResultMarker = true,
-        },
+        spinBoard(),
     } };
     return table;
 }

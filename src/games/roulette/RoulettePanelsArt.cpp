@@ -72,12 +72,7 @@ void paintBox(QPainter &p, const QRectF &box, qreal corner, const QColor &top, c
 
 void paintGloss(QPainter &p, const QRectF &box, qreal corner)
 {
-    QLinearGradient gloss(box.topLeft(), QPointF(box.left(), box.center().y()));
-    gloss.setColorAt(0, QColor(255, 255, 255, 60));
-    gloss.setColorAt(1, QColor(255, 255, 255, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(gloss);
-    p.drawRoundedRect(box.adjusted(6, 4, -6, -box.height() / 2), corner * 0.7, corner * 0.7);
+    topGloss(p, box, 60, QPointF(6, 4), corner * 0.7);
 }
 
 void paintWarningSign(QPainter &p, const QPointF &c, qreal size)
@@ -372,27 +367,18 @@ ElementPainter blink()
 {
     return ElementPainter(
         [](QPainter &p, const Element &e) {
-            const QRectF r(QPointF(0, 0), e.size());
-            const QPointF c = r.center();
-            const qreal radius = qMin(r.width(), r.height()) / 2;
+            const auto [c, radius] = roundIn(e);
             // On for the first half of the loop, off for the second.
             const bool on = loopFrame(e.frame(), BlinkPeriod) <= BlinkPeriod / 2;
             const QColor lamp(0x3b, 0xe3, 0x6a);
-            p.setPen(Qt::NoPen);
-            if (on) {
-                QRadialGradient halo(c, radius);
-                halo.setColorAt(0.5, withAlpha(lamp, 170));
-                halo.setColorAt(1, withAlpha(lamp, 0));
-                p.setBrush(halo);
-                p.drawEllipse(c, radius, radius);
-            }
-            metalRing(p, c, radius * 0.8, radius * 0.64);
-            QRadialGradient lens(c - QPointF(radius, radius) * 0.2, radius * 0.7);
-            lens.setColorAt(0, on ? QColor(240, 255, 240) : QColor(0x14, 0x4a, 0x22));
-            lens.setColorAt(0.45, on ? lamp : QColor(0x0a, 0x30, 0x14));
-            lens.setColorAt(1, on ? lamp.darker(160) : QColor(0x02, 0x12, 0x06));
-            p.setBrush(lens);
-            p.drawEllipse(c, radius * 0.64, radius * 0.64);
+            signalLamp(p, c, radius, on,
+                { .colour = lamp,
+                    .glowFrom = 0.5,
+                    .ringOuter = 0.8,
+                    .lens = 0.64,
+                    .lightReach = 0.7,
+                    .lit = { QColor(240, 255, 240), lamp, lamp.darker(160) },
+                    .unlit = { QColor(0x14, 0x4a, 0x22), QColor(0x0a, 0x30, 0x14), QColor(0x02, 0x12, 0x06) } });
             sparkle(p, c - QPointF(radius, radius) * 0.22, on ? radius * 0.22 : 0, 220);
         },
         BlinkPeriod);

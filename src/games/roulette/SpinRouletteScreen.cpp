@@ -62,11 +62,6 @@ bool SpinRouletteScreen::showing() const
     return m_context.isShowing(ScreenId::SpinRoulette);
 }
 
-PanelContext SpinRouletteScreen::panelContext()
-{
-    return { m_context.scheduler(), m_context.stage().layer(), [this] { return showing(); } };
-}
-
 void SpinRouletteScreen::enter()
 {
     // The stage was emptied for this entry, and with it the chips of an earlier sweep.
@@ -75,7 +70,7 @@ void SpinRouletteScreen::enter()
     m_room = addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight),
         room::backdrop(WheelCentre, WheelDiameter), layer);
     m_wheel.build(*roulettewheel::wheelSetup(ScreenId::SpinRoulette), layer, WheelCentre, WheelDiameter);
-    const PanelContext panels = panelContext();
+    const PanelContext panels { m_context.scheduler(), layer, [this] { return showing(); } };
     m_history.emplace(*historyStripStyle(ScreenId::SpinRoulette), layer, HistoryOrigin);
     buildConsole(panels);
     RouletteBoard &board = m_game.newBoard(m_board);
@@ -107,13 +102,7 @@ Element *SpinRouletteScreen::addButton(const QString &name, const QRectF &where,
 void SpinRouletteScreen::buildConsole(const PanelContext &panels)
 {
     QGraphicsItem *layer = panels.layer;
-    m_userName = addElement(QStringLiteral("roulette.userName"), QRectF(24, 14, 300, 30),
-        art::text(kit::GoldLight, 22, Qt::AlignLeft | Qt::AlignVCenter, true), layer);
-    m_version = addElement(QStringLiteral("roulette.version"), QRectF(24, 46, 300, 24),
-        art::text(QColor(0xd8, 0xc0, 0x9a), 16, Qt::AlignLeft | Qt::AlignVCenter), layer);
-    Element *title = addElement(QStringLiteral("roulette.title"), QRectF(380, 10, 480, 70),
-        art::text(kit::Gold, 40, Qt::AlignCenter, true), layer);
-    title->setLabel(QStringLiteral("SPIN ROULETTE"));
+    m_playerLines.build(layer, QStringLiteral("SPIN ROULETTE"), 480);
     m_playId = addElement(QStringLiteral("spin.playId"), PlayId, kit::infoPanel(QStringLiteral("PLAY ID")), layer);
     m_winNumber = addElement(
         QStringLiteral("spin.winNumber"), WinNumber, art::text(kit::Gold, 34, Qt::AlignCenter, true), layer);
@@ -162,10 +151,7 @@ void SpinRouletteScreen::buildControls(const PanelContext &)
 
 void SpinRouletteScreen::showPlayer(const QString &userName, const QString &version)
 {
-    if (m_userName)
-        m_userName->setLabel(userName);
-    if (m_version)
-        m_version->setLabel(version);
+    m_playerLines.show(userName, version);
 }
 
 void SpinRouletteScreen::setBackgroundState(int state)

@@ -4,6 +4,7 @@
 #include "games/roulette/RouletteBoardElements.h"
 #include "games/roulette/RouletteHistoryStrip.h"
 #include "games/roulette/RoulettePanels.h"
+#include "games/roulette/RoulettePlayerLines.h"
 #include "games/roulette/RouletteWheel.h"
 #include "games/roulette/SpinHistoryPanel.h"
 #include "games/roulette/SpinRouletteView.h"
@@ -61,7 +62,6 @@ public:
 
 private:
     bool showing() const;
-    PanelContext panelContext();
     void buildConsole(const PanelContext &panels);
     void buildControls(const PanelContext &panels);
     void dropSlidingChips();
@@ -76,7 +76,8 @@ private:
     std::optional<RouletteRulesPanel> m_rules;
     std::optional<RouletteInfoBox> m_infoBox;
     std::optional<SpinHistoryPanel> m_historyPanel;
-    QPointer<Element> m_room, m_userName, m_version, m_playId, m_win, m_winNumber;
+    RoulettePlayerLines m_playerLines;
+    QPointer<Element> m_room, m_playId, m_win, m_winNumber;
     QPointer<Element> m_rulesButton, m_autospin, m_plus, m_minus, m_count, m_stop, m_lobby;
     RouletteBoardElements m_board;
     RoundRecall m_recall;

@@ -46,20 +46,13 @@ void TimedRouletteGame::reset()
 
 void TimedRouletteGame::preload(const QString &gameId, const StartGameAccepted &reply)
 {
-    PlayerState &player = m_context.player();
     m_cycle.setGame(gameId);
     m_state.resultHistory = reply.history;
     m_state.lastWin = reply.winPosition;
     m_state.lastBet = reply.totalBet;
     m_state.winAmount = reply.winAmount;
     m_state.bonus = reply.bonus;
-    player.nextDrawTime = nextDrawHoursMinutes(reply.nextDraw);
-
-    const StartedTicket ticket = startedTicket(reply);
-    m_cycle.state().gameEnable = ticket.gameEnable;
-    player.betPlaced = ticket.betPlaced;
-    m_state.lastBetArr = ticket.lastBets;
-    m_cycle.start(reply.gameTime);
+    startFromReply(m_cycle, m_context.player(), reply, m_state.lastBetArr);
 }
 
 // The board writes the balance after every chip in the same form.

@@ -47,18 +47,13 @@ bool TimedRouletteScreen::showing() const
     return m_table && m_context.isShowing(m_table->screen);
 }
 
-PanelContext TimedRouletteScreen::panelContext()
-{
-    return { m_context.scheduler(), m_context.stage().layer(), [this] { return showing(); } };
-}
-
 void TimedRouletteScreen::enter(ScreenId screen)
 {
     m_table = timedtable::setupFor(screen);
     QGraphicsItem *layer = m_context.stage().layer();
     addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight), room::backdrop(), layer);
     m_wheel.build(*roulettewheel::wheelSetup(screen), layer, room::WheelCentre, room::WheelDiameter);
-    const PanelContext panels = panelContext();
+    const PanelContext panels { m_context.scheduler(), layer, [this] { return showing(); } };
     m_history.emplace(*historyStripStyle(screen), layer, HistoryOrigin);
     buildConsole(panels);
     buildButtons(panels);
@@ -75,14 +70,9 @@ void TimedRouletteScreen::enter(ScreenId screen)
 void TimedRouletteScreen::buildConsole(const PanelContext &panels)
 {
     QGraphicsItem *layer = panels.layer;
-    m_userName = addElement(QStringLiteral("roulette.userName"), QRectF(24, 14, 300, 30),
-        art::text(kit::GoldLight, 22, Qt::AlignLeft | Qt::AlignVCenter, true), layer);
-    m_version = addElement(QStringLiteral("roulette.version"), QRectF(24, 46, 300, 24),
-        art::text(QColor(0xd8, 0xc0, 0x9a), 16, Qt::AlignLeft | Qt::AlignVCenter), layer);
-    Element *title = addElement(QStringLiteral("roulette.title"), QRectF(380, 10, 480, 70),
-        art::text(kit::Gold, 40, Qt::AlignCenter, true), layer);
-    title->setLabel(
-        m_table->screen == ScreenId::TimedRoulette32 ? QStringLiteral("ROULETTE 32") : QStringLiteral("ROULETTE 33"));
+    m_playerLines.build(layer,
+        m_table->screen == ScreenId::TimedRoulette32 ? QStringLiteral("ROULETTE 32") : QStringLiteral("ROULETTE 33"),
+        480);
     if (m_table->countdown == CountdownStyle::NumberAndDial) {
         m_dial.emplace(panels, CountdownDial);
         m_countdownText = nullptr;
@@ -189,10 +179,7 @@ void TimedRouletteScreen::setBlinkVisible(bool visible)
 
 void TimedRouletteScreen::showPlayer(const QString &userName, const QString &version)
 {
-    if (m_userName)
-        m_userName->setLabel(userName);
-    if (m_version)
-        m_version->setLabel(version);
+    m_playerLines.show(userName, version);
 }
 
 void TimedRouletteScreen::showBalance(const QString &text)

@@ -4,6 +4,7 @@
 #include "games/roulette/RouletteBoardElements.h"
 #include "games/roulette/RouletteHistoryStrip.h"
 #include "games/roulette/RoulettePanels.h"
+#include "games/roulette/RoulettePlayerLines.h"
 #include "games/roulette/RouletteWheel.h"
 #include "games/roulette/RouletteWinFigure.h"
 #include "games/roulette/TimedRouletteView.h"
@@ -50,7 +51,6 @@ public:
 
 private:
     bool showing() const;
-    PanelContext panelContext();
     void buildConsole(const PanelContext &panels);
     void buildButtons(const PanelContext &panels);
 
@@ -66,7 +66,8 @@ private:
     std::optional<RouletteTakeButton> m_take;
     std::optional<RouletteRulesPanel> m_rules;
     std::optional<RouletteWinFigure> m_winFigure;
-    QPointer<Element> m_countdownText, m_infoText, m_message, m_userName, m_version;
+    RoulettePlayerLines m_playerLines;
+    QPointer<Element> m_countdownText, m_infoText, m_message;
     QPointer<Element> m_win;
     RouletteBoardElements m_board;
     RoundRecall m_recall;
