@@ -91,6 +91,7 @@ ServerSettings ServerSettings::read(const QString &iniPath, QStringList *problem
     s.updatedBuild = ini.value(QStringLiteral("updated_build"), s.updatedBuild).toString();
 
     constexpr int Large = 1 << 30;
+    constexpr int MaxResultSeconds = 3600;
     s.pbkdf2Iterations = bounded(ini, "pbkdf2_iterations", s.pbkdf2Iterations, 1, MaxIterations);
     s.tokenLifetimeSeconds
         = bounded<qint64>(ini, "token_lifetime_seconds", s.tokenLifetimeSeconds, 1, 10LL * 365 * 86400);
@@ -115,6 +116,10 @@ ServerSettings ServerSettings::read(const QString &iniPath, QStringList *problem
     s.feedMaxMessageBytes = bounded(ini, "feed_max_message_bytes", s.feedMaxMessageBytes, 256, 16 << 20);
     s.feedMaxPendingWriteBytes
         = bounded(ini, "feed_max_pending_write_bytes", s.feedMaxPendingWriteBytes, 1024, 256 << 20);
+    s.liveRouletteResultSeconds
+        = bounded(ini, "live_roulette_result_seconds", s.liveRouletteResultSeconds, 0, MaxResultSeconds);
+    s.threeWheelResultSeconds
+        = bounded(ini, "three_wheel_result_seconds", s.threeWheelResultSeconds, 0, MaxResultSeconds);
     for (const QString &key : ini.unknownKeys())
         ini.problem(QStringLiteral("%1 is no setting of this server").arg(key));
     return s;

@@ -48,6 +48,11 @@ struct ServerSettings {
     int feedGreetingTimeoutMs = 5000;
     int feedMaxMessageBytes = 64 * 1024;
     int feedMaxPendingWriteBytes = 1024 * 1024;
+    // The result phase of each feed game: the seconds between its draw and the next draw's
+    // start, in which the clients spin and show the result. 0 sends the next start with the
+    // result; the clients present it all the same.
+    int liveRouletteResultSeconds = 12;
+    int threeWheelResultSeconds = 10;
 
     static ServerSettings load(const QString &iniPath);
     // What load() has to ignore or cannot read in the file: unknown keys, values that are no whole

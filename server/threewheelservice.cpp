@@ -78,11 +78,11 @@ TimedGame threeWheelGame()
     return TimedGame { GameId, tw::NumberCount, 10 + 100 + tw::NumberCount, false };
 }
 
-ThreeWheelService::Position ThreeWheelService::position(qint64 nowMs)
+ThreeWheelService::Position ThreeWheelService::position(qint64 nowMs) const
 {
     const qint64 seconds = floorDiv(nowMs, 1000);
-    const qint64 cycle = floorDiv(seconds, PeriodSeconds);
-    return { cycle, int(seconds - cycle * PeriodSeconds) };
+    const qint64 cycle = floorDiv(seconds, m_periodSeconds);
+    return { cycle, int(seconds - cycle * m_periodSeconds) };
 }
 
 qint64 ThreeWheelService::playIdAt(const Position &position)
@@ -91,8 +91,13 @@ qint64 ThreeWheelService::playIdAt(const Position &position)
 }
 
 ThreeWheelService::ThreeWheelService(
-    GameService &games, Store &store, const Clock &clock, DrawDesk &draws, QObject *parent)
-    : QObject(parent), m_games(games), m_store(store), m_clock(clock), m_draws(draws)
+    GameService &games, Store &store, const Clock &clock, DrawDesk &draws, int resultSeconds, QObject *parent)
+    : QObject(parent),
+      m_games(games),
+      m_store(store),
+      m_clock(clock),
+      m_draws(draws),
+      m_periodSeconds(CountdownSeconds + resultSeconds)
 {
     const Position now = position(m_clock.nowMs());
     m_started = now.cycle;
@@ -173,7 +178,7 @@ void ThreeWheelService::startCountdown(qint64 cycle)
 
 bool ThreeWheelService::draw(qint64 cycle)
 {
-    const qint64 closedAtMs = (cycle * PeriodSeconds + CountdownSeconds) * 1000;
+    const qint64 closedAtMs = (cycle * m_periodSeconds + CountdownSeconds) * 1000;
     const auto drawn = m_draws.settleCycle(threeWheelGame(), cycle, closedAtMs);
     if (!drawn)
         return false;

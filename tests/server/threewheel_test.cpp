@@ -22,7 +22,7 @@ public:
         token = login.value(QStringLiteral("api_token")).toString();
         uid = login.value(QStringLiteral("userid")).toDouble();
         ASSERT_FALSE(token.isEmpty());
-        ASSERT_EQ(ThreeWheelService::position(h.clock().nowMs()).secondsIn, 0);
+        ASSERT_EQ(game().position(h.clock().nowMs()).secondsIn, 0);
     }
 
     ThreeWheelService &game() { return h.server().threeWheel(); }
@@ -167,7 +167,7 @@ TEST_F(ThreeWheelTest, OneBoardPerCycleTakenUntilTheDrawAndAnEmptyOneBooksNothin
     seconds(5);
     playId = prestart().value(QStringLiteral("play_id")).toDouble();
     EXPECT_EQ(game().placeBet(bet({ { 4, 10 } }, {}, {})).value(QStringLiteral("status")), QJsonValue(false));
-    seconds(ThreeWheelService::ResultSeconds);
+    seconds(game().periodSeconds() - ThreeWheelService::CountdownSeconds);
     EXPECT_EQ(game().placeBet(bet({ { 4, 10 } }, {}, {})).value(QStringLiteral("status")), QJsonValue(true));
 }
 
