@@ -19,6 +19,11 @@
 // for "win_no". Printed: the players served, the bets booked and settled, the ledger check, and the
 // p50 and p99 time from the moment the server made the draw (read from the control port) to each
 // player's "win_no"; the goal is a p99 of 50 ms.
+//
+// With --game login every player logs in at once on a server hashing on two workers, while one
+// more player, already logged in, asks updatetime again and again until the last login is
+// answered. Printed: the logins, the requests answered meanwhile and their p50, p99 and slowest
+// latency; the goal is a median of 100 ms (hashing must not stall the event loop).
 #include "protocol/FeedGreeting.h"
 
 #include <QCommandLineParser>
@@ -71,6 +76,10 @@ constexpr qint64 LiveDrawMs = 60'000;
 // Where in a live cycle the manual clock starts: the draw open, 50 seconds to go.
 constexpr qint64 LiveStartElapsedMs = 10'000;
 constexpr double LiveGoalMs = 50;
+// The login flood: the hash workers, the players' requests' goal, and the player who plays on.
+constexpr int FloodHashThreads = 2;
+constexpr double FloodGoalMs = 100;
+const QString FloodWatcher = QStringLiteral("QXwatch");
 
 struct Reply {
     bool ok = false; // an HTTP 200 with a body arrived
@@ -433,11 +442,13 @@ private:
     Figures m_figures;
 };
 
+enum class LoadGame { Wheel, Live, LoginFlood };
+
 class Load
 {
 public:
-    Load(int players, QString server, int pbkdf2, int threads, int spreadMs, bool live)
-        : m_live(live),
+    Load(int players, QString server, int pbkdf2, int threads, int spreadMs, LoadGame game)
+        : m_game(game),
           m_playerCount(players),
           m_server(std::move(server)),
           m_pbkdf2(pbkdf2),
@@ -459,8 +470,10 @@ public:
         total.start();
         if (!createAccounts())
             return finish(1);
+        if (m_game == LoadGame::LoginFlood)
+            return finish(floodLogins());
         logIn();
-        if (m_live)
+        if (m_game == LoadGame::Live)
             return finish(playLive());
         for (int draw = 0; draw < Draws; ++draw) {
             if (!playDraw(draw))
@@ -545,6 +558,9 @@ private:
             + "\nlisten_backlog=4096\nlogin_failures_per_address=1000000\n";
         if (m_pbkdf2 > 0)
             settings += "pbkdf2_iterations=" + QByteArray::number(m_pbkdf2) + '\n';
+        // Few workers, so the flood of hashes lasts long enough to be measured under.
+        if (m_game == LoadGame::LoginFlood)
+            settings += "password_hash_threads=" + QByteArray::number(FloodHashThreads) + '\n';
         ini.write(settings);
         ini.close();
 
@@ -553,7 +569,7 @@ private:
             QStringLiteral("--live-roulette-port"), QStringLiteral("0"), QStringLiteral("--three-wheel-port"),
             QStringLiteral("0"), QStringLiteral("--three-wheel-bet-port"), QStringLiteral("0"),
             QStringLiteral("--control-port"), QStringLiteral("0") };
-        if (m_live) {
+        if (m_game == LoadGame::Live) {
             // The live draw happens when this command moves the clock, not on the wall clock.
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
             arguments << QStringLiteral("--manual-clock")
@@ -652,21 +668,22 @@ private:
         return reply.value(QStringLiteral("status")).toBool() ? QString() : QStringLiteral("status not true");
     }
 
-    void logIn()
+    void logIn(int spreadMs = -1)
     {
         QElapsedTimer timer;
         timer.start();
         runSteps({ { "gamelogin",
-            [](const Player &p) {
-                return QStringLiteral("username=%1&password=load-pw-%2&store_id=1&dev=2")
-                    .arg(p.name, p.name.mid(6))
-                    .toUtf8();
-            },
-            [](Player &p, const QJsonObject &reply) {
-                p.token = reply.value(QStringLiteral("api_token")).toString();
-                return p.token.isEmpty() ? QStringLiteral("no token") : QString();
-            },
-            true } });
+                     [](const Player &p) {
+                         return QStringLiteral("username=%1&password=load-pw-%2&store_id=1&dev=2")
+                             .arg(p.name, p.name.mid(6))
+                             .toUtf8();
+                     },
+                     [](Player &p, const QJsonObject &reply) {
+                         p.token = reply.value(QStringLiteral("api_token")).toString();
+                         return p.token.isEmpty() ? QStringLiteral("no token") : QString();
+                     },
+                     true } },
+            spreadMs);
         std::printf("logins done in %.1f s\n", timer.elapsed() / 1000.0);
         std::fflush(stdout);
     }
@@ -909,7 +926,75 @@ private:
         return faults;
     }
 
-    bool m_live;
+    // One request on `connection`, waited for.
+    Reply postAndWait(Connection &connection, const QByteArray &path, const QByteArray &body)
+    {
+        Reply got;
+        bool done = false;
+        connection.post(path, body, {}, "application/x-www-form-urlencoded", [&](const Reply &reply) {
+            got = reply;
+            done = true;
+        });
+        pump([&] { return done; });
+        return got;
+    }
+
+    // Every player logs in at once while the watcher, logged in before, plays on.
+    int floodLogins()
+    {
+        if (!control({ { "create-account",
+                { { QStringLiteral("username"), FloodWatcher },
+                    { QStringLiteral("password"), QStringLiteral("watch-pw") },
+                    { QStringLiteral("balance"), OpeningBalance } } } }))
+            return 1;
+        Connection watcher(m_port, m_tls);
+        const Reply login = postAndWait(watcher, "/game/gamelogin?0.5",
+            "username=" + FloodWatcher.toUtf8() + "&password=watch-pw&store_id=1&dev=2");
+        const QByteArray token = login.json().value(QStringLiteral("api_token")).toString().toUtf8();
+        if (!login.ok || token.isEmpty()) {
+            std::fprintf(stderr, "the watcher could not log in: %s\n", login.body.left(200).constData());
+            return 1;
+        }
+
+        bool flooding = true;
+        bool asking = false;
+        int watcherErrors = 0;
+        std::vector<double> latencies;
+        std::function<void()> ask = [&] {
+            if (!flooding)
+                return;
+            asking = true;
+            watcher.post("/game/updatetime?api_token=" + token, "game_id=23", {}, "application/x-www-form-urlencoded",
+                [&](const Reply &reply) {
+                    asking = false;
+                    latencies.push_back(reply.ms);
+                    watcherErrors += reply.ok ? 0 : 1;
+                    ask();
+                });
+        };
+        QElapsedTimer timer;
+        timer.start();
+        ask();
+        logIn(0);
+        flooding = false;
+        pump([&] { return !asking; });
+        const double floodSeconds = timer.elapsed() / 1000.0;
+
+        int loginErrors = 0;
+        for (auto &thread : m_threads)
+            loginErrors += thread->figures().errors;
+        const double median = percentile(latencies, 0.5);
+        std::printf("logins %d in %.1f s on %d hash workers, %d failed\n", m_playerCount, floodSeconds,
+            FloodHashThreads, loginErrors);
+        std::printf("another player's requests meanwhile: %zu, %d failed, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
+            latencies.size(), watcherErrors, median, percentile(latencies, 0.99), percentile(latencies, 1.0));
+        const bool holds = !latencies.empty() && loginErrors == 0 && watcherErrors == 0 && median <= FloodGoalMs;
+        std::printf("%s: p50 %.1f ms %s %.0f ms\n", holds ? "held" : "did not hold", median,
+            median <= FloodGoalMs ? "<=" : ">", FloodGoalMs);
+        return holds ? 0 : 2;
+    }
+
+    LoadGame m_game;
     int m_playerCount;
     QString m_server;
     int m_pbkdf2;
@@ -951,7 +1036,8 @@ int main(int argc, char **argv)
         QStringLiteral("Seconds over which the players' starts of each phase are spread (0: all at once)."),
         QStringLiteral("SECONDS"), QStringLiteral("10"));
     const QCommandLineOption game(QStringLiteral("game"),
-        QStringLiteral("wheel: three number wheel draws over HTTP; live: one live roulette draw over its feed."),
+        QStringLiteral("wheel: three number wheel draws over HTTP; live: one live roulette draw over its feed; "
+                       "login: every player logs in at once while another one plays."),
         QStringLiteral("GAME"), QStringLiteral("wheel"));
     parser.addOptions({ players, server, pbkdf2, threads, spread, game });
     parser.process(app);
@@ -960,11 +1046,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "--players must be at least 1\n");
         return 2;
     }
-    if (parser.value(game) != QLatin1String("wheel") && parser.value(game) != QLatin1String("live")) {
-        std::fprintf(stderr, "--game is wheel or live\n");
+    const std::map<QString, LoadGame> games { { QStringLiteral("wheel"), LoadGame::Wheel },
+        { QStringLiteral("live"), LoadGame::Live }, { QStringLiteral("login"), LoadGame::LoginFlood } };
+    const auto chosen = games.find(parser.value(game));
+    if (chosen == games.end()) {
+        std::fprintf(stderr, "--game is wheel, live or login\n");
         return 2;
     }
     Load load(count, parser.value(server), parser.value(pbkdf2).toInt(), parser.value(threads).toInt(),
-        int(parser.value(spread).toDouble() * 1000), parser.value(game) == QLatin1String("live"));
+        int(parser.value(spread).toDouble() * 1000), chosen->second);
     return load.run();
 }

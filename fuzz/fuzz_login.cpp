@@ -1,12 +1,13 @@
 #include "FuzzSupport.h"
 
 #include "net/AccountEndpoints.h"
+#include "rules/Version.h"
 
 #include <variant>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const auto reply = readLoginReply(fuzz::replyText(data, size), QStringLiteral("1.65"));
+    const auto reply = readLoginReply(fuzz::replyText(data, size), QString::fromLatin1(arcade::rules::ClientVersion));
     if (!reply)
         return 0;
     fuzz::Digest digest;

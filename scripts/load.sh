@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the optimised server and its load command and prints the load figure:
-#   sh scripts/load.sh [--game wheel|live] [--players N] [--spread SECONDS] [--threads N] [--pbkdf2 ITERATIONS]
+#   sh scripts/load.sh [--game wheel|live|login] [--players N] [--spread SECONDS] [--threads N] [--pbkdf2 ITERATIONS]
 # Both processes raise their open-file limit to the hard limit themselves; for more players than
 # that allows, raise the hard limit first (see README, "Limits").
 set -eu

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "demodata.h"
+#include "drawnotices.h"
 #include "feedgate.h"
 #include "feedlistener.h"
 #include "hashpool.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr int ReservedFiles = 128;
 // The control port is for tests on this machine only.
 constexpr int ControlConnections = 64;
-// How often the three-wheel cycle looks at the game clock: well within a second.
-constexpr int ThreeWheelPollMs = 200;
 // How soon after a cycle closes the leading instance draws it, and a waiting one takes over.
 constexpr int LeaderPollMs = 100;
 
@@ -182,11 +181,8 @@ bool ArcadeServer::start(QString *error)
             return false;
         m_threeWheelBetPort = *betPort;
     }
-    // The game clock is read, never waited on: the cycle moves on whenever this looks.
-    auto *cycleTimer = new QTimer(this);
-    connect(cycleTimer, &QTimer::timeout, this, [this] { m_threeWheel->poll(); });
-    cycleTimer->start(ThreeWheelPollMs);
     if (m_store.isShared()) {
+        listenForNotices();
         auto *leaderTimer = new QTimer(this);
         connect(leaderTimer, &QTimer::timeout, this, &ArcadeServer::leadDraws);
         leaderTimer->start(LeaderPollMs);
@@ -210,6 +206,28 @@ void ArcadeServer::leadDraws()
         m_games->drawClosedCycles();
     if (m_liveRoulette)
         m_liveRoulette->poll();
+}
+
+void ArcadeServer::listenForNotices()
+{
+    auto *notices = new DrawNotices(this);
+    QString error;
+    if (!notices->open(m_options.database, &error)) {
+        // The polls still find every draw, a little later.
+        qCWarning(lcServer) << "no notices from the other instances:" << error;
+        delete notices;
+        return;
+    }
+    connect(notices, &DrawNotices::drawMade, this, [this](const QString &gameId) {
+        if (gameId == rules::gameid::LiveRoulette && m_liveRoulette)
+            m_liveRoulette->poll();
+        else if (gameId == rules::gameid::ThreeWheel)
+            m_threeWheel->poll();
+    });
+    connect(notices, &DrawNotices::clockMoved, this, [this] {
+        leadDraws();
+        m_threeWheel->poll();
+    });
 }
 
 bool ArcadeServer::openFeed(FeedListener *&feed, const QString &name, const QString &gameId, int setting,

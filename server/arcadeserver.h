@@ -96,6 +96,9 @@ public:
 private:
     // On a shared database: takes the lead when it is free and, leading, makes every draw due.
     void leadDraws();
+    // On a shared database: the draws and clock moves of the other instances reach this one's
+    // feeds as they happen.
+    void listenForNotices();
     bool openFeed(FeedListener *&feed, const QString &name, const QString &gameId, int setting,
         std::optional<quint16> override, const QSslConfiguration &tls, QString *error);
 

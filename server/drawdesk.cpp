@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "controlservice.h"
+#include "drawnotices.h"
 #include "gamecatalog.h"
 #include "resultsource.h"
 
@@ -125,6 +126,8 @@ std::optional<Draw> DrawDesk::settle(const TimedGame &game, qint64 cycle, qint64
     }
     // A forced value is used up only by the draw it went into.
     if (settled.value->created) {
+        // The other instances broadcast it on their feeds as soon as they hear.
+        m_store.announce(DrawNotices::DrawChannel, game.id);
         m_forcedResults.remove(game.id);
         m_forcedBonuses.remove(game.id);
         qCInfo(lcDraw) << "game" << game.id << "draw" << cycle << "result" << settled.value->draw.result << "bonus"

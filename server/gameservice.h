@@ -83,8 +83,6 @@ public:
     // The account of a live session's token, blocked or not.
     std::optional<Account> accountForToken(const QString &token);
 
-    LoginThrottle &loginThrottle() { return m_throttle; }
-
 private:
     // What needs a password hash: 'work' hashes (on a worker, touching only its own copies) and
     // returns what then builds the reply on this thread.

@@ -36,7 +36,6 @@ constexpr int MaxCatchUpCycles = 50;
 // The longest the service sleeps, so that idle notices and a clock that moved are seen soon.
 constexpr int MaxSleepMs = 1000;
 constexpr int OverdueRetryMs = 50;
-constexpr qint64 FirstPlayId = 1'000'000;
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -133,7 +132,7 @@ LiveRouletteService::LiveRouletteService(
       m_timing(timing),
       m_feed(feed),
       m_timer(new QTimer(this)),
-      m_nextPlayId(FirstPlayId + clock.nowMs() / 1000)
+      m_plays(store)
 {
     m_draws.setWinRule(GameId, liveWin);
     games.addGameEndpoint(QStringLiteral("/game/prestart"), GameId, [this](const Account &account, const FormFields &) {
@@ -151,6 +150,8 @@ LiveRouletteService::LiveRouletteService(
     m_drawMade = !now.drawOpen() && !m_store.unsettledCycles(GameId, now.cycle + 1, 1).contains(now.cycle);
 
     m_timer->setSingleShot(true);
+    // Every instance's feed speaks at the due moment: a coarse timer may be off by 5 %.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &LiveRouletteService::poll);
     if (m_feed) {
         connect(m_feed, &FeedListener::greeted, this, &LiveRouletteService::onGreeted);
@@ -283,25 +284,22 @@ void LiveRouletteService::onMessage(quint64 connection, qint64 account, const QJ
         return;
     }
     const auto &bets = std::get<LiveBets>(read);
-    const auto issued = m_playIds.constFind(account);
-    if (issued == m_playIds.constEnd() || *issued != bets.playId) {
-        qCInfo(lcLive) << "bets of user" << account << "refused: not the play id of the latest prestart";
-        return;
-    }
-    if (m_drawMade) {
+    // The clock decides, not whether this instance has seen the draw: on a shared database
+    // the draw may be due and not made yet.
+    const LiveCyclePosition now = liveCyclePosition(m_clock.nowMs(), m_timing);
+    if (m_drawMade || now.cycle != m_cycle || !now.drawOpen()) {
         qCInfo(lcLive) << "bets of user" << account << "refused: the draw is made";
         return;
     }
     // An empty board books nothing and keeps the play id for the next message.
     if (bets.total == 0)
         return;
-    const auto ticket = m_store.createTicket(
-        account, GameId, m_cycle, bets.betValues, bets.total, std::nullopt, m_clock.nowMs(), bets.clientWins);
+    const auto ticket = m_plays.stake(
+        { bets.playId, account, GameId, m_cycle, bets.betValues, bets.total, bets.clientWins }, m_clock.nowMs());
     if (!ticket) {
         qCInfo(lcLive) << "bets of user" << account << "refused:" << ticket.error;
         return;
     }
-    m_playIds.remove(account);
     ++m_ticketsBooked;
     const auto player = m_players.find(connection);
     if (player != m_players.end())
@@ -313,10 +311,12 @@ QJsonObject LiveRouletteService::prestart(const Account &account)
     // Wins a stop left unbooked come in now, so the balance shown is whole.
     const auto taken = m_store.takeWins(account.id, GameId, m_clock.nowMs());
     const Cents balance = taken ? taken.value->balance : account.balance;
-    const qint64 playId = m_nextPlayId++;
-    m_playIds.insert(account.id, playId);
+    const auto playId = m_plays.issue(account.id, GameId, m_cycle, m_clock.nowMs());
+    if (!playId)
+        return { { QStringLiteral("status"), false },
+            { QStringLiteral("message"), QStringLiteral("Please try again") } };
     return { { QStringLiteral("status"), true }, { QStringLiteral("message"), QString() },
-        { QStringLiteral("credit"), toPoints(balance) }, { QStringLiteral("play_id"), playId } };
+        { QStringLiteral("credit"), toPoints(balance) }, { QStringLiteral("play_id"), double(*playId.value) } };
 }
 
 // --- Control ---------------------------------------------------------------------------

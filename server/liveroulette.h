@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playstore.h"
 #include "store.h"
 
 #include "rules/GameCatalog.h"
@@ -124,9 +125,8 @@ private:
     int m_ticketsBooked = 0;
     int m_betsRead = 0;
     QHash<quint64, Player> m_players;
-    // The play id each account's latest prestart gave, until a staked bets message uses it.
-    QHash<qint64, qint64> m_playIds;
-    qint64 m_nextPlayId;
+    // The play id of each account's latest prestart, until a staked bets message uses it.
+    PlayStore m_plays;
 };
 
 } // namespace arcade::server

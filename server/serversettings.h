@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/Version.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,9 +10,10 @@ namespace arcade::server {
 // Operator settings, read from DIR/server.ini. Every value has a default so a fresh data folder runs;
 // the limits are settings so that tests can make them short and load runs can raise them.
 struct ServerSettings {
-    QString gameVersion = QStringLiteral("1.65");
+    // The release the server announces; a newer setting tells older clients to update.
+    QString gameVersion = QString::fromLatin1(arcade::rules::ClientVersion);
     QString welcomeMessage = QStringLiteral("Welcome! Points are For Amusement Only, No Cash Value.");
-    QString updatedBuild = QStringLiteral("arcade-1.65");
+    QString updatedBuild = QStringLiteral("arcade-") + gameVersion;
     int pbkdf2Iterations = 120000;
     qint64 tokenLifetimeSeconds = 12 * 60 * 60;
 

@@ -1,5 +1,6 @@
 #include "sharedclock.h"
 
+#include "drawnotices.h"
 #include "store.h"
 
 #include <QLoggingCategory>
@@ -74,6 +75,8 @@ bool SharedManualClock::advance(qint64 ms)
         qCWarning(lcSharedClock) << "the shared clock could not be moved:" << q.lastError().text();
         return false;
     }
+    // The other instances look at the time at once rather than at their next poll.
+    sendNotice(m_db, DrawNotices::ClockChannel, QString());
     return true;
 }
 

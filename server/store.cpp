@@ -1,4 +1,5 @@
 #include "store.h"
+#include "playstore.h"
 #include "storequery.h"
 
 #include <QAtomicInteger>
@@ -158,6 +159,20 @@ std::optional<QSqlDatabase> openConnection(const QString &location, const QStrin
     return db;
 }
 
+bool sendNotice(QSqlDatabase &db, const QString &channel, const QString &payload)
+{
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return true;
+    QSqlQuery notify(db);
+    notify.prepare(QStringLiteral("SELECT pg_notify(:channel, :payload)"));
+    notify.bindValue(QStringLiteral(":channel"), channel);
+    notify.bindValue(QStringLiteral(":payload"), payload.isNull() ? QStringLiteral("") : payload);
+    if (notify.exec())
+        return true;
+    qCWarning(lcStore) << "notice on" << channel << "not sent:" << notify.lastError().text();
+    return false;
+}
+
 QString Store::inDialect(const QString &sql) const
 {
     if (m_dialect == Dialect::Sqlite)
@@ -170,36 +185,6 @@ QString Store::inDialect(const QString &sql) const
     translated.replace(QLatin1String("BLOB"), QLatin1String("BYTEA"));
     return translated;
 }
-
-// Writers take one lock at the start, so two connections booking the same credit serialise
-// instead of both reading it as pending: SQLite's write lock (BEGIN IMMEDIATE), and on PostgreSQL a
-// transaction-scoped advisory lock that every instance sharing the database takes. Under it each
-// statement sees everything committed before, exactly as on SQLite.
-class Store::Transaction
-{
-public:
-    explicit Transaction(Store &store) : m_store(store), m_open(store.begin()) { }
-    ~Transaction()
-    {
-        if (m_open)
-            m_store.exec(QStringLiteral("ROLLBACK"));
-    }
-    bool isOpen() const { return m_open; }
-    bool commit()
-    {
-        if (!m_open)
-            return false;
-        m_open = false;
-        if (m_store.exec(QStringLiteral("COMMIT")))
-            return true;
-        m_store.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
-
-private:
-    Store &m_store;
-    bool m_open;
-};
 
 Store::~Store()
 {
@@ -258,6 +243,11 @@ bool Store::tryLead()
     lock.bindValue(QStringLiteral(":key"), LeaderLockKey);
     m_leading = runStoreQuery(lock) && lock.next() && lock.value(0).toBool();
     return m_leading;
+}
+
+bool Store::announce(const QString &channel, const QString &payload)
+{
+    return sendNotice(m_db, channel, payload);
 }
 
 bool Store::exec(const QString &sql)
@@ -350,6 +340,8 @@ bool Store::createSchema()
         if (!exec(inDialect(QString::fromLatin1(sql))))
             return false;
     }
+    if (!PlayStore::createSchema(*this))
+        return false;
     // A PostgreSQL database has only ever been made with the columns of today.
     return m_dialect == Dialect::Postgres || upgradeSchema();
 }
@@ -733,6 +725,17 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
     Transaction tx(*this);
     if (!tx.isOpen())
         return StoreResult<qint64>::fail(QStringLiteral("database busy"));
+    const auto id = insertTicket(userId, gameId, cycle, betValues, totalBet, win, nowMs, clientWins);
+    if (!id)
+        return id;
+    if (!tx.commit())
+        return StoreResult<qint64>::fail(QStringLiteral("database error"));
+    return id;
+}
+
+StoreResult<qint64> Store::insertTicket(qint64 userId, const QString &gameId, qint64 cycle, const QJsonArray &betValues,
+    Cents totalBet, std::optional<Cents> win, qint64 nowMs, const QJsonArray &clientWins)
+{
     // An open stake on a draw already made would know its result. Under the writers' lock no
     // instance can make the draw between this look and the ticket.
     if (!win && drawFor(gameId, cycle))
@@ -763,8 +766,6 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
         if (!booked)
             return StoreResult<qint64>::fail(booked.error);
     }
-    if (!tx.commit())
-        return StoreResult<qint64>::fail(QStringLiteral("database error"));
     return StoreResult<qint64>::ok(id);
 }
 

@@ -135,6 +135,9 @@ bool isDatabaseUrl(const QString &location);
 // A connection of its own to a SQLite file or a PostgreSQL database; nothing and the reason when
 // it cannot be opened.
 std::optional<QSqlDatabase> openConnection(const QString &location, const QString &connectionName, QString *error);
+// Sends a notice on `channel` to every connection listening on the same PostgreSQL database;
+// nothing to do on SQLite. False when it could not be sent.
+bool sendNotice(QSqlDatabase &db, const QString &channel, const QString &payload);
 
 // A failure is a value: either the wanted value or a reason.
 template<typename T> struct StoreResult {
@@ -164,6 +167,9 @@ public:
     // Whether this instance makes the draws: always on SQLite; on a shared database the one
     // instance that holds the leader's lock, which it keeps until its connection ends.
     bool tryLead();
+    // Tells every instance listening on a shared database that something happened (a draw was
+    // made, the moved clock went on); nothing to do on SQLite, where this process is alone.
+    bool announce(const QString &channel, const QString &payload);
     bool hasAccounts();
 
     StoreResult<qint64> createAccount(const QString &username, const QString &passwordHash, Cents openingBalance,
@@ -253,6 +259,8 @@ public:
     StoreResult<QList<PlayedRound>> spinRounds(qint64 userId, int limit);
 
 private:
+    // The play ids and what goes on them, kept in tables of this database.
+    friend class PlayStore;
     enum class Dialect { Sqlite, Postgres };
     class Transaction;
     bool begin();
@@ -265,6 +273,9 @@ private:
     StoreResult<Cents> bookDelta(
         qint64 userId, Cents delta, const QString &cause, const QString &reference, qint64 nowMs);
     std::optional<Cents> balanceOf(qint64 userId);
+    // createTicket() inside a transaction the caller holds.
+    StoreResult<qint64> insertTicket(qint64 userId, const QString &gameId, qint64 cycle, const QJsonArray &betValues,
+        Cents totalBet, std::optional<Cents> win, qint64 nowMs, const QJsonArray &clientWins);
 
     QString m_connectionName;
     QSqlDatabase m_db;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store.h"
+
 class QSqlQuery;
 
 namespace arcade::server {
@@ -7,5 +9,35 @@ namespace arcade::server {
 // Executes a prepared query of the store's, logging why when it fails. Shared by the files the
 // store is written in; not part of its interface.
 bool runStoreQuery(QSqlQuery &q);
+
+// Writers take one lock at the start, so two connections booking the same credit serialise
+// instead of both reading it as pending: SQLite's write lock (BEGIN IMMEDIATE), and on PostgreSQL a
+// transaction-scoped advisory lock that every instance sharing the database takes. Under it each
+// statement sees everything committed before, exactly as on SQLite.
+class Store::Transaction
+{
+public:
+    explicit Transaction(Store &store) : m_store(store), m_open(store.begin()) { }
+    ~Transaction()
+    {
+        if (m_open)
+            m_store.exec(QStringLiteral("ROLLBACK"));
+    }
+    bool isOpen() const { return m_open; }
+    bool commit()
+    {
+        if (!m_open)
+            return false;
+        m_open = false;
+        if (m_store.exec(QStringLiteral("COMMIT")))
+            return true;
+        m_store.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+
+private:
+    Store &m_store;
+    bool m_open;
+};
 
 } // namespace arcade::server

@@ -8,7 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcThreeWheel, "arcade.server.threewheel")
@@ -22,11 +24,24 @@ namespace tw = rules::threewheel;
 const QString GameId = rules::gameid::ThreeWheel;
 const QString BetPath = QStringLiteral("/index");
 constexpr int NoResult = -1;
+// Bounds the work of a start, or of a clock moved far, when many old draws wait.
+constexpr int MaxCatchUpCycles = 50;
+// The longest the cycle sleeps, so that a clock moved without telling is seen soon.
+constexpr int MaxSleepMs = 1000;
+// A draw due and not there yet (another instance makes it, or the store failed) is looked for
+// again this soon.
+constexpr int OverdueRetryMs = 50;
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
     const qint64 q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// The latest cycle whose draw is due at this position.
+qint64 lastDrawDue(const ThreeWheelService::Position &now)
+{
+    return now.secondsIn >= ThreeWheelService::CountdownSeconds ? now.cycle : now.cycle - 1;
 }
 
 QJsonObject refused(const QString &why)
@@ -97,11 +112,13 @@ ThreeWheelService::ThreeWheelService(
       m_store(store),
       m_clock(clock),
       m_draws(draws),
-      m_periodSeconds(CountdownSeconds + resultSeconds)
+      m_periodSeconds(CountdownSeconds + resultSeconds),
+      m_plays(store),
+      m_timer(new QTimer(this))
 {
     const Position now = position(m_clock.nowMs());
     m_started = now.cycle;
-    m_drawn = now.secondsIn >= CountdownSeconds ? now.cycle : now.cycle - 1;
+    m_drawn = lastDrawDue(now);
     m_draws.setWinRule(GameId, [](const Ticket &ticket, const Draw &draw) -> std::optional<Cents> {
         const auto board = boardOfTicket(ticket.betValues);
         if (!board)
@@ -110,6 +127,13 @@ ThreeWheelService::ThreeWheelService(
     });
     m_games.addGameEndpoint(QStringLiteral("/game/prestart"), GameId,
         [this](const Account &account, const FormFields &) { return prestart(account); });
+    // Boards a stop left on draws never made, the running result phase's included.
+    settleSkipped(m_drawn + 1);
+    m_timer->setSingleShot(true);
+    // Every instance's feed speaks at the due moment: a coarse timer may be off by 5 %.
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, &ThreeWheelService::poll);
+    scheduleNext();
 }
 
 void ThreeWheelService::attachFeed(FeedListener *feed)
@@ -129,14 +153,32 @@ void ThreeWheelService::attachFeed(FeedListener *feed)
 void ThreeWheelService::poll()
 {
     const Position now = position(m_clock.nowMs());
-    // A clock moved past whole cycles still makes each draw that holds tickets, oldest first.
-    const qint64 lastDue = now.secondsIn >= CountdownSeconds ? now.cycle : now.cycle - 1;
-    // A draw not there yet (another instance makes it, or the store failed) is looked for again
-    // on the next poll.
+    const qint64 lastDue = lastDrawDue(now);
+    if (lastDue > m_drawn)
+        settleSkipped(lastDue - 1);
+    // The draws of the last two cycles reach the feed; a clock moved further settled the
+    // older ones above. One not there yet is looked for again shortly.
     for (qint64 cycle = std::max(m_drawn + 1, lastDue - 1); cycle <= lastDue && draw(cycle); ++cycle)
         m_drawn = cycle;
     if (now.cycle > m_started && now.secondsIn < CountdownSeconds)
         startCountdown(now.cycle);
+    scheduleNext();
+}
+
+void ThreeWheelService::scheduleNext()
+{
+    const qint64 nowMs = m_clock.nowMs();
+    const Position now = position(nowMs);
+    const qint64 cycleStartMs = now.cycle * m_periodSeconds * 1000;
+    const qint64 dueMs = cycleStartMs + (now.secondsIn < CountdownSeconds ? CountdownSeconds : m_periodSeconds) * 1000;
+    const bool overdue = m_drawn < lastDrawDue(now);
+    m_timer->start(overdue ? OverdueRetryMs : int(std::clamp<qint64>(dueMs - nowMs, 1, MaxSleepMs)));
+}
+
+void ThreeWheelService::settleSkipped(qint64 beforeCycle)
+{
+    for (qint64 cycle : m_store.unsettledCycles(GameId, beforeCycle, MaxCatchUpCycles))
+        settleAndBook(cycle);
 }
 
 void ThreeWheelService::addResults(QJsonObject &message, qint64 beforeCycle)
@@ -176,19 +218,25 @@ void ThreeWheelService::startCountdown(qint64 cycle)
         m_feed->broadcast(message);
 }
 
-bool ThreeWheelService::draw(qint64 cycle)
+std::optional<Draw> ThreeWheelService::settleAndBook(qint64 cycle)
 {
     const qint64 closedAtMs = (cycle * m_periodSeconds + CountdownSeconds) * 1000;
     const auto drawn = m_draws.settleCycle(threeWheelGame(), cycle, closedAtMs);
     if (!drawn)
+        return std::nullopt;
+    // Every win on the draw, whichever instance took the board, is booked at once: the next
+    // prestart's balance already holds it. Each once, whichever instance books it.
+    const auto booked = m_store.bookDrawWins(GameId, cycle, m_clock.nowMs());
+    if (!booked)
+        qCWarning(lcThreeWheel) << "could not book the wins of draw" << cycle << booked.error;
+    return drawn;
+}
+
+bool ThreeWheelService::draw(qint64 cycle)
+{
+    const auto drawn = settleAndBook(cycle);
+    if (!drawn)
         return false;
-    // The wins are booked at once: the next prestart's balance already holds them.
-    const QSet<qint64> bettors = m_bettors.take(cycle);
-    for (qint64 account : bettors) {
-        const auto taken = m_store.takeWins(account, GameId, m_clock.nowMs());
-        if (!taken)
-            qCWarning(lcThreeWheel) << "could not book the win of draw" << cycle << taken.error;
-    }
     if (!m_feed)
         return true;
     for (auto it = m_players.cbegin(); it != m_players.cend(); ++it) {
@@ -209,9 +257,10 @@ GameReply ThreeWheelService::prestart(const Account &account)
 {
     poll();
     const qint64 playId = playIdAt(position(m_clock.nowMs()));
-    m_playIds.insert(account.id, playId);
-    // Wins are booked at the draw for the bettors this server saw; one whose board another
-    // instance, or this one before a restart, took comes in now, so the balance shown is whole.
+    if (!m_plays.issue(account.id, GameId, playId, m_clock.nowMs()))
+        return { refused(QStringLiteral("Please try again")), std::nullopt };
+    // Wins are booked at the draw; one a stop left unbooked (this server's before a restart, or
+    // a leader's that died) comes in now, so the balance shown is whole.
     const auto taken = m_store.takeWins(account.id, GameId, m_clock.nowMs());
     const auto fresh = taken ? std::nullopt : m_store.accountById(account.id);
     const Cents balance = taken ? taken.value->balance : fresh ? fresh->balance : account.balance;
@@ -250,10 +299,12 @@ QJsonObject ThreeWheelService::placeBet(const QJsonObject &bet)
 
     const Position now = position(m_clock.nowMs());
     const auto uniqid = wholeNumber(bet.value(QStringLiteral("uniqid")));
-    // Accepted until the draw is made: the client sends at 5 seconds left.
-    if (now.secondsIn >= CountdownSeconds || m_drawn >= now.cycle)
+    // Accepted until the countdown ends, the clock's word on every instance (the client sends at
+    // 5 seconds left); the store refuses a stake on a draw already made.
+    if (now.secondsIn >= CountdownSeconds)
         return refused(QStringLiteral("No more bets"));
-    if (!uniqid || *uniqid != now.cycle || m_playIds.value(account->id, -1) != *uniqid)
+    const auto play = m_plays.openPlay(account->id, GameId);
+    if (!uniqid || *uniqid != now.cycle || !play || play->cycle != *uniqid)
         return refused(QStringLiteral("Wrong play id"));
 
     // A client with nothing staked sends its total alone.
@@ -279,10 +330,9 @@ QJsonObject ThreeWheelService::placeBet(const QJsonObject &bet)
     if (!fresh || fresh->balance < total)
         return refused(QStringLiteral("Insufficient balance"));
     const auto booked
-        = m_store.createTicket(account->id, GameId, now.cycle, stakes.json(), total, std::nullopt, m_clock.nowMs());
+        = m_plays.stake({ play->id, account->id, GameId, now.cycle, stakes.json(), total, {} }, m_clock.nowMs());
     if (!booked)
         return refused(QStringLiteral("Bet not booked"));
-    m_bettors[now.cycle].insert(account->id);
     return { { QStringLiteral("status"), true } };
 }
 

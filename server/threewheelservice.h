@@ -4,14 +4,16 @@
 #include "gamecatalog.h"
 #include "gameservice.h"
 #include "httpfront.h"
+#include "playstore.h"
 #include "store.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
-#include <QSet>
 
 #include <optional>
+
+class QTimer;
 
 namespace arcade::server {
 
@@ -28,7 +30,7 @@ class ThreeWheelService final : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int CountdownSeconds = 90;
+    static constexpr int CountdownSeconds = rules::ThreeWheelCycleSeconds;
     static constexpr int HistoryLength = 6;
 
     struct Position {
@@ -45,8 +47,8 @@ public:
 
     // Feeds start_timer and results to this listener's greeted connections.
     void attachFeed(FeedListener *feed);
-    // Moves the cycle on to the clock: starts a countdown, makes a draw. Called often, and at
-    // once after the clock is moved.
+    // Moves the cycle on to the clock: starts a countdown, makes a draw. A timer calls it at
+    // each moment due; so does whoever moves a manual clock or hears of a draw.
     void poll();
 
     GameReply prestart(const Account &account);
@@ -62,6 +64,12 @@ private:
     void startCountdown(qint64 cycle);
     // False when the draw is not there yet.
     bool draw(qint64 cycle);
+    // The draw of a cycle, made if need be, with every win on it booked; nothing when it is
+    // not there yet.
+    std::optional<Draw> settleAndBook(qint64 cycle);
+    // Draws that a clock moved past whole cycles skipped, settled and booked unseen.
+    void settleSkipped(qint64 beforeCycle);
+    void scheduleNext();
     void addResults(QJsonObject &message, qint64 beforeCycle);
     QJsonObject initialStart();
 
@@ -70,10 +78,11 @@ private:
     const Clock &m_clock;
     DrawDesk &m_draws;
     const int m_periodSeconds;
+    PlayStore m_plays;
     FeedListener *m_feed = nullptr;
+    QTimer *m_timer;
     QHash<FeedListener::ConnectionId, qint64> m_players; // greeted connections and their accounts
-    QHash<qint64, qint64> m_playIds; // the latest prestart's play id of each account
-    QHash<qint64, QSet<qint64>> m_bettors; // the accounts holding a ticket on each cycle
+    // What this instance has sent on its feed; the draws themselves are the store's.
     qint64 m_started = 0;
     qint64 m_drawn = 0;
 };

@@ -12,12 +12,6 @@ namespace {
 constexpr int ThreeWheelCells = threewheel::cellRules(threewheel::CellKind::Single).count
     + threewheel::cellRules(threewheel::CellKind::Double).count
     + threewheel::cellRules(threewheel::CellKind::Triple).count;
-constexpr int ThreeWheelCycleSeconds = 90;
-
-constexpr int LiveRoulettePort = 2085;
-constexpr int SpinRoulettePort = 2081;
-constexpr int ThreeWheelFeedPort = 3002;
-constexpr int ThreeWheelBetPort = 3004;
 
 // A single-zero wheel names 0 to 36; the double zero adds "00" as 37. The live roulette bets
 // on the single-zero board, yet its feed can name 37, so its results and win lists run to 38.
@@ -32,12 +26,12 @@ const QList<GameEntry> &gameCatalog()
     using roulette::spotCount;
     // clang-format off
     static const QList<GameEntry> games {
-        { gameid::NumberWheel,  4, GameKind::NumberWheel,   numberwheel::SpotCount, numberwheel::SpotCount,        TimedCycleSeconds,      0,                  0,                 true },
-        { gameid::TimedTable32, 6, GameKind::TimedRoulette, SingleZeroPockets,      spotCount(Layout::SingleZero), TimedCycleSeconds,      0,                  0,                 true },
-        { gameid::TimedTable33, 8, GameKind::TimedRoulette, DoubleZeroPockets,      spotCount(Layout::DoubleZero), TimedCycleSeconds,      0,                  0,                 true },
-        { gameid::LiveRoulette, 5, GameKind::LiveRoulette,  DoubleZeroPockets,      spotCount(Layout::SingleZero), TimedCycleSeconds,      LiveRoulettePort,   0,                 false },
-        { gameid::SpinRoulette, 9, GameKind::SpinRoulette,  SingleZeroPockets,      spotCount(Layout::SingleZero), 0,                      SpinRoulettePort,   0,                 false },
-        { gameid::ThreeWheel,   7, GameKind::ThreeWheel,    threewheel::NumberCount, ThreeWheelCells,              ThreeWheelCycleSeconds, ThreeWheelFeedPort, ThreeWheelBetPort, false },
+        { gameid::NumberWheel,  screen::NumberWheel,  GameKind::NumberWheel,   numberwheel::SpotCount,  numberwheel::SpotCount,        TimedCycleSeconds,      0,                    0,                   true },
+        { gameid::TimedTable32, screen::TimedTable32, GameKind::TimedRoulette, SingleZeroPockets,       spotCount(Layout::SingleZero), TimedCycleSeconds,      0,                    0,                   true },
+        { gameid::TimedTable33, screen::TimedTable33, GameKind::TimedRoulette, DoubleZeroPockets,       spotCount(Layout::DoubleZero), TimedCycleSeconds,      0,                    0,                   true },
+        { gameid::LiveRoulette, screen::LiveRoulette, GameKind::LiveRoulette,  DoubleZeroPockets,       spotCount(Layout::SingleZero), TimedCycleSeconds,      port::LiveRoulette,   0,                   false },
+        { gameid::SpinRoulette, screen::SpinRoulette, GameKind::SpinRoulette,  SingleZeroPockets,       spotCount(Layout::SingleZero), 0,                      port::SpinRoulette,   0,                   false },
+        { gameid::ThreeWheel,   screen::ThreeWheel,   GameKind::ThreeWheel,    threewheel::NumberCount, ThreeWheelCells,               ThreeWheelCycleSeconds, port::ThreeWheelFeed, port::ThreeWheelBet, false },
     };
     // clang-format on
     return games;

@@ -20,8 +20,30 @@ struct GameEntry {
     bool startedByLobby; // the lobby sends "startgame" before the game shows
 };
 
+// The catalogue's facts that code needs as constants. The table is made of them, so each is
+// written here once.
 // The cycle of the games the server draws on a minute: 23, 32, 33 and the live roulette.
 inline constexpr int TimedCycleSeconds = 60;
+// The three-wheel game's countdown to its draw.
+inline constexpr int ThreeWheelCycleSeconds = 90;
+
+// The socket ports on the server's host.
+namespace port {
+inline constexpr int LiveRoulette = 2085;
+inline constexpr int SpinRoulette = 2081; // a launch value only: the spin roulette opens no socket
+inline constexpr int ThreeWheelFeed = 3002;
+inline constexpr int ThreeWheelBet = 3004;
+} // namespace port
+
+// The client's screen of each game.
+namespace screen {
+inline constexpr int NumberWheel = 4;
+inline constexpr int LiveRoulette = 5;
+inline constexpr int TimedTable32 = 6;
+inline constexpr int ThreeWheel = 7;
+inline constexpr int TimedTable33 = 8;
+inline constexpr int SpinRoulette = 9;
+} // namespace screen
 
 // Every game, each id once.
 const QList<GameEntry> &gameCatalog();

@@ -23,26 +23,18 @@ constexpr int Highlighted = look::Active;
 
 const QString ComingSoon = QStringLiteral("Coming Soon...");
 
-// The icons that lead to a game; every other icon is coming soon.
-struct LobbyIcon {
-    int icon;
-    const QString &gameId;
-};
-constexpr int ThreeWheelIcon = 5;
-const LobbyIcon Icons[] = {
-    { 2, gameid::LiveRoulette },
-    { 3, gameid::SpinRoulette },
-    { 4, gameid::TimedTable32 },
-    { 6, gameid::TimedTable33 },
-};
+// Games not offered yet: the lobby's own cards and titles. They fill, in this order, the icon
+// slots and list rows the registered games leave free.
+const char *const ComingSoonIcons[] = { "LUCKY KENO", "FRUIT PARTY", "DIAMOND DICE", "DRAGON GOLD" };
+const char *const ComingSoonTitles[] = { "Lucky Keno", "Fruit Party", "Diamond Dice", "Dragon Gold", "Pharaoh Treasure",
+    "Ocean Pearls", "Jungle Jackpot", "Space Spins", "Wild West Gold", "Magic Lamp", "Super Bingo 90", "Crystal Cards",
+    "Lucky Sevens", "Golden Fruits", "Star Bingo 75" };
 
-// The list names the games of the arcade; only the number wheel's row starts one. The other
-// titles are games not offered yet, the same as the coming-soon icons, and none of them is
-// a game an icon opens.
-const char *const GameTitles[LobbyScreen::GameListRows]
-    = { "Lucky Keno", "Fruit Party", "Diamond Dice", "Dragon Gold", "Triple Wheel", "Number Wheel", "Pharaoh Treasure",
-          "Ocean Pearls", "Jungle Jackpot", "Space Spins", "Wild West Gold", "Magic Lamp", "Super Bingo 90",
-          "Crystal Cards", "Lucky Sevens", "Golden Fruits", "Star Bingo 75" };
+// The next of the lobby's titles, empty once they run out.
+template<std::size_t N> QString nextFiller(const char *const (&titles)[N], std::size_t &next)
+{
+    return next < N ? QString::fromUtf8(titles[next++]) : QString();
+}
 
 // A row whose press does nothing: a muted title marked as coming soon, and the same look
 // under the pointer, so nothing invites a press.
@@ -76,6 +68,7 @@ void LobbyScreen::enter()
     QGraphicsItem *layer = m_context.stage().layer();
     addElement(QStringLiteral("lobby.background"), QRectF(0, 0, DesignWidth, DesignHeight),
         art::background(QColor(0x12, 0x3a, 0x6b), QColor(0x05, 0x0b, 0x1f)), layer);
+    placeGames();
     buildHeader(layer);
     buildGameList(layer);
     startWelcome();
@@ -97,7 +90,7 @@ void LobbyScreen::buildHeader(QGraphicsItem *layer)
         art::text(Qt::white, 22, Qt::AlignVCenter | Qt::AlignLeft, true), layer)
         ->setLabel(player.user_name);
     m_balance = addElement(QStringLiteral("lobby.balance"), QRectF(640, 30, 206, 44),
-        art::text(QColor(0xff, 0xe0, 0x7a), 30, Qt::AlignVCenter | Qt::AlignRight, true), layer);
+        art::fittedText(QColor(0xff, 0xe0, 0x7a), 30, Qt::AlignVCenter | Qt::AlignRight, true), layer);
     addElement(QStringLiteral("lobby.balanceCaption"), QRectF(640, 70, 206, 20),
         art::text(QColor(0xfd, 0xf6, 0xe3), 12, Qt::AlignVCenter | Qt::AlignRight, true), layer)
         ->setLabel(QStringLiteral("POINTS"));
@@ -130,13 +123,44 @@ void LobbyScreen::startWelcome()
     });
 }
 
+void LobbyScreen::placeGames()
+{
+    m_iconPlaces = {};
+    m_rowPlaces = {};
+    for (const auto &game : m_context.games().all()) {
+        for (const LobbyIcon &icon : game->lobbyIcons()) {
+            if (icon.slot >= 1 && icon.slot <= IconCount)
+                m_iconPlaces[icon.slot - 1] = icon;
+        }
+        for (const LobbyRow &row : game->lobbyRows()) {
+            if (row.index >= 0 && row.index < GameListRows)
+                m_rowPlaces[row.index] = row;
+        }
+    }
+    std::size_t nextIcon = 0, nextTitle = 0;
+    for (LobbyIcon &icon : m_iconPlaces) {
+        if (icon.gameId.isEmpty())
+            icon.look = art::comingSoonIcon(nextFiller(ComingSoonIcons, nextIcon));
+    }
+    for (LobbyRow &row : m_rowPlaces) {
+        if (row.gameId.isEmpty())
+            row.title = nextFiller(ComingSoonTitles, nextTitle);
+    }
+}
+
+bool LobbyScreen::offered(const QString &gameId) const
+{
+    const GameModule *module = gameId.isEmpty() ? nullptr : m_context.games().forGame(gameId);
+    return module && module->offeredBy(m_context.settings());
+}
+
 void LobbyScreen::buildIcons(QGraphicsItem *layer)
 {
     m_icons.clear();
     for (int icon = 1; icon <= IconCount; ++icon) {
         const int column = (icon - 1) % 5, row = (icon - 1) / 5;
         auto *element = addElement(QStringLiteral("lobby.icon%1").arg(icon),
-            QRectF(24 + column * 162, 168 + row * 226, 158, 218), art::gameIcon(icon), layer);
+            QRectF(24 + column * 162, 168 + row * 226, 158, 218), art::gameIcon(m_iconPlaces[icon - 1].look), layer);
         element->setVisualState(Normal);
         element->setArmed(true);
         QObject::connect(element, &Element::hoverEntered, element, [this, icon] { highlightIcon(icon); });
@@ -154,9 +178,10 @@ void LobbyScreen::buildGameList(QGraphicsItem *layer)
     m_gameList->setPos(866, 196);
     m_gameList->clearRows();
     for (int i = 0; i < GameListRows; ++i) {
+        const LobbyRow &place = m_rowPlaces[i];
         auto *row = addElement(QStringLiteral("lobby.gameRow%1").arg(i), QRectF(0, i * GameRowSpacing, 364, 24),
-            i == NumberWheelRow ? art::listRow() : comingSoonRow(), m_gameList->container());
-        row->setLabel(QString::fromUtf8(GameTitles[i]));
+            offered(place.gameId) ? art::listRow() : comingSoonRow(), m_gameList->container());
+        row->setLabel(place.title);
         row->setVisualState(Normal);
         row->setArmed(true);
         QObject::connect(row, &Element::hoverEntered, row, [row] { row->setVisualState(Highlighted); });
@@ -174,25 +199,20 @@ void LobbyScreen::highlightIcon(int icon)
 
 void LobbyScreen::pressIcon(int icon)
 {
-    if (icon == NumberWheelIcon)
-        return; // the number wheel starts from the game list
-    for (const LobbyIcon &entry : Icons) {
-        if (entry.icon == icon) {
-            launch(entry.gameId);
-            return;
-        }
-    }
-    if (icon == ThreeWheelIcon && m_context.settings().threeWheel) {
-        launch(gameid::ThreeWheel);
+    const LobbyIcon &place = m_iconPlaces[icon - 1];
+    if (!place.gameId.isEmpty() && !place.opensGame)
         return;
-    }
-    setStatus(ComingSoon);
+    if (offered(place.gameId))
+        launch(place.gameId);
+    else
+        setStatus(ComingSoon);
 }
 
 void LobbyScreen::pressRow(int row)
 {
-    if (row == NumberWheelRow)
-        launch(gameid::NumberWheel);
+    // A row of a game not offered does nothing: it shows as coming soon.
+    if (offered(m_rowPlaces[row].gameId))
+        launch(m_rowPlaces[row].gameId);
 }
 
 void LobbyScreen::launch(const QString &gameId)

@@ -2,11 +2,14 @@
 
 #include "account/PasswordPanel.h"
 #include "account/PendingCreditList.h"
+#include "games/common/GameModule.h"
 #include "net/ServerApi.h"
 #include "platform/Scheduler.h"
 #include "session/Screen.h"
 
 #include <QPointer>
+
+#include <array>
 
 class AccountContext;
 class Element;
@@ -20,13 +23,14 @@ public:
     static constexpr int IconCount = 10;
     static constexpr int GameListRows = 17;
     static constexpr int GameRowSpacing = 25;
-    static constexpr int NumberWheelRow = 5;
-    static constexpr int NumberWheelIcon = 1;
 
     explicit LobbyScreen(AccountContext &app);
     void enter() override;
 
 private:
+    // Each icon slot and list row: a registered game's, or one of the lobby's coming-soon ones.
+    void placeGames();
+    bool offered(const QString &gameId) const;
     void buildHeader(QGraphicsItem *layer);
     void buildIcons(QGraphicsItem *layer);
     void buildGameList(QGraphicsItem *layer);
@@ -47,6 +51,8 @@ private:
     QPointer<Element> m_balance;
     QPointer<Element> m_status;
     QPointer<Element> m_welcome;
+    std::array<LobbyIcon, IconCount> m_iconPlaces;
+    std::array<LobbyRow, GameListRows> m_rowPlaces;
     QList<QPointer<Element>> m_icons;
     QPointer<ScrollPane> m_gameList;
 };

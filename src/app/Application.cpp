@@ -3,14 +3,14 @@
 #include "account/LobbyScreen.h"
 #include "account/LoginScreen.h"
 #include "app/AppLog.h"
-#include "app/GameRegistry.h"
 #include "app/SplashScreen.h"
 #include "platform/Device.h"
 #include "ui/Stage.h"
 
 Q_LOGGING_CATEGORY(lcApp, "arcade.app")
 
-Application::Application(Services services, PlayerState &player, ClientSettings settings, QObject *parent)
+Application::Application(
+    Services services, PlayerState &player, ClientSettings settings, GameRegistration registration, QObject *parent)
     : QObject(parent),
       m_services(services),
       m_player(player),
@@ -18,7 +18,7 @@ Application::Application(Services services, PlayerState &player, ClientSettings 
       m_sounds(services.sound, m_soundGates)
 {
     m_player.reset(m_settings.serverHost);
-    registerGames(m_games, *this);
+    registration(m_games, *this);
     m_screens[ScreenId::SplashScreen] = std::make_unique<SplashScreen>(*this);
     m_screens[ScreenId::LoginScreen] = std::make_unique<LoginScreen>(*this);
     m_screens[ScreenId::LobbyScreen] = std::make_unique<LobbyScreen>(*this);
@@ -69,6 +69,12 @@ void Application::enterLoginScreen()
         game->resetAtLogin();
     stage().setEmptyContextMenu();
     m_sounds.createCues();
+}
+
+SoundScene Application::SoundGates::currentScene() const
+{
+    const GameModule *game = m_app.m_games.forScreen(m_app.m_current);
+    return game ? game->soundScene(m_app.m_current) : SoundScene {};
 }
 
 void Application::exitApplication()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/AccountContext.h"
+#include "app/GameRegistry.h"
 #include "audio/SoundBoard.h"
 #include "audio/SoundContext.h"
 #include "games/common/GameModule.h"
@@ -43,7 +44,8 @@ class Application final : public QObject, public AccountContext
 {
     Q_OBJECT
 public:
-    Application(Services services, PlayerState &player, ClientSettings settings, QObject *parent = nullptr);
+    Application(Services services, PlayerState &player, ClientSettings settings,
+        GameRegistration registration = registerGames, QObject *parent = nullptr);
     ~Application() override;
 
     // Display set-up, then the splash screen.
@@ -79,7 +81,7 @@ private:
     {
     public:
         explicit SoundGates(const Application &app) : m_app(app) { }
-        int currentScreen() const override { return int(m_app.m_current); }
+        SoundScene currentScene() const override;
         bool muteSound() const override { return m_app.m_player.muteSound; }
         bool soundOn(SoundGroup group) const override { return m_app.m_soundOn[int(group)]; }
 

@@ -32,9 +32,9 @@ void SoundBoard::play(SoundId id)
         qCDebug(lcAudio) << "no such sound:" << static_cast<int>(id.cue) << id.index;
         return;
     }
-    if (gateFor(id.cue, m_context.currentScreen()).kind == SoundGate::Kind::NotOnScreen) {
+    if (gateIn(m_context.currentScene(), id.cue).kind == SoundGate::Kind::NotOnScreen) {
         // A handler that outlived its screen, or a cue wired to the wrong game.
-        qCDebug(lcAudio) << cueInfo(id.cue).name << "does not play on screen" << m_context.currentScreen();
+        qCDebug(lcAudio) << cueInfo(id.cue).name << "does not play on this screen";
         return;
     }
     if (!mayPlay(id.cue))
@@ -52,7 +52,7 @@ void SoundBoard::stopAllSounds()
 
 bool SoundBoard::mayPlay(SoundCue cue) const
 {
-    const SoundGate gate = gateFor(cue, m_context.currentScreen());
+    const SoundGate gate = gateIn(m_context.currentScene(), cue);
     switch (gate.kind) {
     case SoundGate::Kind::NotOnScreen:
         return false;

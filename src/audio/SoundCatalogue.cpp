@@ -4,21 +4,6 @@
 
 namespace {
 
-using gate::mute;
-using gate::none;
-using gate::soundOn;
-
-constexpr SoundGate live = soundOn(SoundGroup::LiveRoulette);
-constexpr SoundGate tables = soundOn(SoundGroup::TimedTables);
-constexpr SoundGate spin = soundOn(SoundGroup::SpinRoulette);
-
-constexpr int NumberWheel = 4;
-constexpr int LiveRoulette = 5;
-constexpr int Table32 = 6;
-constexpr int ThreeWheel = 7;
-constexpr int Table33 = 8;
-constexpr int SpinRoulette = 9;
-
 // The drum roll is shorter than the three wheels' spin, so it goes round several times.
 constexpr int DrumRollLoops = 5;
 
@@ -27,40 +12,40 @@ constexpr Creation played = Creation::WhenPlayed;
 
 // clang-format off
 constexpr std::array<CueInfo, SoundCueCount> catalogue{{
-    {SoundCue::CoinSelect,       "CoinSelect",       "coin-select",        played, 1, {{{NumberWheel, mute}}}},
-    {SoundCue::CountdownTick,    "CountdownTick",    "countdown-tick",     login,  1, {{{NumberWheel, mute}}}},
-    {SoundCue::BetChip,          "BetChip",          "bet-chip",           login,  1, {{{NumberWheel, mute}, {Table32, tables}, {Table33, tables}}}},
-    {SoundCue::NumberWheelSpin,  "NumberWheelSpin",  "number-wheel-spin",  login,  1, {{{NumberWheel, mute}}}},
-    {SoundCue::NumberWheelStop,  "NumberWheelStop",  "number-wheel-stop",  played, 1, {{{NumberWheel, mute}}}},
-    {SoundCue::NumberWheelWin,   "NumberWheelWin",   "number-wheel-win",   played, 1, {{{NumberWheel, mute}}}},
-    {SoundCue::NumberWheelLose,  "NumberWheelLose",  "number-wheel-lose",  played, 1, {{{NumberWheel, mute}}}},
-    {SoundCue::NumberWheelTaken, "NumberWheelTaken", "number-wheel-taken", login,  1, {{{NumberWheel, mute}}}},
-    {SoundCue::GameExit,         "GameExit",         "game-exit",          played, 1, {{{NumberWheel, mute}}}},
-    {SoundCue::TableClick,       "TableClick",       "table-click",        login,  1, {{{LiveRoulette, live}, {Table32, tables}, {ThreeWheel, none}, {Table33, tables}, {SpinRoulette, spin}}}},
-    {SoundCue::ChipRemoved,      "ChipRemoved",      "chip-removed",       login,  1, {{{Table32, tables}, {Table33, tables}}}},
-    {SoundCue::ClearChips,       "ClearChips",       "clear-chips",        login,  1, {{{Table32, tables}, {ThreeWheel, none}}}},
-    {SoundCue::NoMoreBets,       "NoMoreBets",       "no-more-bets",       login,  1, {{{LiveRoulette, live}}}},
-    {SoundCue::TimeCall,         "TimeCall",         "time-call",          login,  1, {{{LiveRoulette, none}}}},
-    {SoundCue::RouletteSpin,     "RouletteSpin",     "roulette-spin",      login,  1, {{{LiveRoulette, live}, {SpinRoulette, spin}}}},
-    {SoundCue::TableSpin,        "TableSpin",        "table-spin",         login,  1, {{{Table32, tables}, {Table33, tables}}}},
-    {SoundCue::TableStop,        "TableStop",        "table-stop",         played, 1, {{{Table32, tables}, {Table33, tables}}}},
-    {SoundCue::SpinStop,         "SpinStop",         "spin-stop",          played, 1, {{{SpinRoulette, none}}}},
-    {SoundCue::NumberCallout,    "NumberCallout",    "callout-",           login,  1, {{{LiveRoulette, live}, {SpinRoulette, spin}}}},
-    {SoundCue::RedCallout,       "RedCallout",       "callout-red",        login,  1, {{{LiveRoulette, live}, {SpinRoulette, spin}}}},
-    {SoundCue::BlackCallout,     "BlackCallout",     "callout-black",      login,  1, {{{LiveRoulette, live}, {SpinRoulette, spin}}}},
-    {SoundCue::RouletteWin,      "RouletteWin",      "roulette-win",       login,  1, {{{LiveRoulette, live}, {SpinRoulette, spin}}}},
-    {SoundCue::TableWin,         "TableWin",         "table-win",          login,  1, {{{Table32, none}, {Table33, tables}}}},
-    {SoundCue::TableTaken,       "TableTaken",       "table-taken",        login,  1, {{{Table32, mute}, {Table33, mute}}}},
-    {SoundCue::TrayClick,        "TrayClick",        "tray-click",         login,  1, {{{ThreeWheel, none}}}},
-    {SoundCue::WindowSelect,     "WindowSelect",     "window-select",      login,  1, {{{ThreeWheel, none}}}},
-    {SoundCue::ChipDrop,         "ChipDrop",         "chip-drop",          login,  1, {{{ThreeWheel, none}}}},
-    {SoundCue::ChipLift,         "ChipLift",         "chip-lift",          login,  1, {{{ThreeWheel, none}}}},
-    {SoundCue::DrumRoll,         "DrumRoll",         "drum-roll",          login,  DrumRollLoops, {{{ThreeWheel, none}}}},
-    {SoundCue::WheelCling,       "WheelCling",       "wheel-cling",        login,  1, {{{ThreeWheel, none}}}},
-    {SoundCue::BigWin,           "BigWin",           "big-win",            login,  1, {{{ThreeWheel, none}}}},
-    {SoundCue::SmallWin,         "SmallWin",         "small-win",          login,  1, {{{ThreeWheel, none}}}},
-    {SoundCue::PlaceYourBets,    "PlaceYourBets",    "place-your-bets",    login,  1, {{{ThreeWheel, none}}}},
-    {SoundCue::NoMoreChips,      "NoMoreChips",      "no-more-chips",      login,  1, {{{ThreeWheel, none}}}},
+    {SoundCue::CoinSelect,       "CoinSelect",       "coin-select",        played, 1},
+    {SoundCue::CountdownTick,    "CountdownTick",    "countdown-tick",     login,  1},
+    {SoundCue::BetChip,          "BetChip",          "bet-chip",           login,  1},
+    {SoundCue::NumberWheelSpin,  "NumberWheelSpin",  "number-wheel-spin",  login,  1},
+    {SoundCue::NumberWheelStop,  "NumberWheelStop",  "number-wheel-stop",  played, 1},
+    {SoundCue::NumberWheelWin,   "NumberWheelWin",   "number-wheel-win",   played, 1},
+    {SoundCue::NumberWheelLose,  "NumberWheelLose",  "number-wheel-lose",  played, 1},
+    {SoundCue::NumberWheelTaken, "NumberWheelTaken", "number-wheel-taken", login,  1},
+    {SoundCue::GameExit,         "GameExit",         "game-exit",          played, 1},
+    {SoundCue::TableClick,       "TableClick",       "table-click",        login,  1},
+    {SoundCue::ChipRemoved,      "ChipRemoved",      "chip-removed",       login,  1},
+    {SoundCue::ClearChips,       "ClearChips",       "clear-chips",        login,  1},
+    {SoundCue::NoMoreBets,       "NoMoreBets",       "no-more-bets",       login,  1},
+    {SoundCue::TimeCall,         "TimeCall",         "time-call",          login,  1},
+    {SoundCue::RouletteSpin,     "RouletteSpin",     "roulette-spin",      login,  1},
+    {SoundCue::TableSpin,        "TableSpin",        "table-spin",         login,  1},
+    {SoundCue::TableStop,        "TableStop",        "table-stop",         played, 1},
+    {SoundCue::SpinStop,         "SpinStop",         "spin-stop",          played, 1},
+    {SoundCue::NumberCallout,    "NumberCallout",    "callout-",           login,  1},
+    {SoundCue::RedCallout,       "RedCallout",       "callout-red",        login,  1},
+    {SoundCue::BlackCallout,     "BlackCallout",     "callout-black",      login,  1},
+    {SoundCue::RouletteWin,      "RouletteWin",      "roulette-win",       login,  1},
+    {SoundCue::TableWin,         "TableWin",         "table-win",          login,  1},
+    {SoundCue::TableTaken,       "TableTaken",       "table-taken",        login,  1},
+    {SoundCue::TrayClick,        "TrayClick",        "tray-click",         login,  1},
+    {SoundCue::WindowSelect,     "WindowSelect",     "window-select",      login,  1},
+    {SoundCue::ChipDrop,         "ChipDrop",         "chip-drop",          login,  1},
+    {SoundCue::ChipLift,         "ChipLift",         "chip-lift",          login,  1},
+    {SoundCue::DrumRoll,         "DrumRoll",         "drum-roll",          login,  DrumRollLoops},
+    {SoundCue::WheelCling,       "WheelCling",       "wheel-cling",        login,  1},
+    {SoundCue::BigWin,           "BigWin",           "big-win",            login,  1},
+    {SoundCue::SmallWin,         "SmallWin",         "small-win",          login,  1},
+    {SoundCue::PlaceYourBets,    "PlaceYourBets",    "place-your-bets",    login,  1},
+    {SoundCue::NoMoreChips,      "NoMoreChips",      "no-more-chips",      login,  1},
 }};
 // clang-format on
 
@@ -115,12 +100,10 @@ const CueInfo &cueInfo(SoundCue cue)
     return catalogue[static_cast<std::size_t>(cue)];
 }
 
-SoundGate gateFor(SoundCue cue, int screen)
+SoundGate gateIn(SoundScene scene, SoundCue cue)
 {
-    const auto &screens = cueInfo(cue).screens;
-    const auto it = std::find_if(screens.begin(), screens.end(),
-        [screen](const ScreenGate &entry) { return entry.screen == screen && screen != 0; });
-    return it == screens.end() ? SoundGate {} : it->gate;
+    const auto it = std::find_if(scene.begin(), scene.end(), [cue](const CueGate &entry) { return entry.cue == cue; });
+    return it == scene.end() ? SoundGate {} : it->gate;
 }
 
 QString assetFileName(SoundId id)

@@ -9,7 +9,8 @@ class SoundContext
 public:
     virtual ~SoundContext() = default;
 
-    virtual int currentScreen() const = 0;
+    // The sound scene of the screen showing; empty where nothing plays.
+    virtual SoundScene currentScene() const = 0;
     virtual bool muteSound() const = 0;
     virtual bool soundOn(SoundGroup group) const = 0;
 };

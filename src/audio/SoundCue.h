@@ -96,14 +96,14 @@ constexpr SoundGate soundOn(SoundGroup group)
 }
 } // namespace gate
 
-// The screens that play cues (number wheel 4 up to spin roulette 9).
-inline constexpr int FirstSoundScreen = 4;
-inline constexpr int LastSoundScreen = 9;
-
-struct ScreenGate {
-    int screen = 0;
+// One cue a screen plays, and its gate there.
+struct CueGate {
+    SoundCue cue = SoundCue::CoinSelect;
     SoundGate gate;
 };
+// A screen's sound scene: the cues it plays, each under its gate; every other cue is not on that
+// screen. Each game supplies the scenes of its screens.
+using SoundScene = std::span<const CueGate>;
 
 // When the sound object of a cue is made.
 enum class Creation {
@@ -117,15 +117,14 @@ struct CueInfo {
     const char *fileStem; // asset file without ".wav"; call-outs add their number
     Creation creation;
     int loops; // times through per play
-    std::array<ScreenGate, 5> screens; // unused slots have screen 0
 };
 
 // The whole catalogue, in SoundCue order.
 std::span<const CueInfo> soundCatalogue();
 const CueInfo &cueInfo(SoundCue cue);
 
-// The gate of `cue` on `screen`; NotOnScreen for a screen outside the cue's list.
-SoundGate gateFor(SoundCue cue, int screen);
+// The gate of `cue` in `scene`; NotOnScreen for a cue the scene does not list.
+SoundGate gateIn(SoundScene scene, SoundCue cue);
 
 // The asset file name of one recording, e.g. "bet-chip.wav", "callout-32.wav", "callout-00.wav".
 QString assetFileName(SoundId id);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "rules/Version.h"
+
 #include <QString>
 
 // The logged-in user, one instance for the life of the application. Every entry to the
 // login screen resets the fields that have a default; the others keep their last value
 // until they are written again.
 struct PlayerState {
-    static inline const QString VersionNo = QStringLiteral("1.65");
+    static inline const QString VersionNo = QString::fromLatin1(arcade::rules::ClientVersion);
     static inline const QString Dev = QStringLiteral("2");
 
     double balancePoints = 0;

@@ -1,5 +1,6 @@
 #include "ui/Art.h"
 #include "ui/ArtCache.h"
+#include "ui/ArtKit.h"
 
 #include <QFontDatabase>
 #include <QLinearGradient>
@@ -228,6 +229,19 @@ ElementPainter text(QColor color, int pixelSize, Qt::Alignment alignment, bool b
         .bleeding(QMarginsF(0, 0, 2, 2));
 }
 
+ElementPainter fittedText(QColor color, int pixelSize, Qt::Alignment alignment, bool bold)
+{
+    return ElementPainter([color, pixelSize, alignment, bold](QPainter &p, const Element &e) {
+        const QRectF r(QPointF(0, 0), e.size());
+        // The shadow's offset stays inside the box, so a fitted text keeps its last glyph whole.
+        p.setFont(kit::fittedFont(e.label(), pixelSize, r.width() - 2, bold));
+        p.setPen(QColor(0, 0, 0, 140));
+        p.drawText(r.translated(1.5, 1.5), int(alignment), e.label());
+        p.setPen(color);
+        p.drawText(r, int(alignment), e.label());
+    }).bleeding(QMarginsF(0, 0, 2, 2));
+}
+
 ElementPainter fieldFrame(const QString &caption)
 {
     return ElementPainter([caption](QPainter &p, const Element &e) {
@@ -388,43 +402,11 @@ void drawDigits(QPainter &p, const QRectF &r, const QString &digits)
     }
 }
 
-struct IconLook {
-    QColor top, bottom;
-    QString title;
-};
-
-IconLook iconLook(int icon)
-{
-    switch (icon) {
-    case 1:
-        return { QColor(0x2b, 0x7b, 0xd8), QColor(0x0b, 0x2a, 0x6b), QStringLiteral("NUMBER WHEEL") };
-    case 2:
-        return { QColor(0xd8, 0x2b, 0x3a), QColor(0x5e, 0x06, 0x10), QStringLiteral("LIVE ROULETTE") };
-    case 3:
-        return { QColor(0xe0, 0x8a, 0x1b), QColor(0x6b, 0x30, 0x05), QStringLiteral("SPIN ROULETTE") };
-    case 4:
-        return { QColor(0x1f, 0xa3, 0x45), QColor(0x06, 0x40, 0x18), QStringLiteral("ROULETTE 32") };
-    case 5:
-        return { QColor(0x8e, 0x3b, 0xd8), QColor(0x33, 0x0b, 0x5e), QStringLiteral("TRIPLE WHEEL") };
-    case 6:
-        return { QColor(0x14, 0x8f, 0x8a), QColor(0x04, 0x3b, 0x3a), QStringLiteral("ROULETTE 33") };
-    case 7:
-        return { QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("LUCKY KENO") };
-    case 8:
-        return { QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("FRUIT PARTY") };
-    case 9:
-        return { QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("DIAMOND DICE") };
-    default:
-        return { QColor(0x7a, 0x7a, 0x8a), QColor(0x2a, 0x2a, 0x33), QStringLiteral("DRAGON GOLD") };
-    }
-}
-
 } // namespace
 
-ElementPainter gameIcon(int icon)
+ElementPainter gameIcon(const GameIconLook &look)
 {
-    const IconLook look = iconLook(icon);
-    return [icon, look](QPainter &p, const Element &e) {
+    return [look](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         const bool lit = e.visualState() == 2;
         const QRectF card = r.adjusted(6, 6, -6, -6);
@@ -447,38 +429,40 @@ ElementPainter gameIcon(int icon)
         const QRectF art = QRectF(card.left() + 16, card.top() + 12, card.width() - 32, card.height() - 60);
         const QPointF c = art.center();
         const qreal radius = qMin(art.width(), art.height()) / 2;
-        switch (icon) {
-        case 1:
-            drawWheelGlyph(p, c, radius, 10, false);
+        switch (look.glyph) {
+        case GameIconLook::Glyph::NumberWheel:
+            drawWheelGlyph(p, c, radius, look.pockets, false);
             break;
-        case 2:
-        case 3:
-        case 4:
-        case 6:
-            drawWheelGlyph(p, c, radius, icon == 6 ? 38 : 37, true);
+        case GameIconLook::Glyph::Roulette:
+            drawWheelGlyph(p, c, radius, look.pockets, true);
             break;
-        case 5:
-            drawDigits(p, QRectF(art.left(), c.y() - radius * 0.6, art.width(), radius * 1.2), QStringLiteral("777"));
+        case GameIconLook::Glyph::Digits:
+            drawDigits(p, QRectF(art.left(), c.y() - radius * 0.6, art.width(), radius * 1.2), look.digits);
             break;
-        default: {
+        case GameIconLook::Glyph::Mystery:
             p.setFont(gameFont(int(radius * 1.1), true));
             p.setPen(QColor(255, 255, 255, 150));
             p.drawText(art, Qt::AlignCenter, QStringLiteral("?"));
+            break;
         }
-        }
-        if (icon == 2) {
+        if (!look.badge.isEmpty()) {
             p.setBrush(QColor(0xff, 0x30, 0x30));
             p.setPen(QPen(Qt::white, 1.5));
             p.drawRoundedRect(QRectF(card.left() + 8, card.top() + 8, 44, 20), 6, 6);
             p.setFont(gameFont(11, true));
             p.setPen(Qt::white);
-            p.drawText(QRectF(card.left() + 8, card.top() + 8, 44, 20), Qt::AlignCenter, QStringLiteral("LIVE"));
+            p.drawText(QRectF(card.left() + 8, card.top() + 8, 44, 20), Qt::AlignCenter, look.badge);
         }
         p.setFont(gameFont(14, true));
         p.setPen(Qt::white);
         p.drawText(
             QRectF(card.left(), card.bottom() - 44, card.width(), 40), Qt::AlignCenter | Qt::TextWordWrap, look.title);
     };
+}
+
+GameIconLook comingSoonIcon(const QString &title)
+{
+    return { .top = QColor(0x7a, 0x7a, 0x8a), .bottom = QColor(0x2a, 0x2a, 0x33), .title = title };
 }
 
 ElementPainter listRow()

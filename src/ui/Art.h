@@ -19,6 +19,8 @@ ElementPainter button(ButtonStyle style);
 // Round close button with a cross.
 ElementPainter closeButton();
 ElementPainter text(QColor color, int pixelSize, Qt::Alignment alignment, bool bold = false);
+// One line of text, its type shrunk as far as needed to show the whole label in the box.
+ElementPainter fittedText(QColor color, int pixelSize, Qt::Alignment alignment, bool bold = false);
 ElementPainter fieldFrame(const QString &caption);
 // Two visual states: 1 off, 2 on.
 ElementPainter toggle();
@@ -33,8 +35,22 @@ void loadGameFonts();
 
 namespace art {
 
-// The ten lobby icons, 1 to 10; visual state 2 is the highlight.
-ElementPainter gameIcon(int icon);
+// A lobby icon: a card between two colours with a glyph, a title and an optional corner badge.
+struct GameIconLook {
+    enum class Glyph { Mystery, NumberWheel, Roulette, Digits };
+
+    QColor top {};
+    QColor bottom {};
+    QString title {};
+    Glyph glyph = Glyph::Mystery;
+    int pockets = 0; // of the wheel glyphs
+    QString digits {}; // of the digits glyph
+    QString badge {};
+};
+// Visual state 2 is the highlight.
+ElementPainter gameIcon(const GameIconLook &look);
+// The grey card with a question mark of a game not offered yet.
+GameIconLook comingSoonIcon(const QString &title);
 // A row of a list; visual state 2 is the highlight or the selection.
 ElementPainter listRow();
 // A pending credit: the label holds sender, amount and type separated by tabs.

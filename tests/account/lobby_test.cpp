@@ -23,6 +23,16 @@ QJsonObject startReply(const QString &gameId, int gameTime = 20)
 
 const QString Accepted = replies::Login;
 
+// What an element paints, on a transparent ground.
+QImage painted(Element *element)
+{
+    QImage image(element->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    element->paint(&painter, nullptr, nullptr);
+    return image;
+}
+
 class LobbyTest : public ::testing::Test
 {
 protected:
@@ -88,6 +98,32 @@ TEST(LobbyBalance, ShowsTheShortestExactForm)
     }
 }
 
+// The balance box is narrow: a long balance shrinks to fit rather than losing its leading digits.
+TEST(LobbyBalance, ALongBalanceShowsWhole)
+{
+    // The columns of a painted image that hold any ink.
+    const auto inkColumns = [](Element *element) {
+        const QImage image = painted(element);
+        int first = image.width(), last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    first = qMin(first, x);
+                    last = qMax(last, x);
+                }
+        return std::pair { first, last };
+    };
+    for (const char *credit : { "123456789.5", "9999999999.99", "12345.25" }) {
+        ClientHarness h;
+        h.logInWith(QString(Accepted).replace(QStringLiteral("\"1250.5\""), QString::fromLatin1(credit)));
+        Element *balance = h.element(QStringLiteral("lobby.balance"));
+        ASSERT_EQ(balance->label().toStdString(), credit);
+        const auto [first, last] = inkColumns(balance);
+        EXPECT_GT(first, 0) << credit << ": the text runs out of its box on the left";
+        EXPECT_LT(last, int(balance->size().width())) << credit;
+    }
+}
+
 TEST_F(LobbyTest, HoverNeverLeavesTwoIconsHighlighted)
 {
     icon(3)->hoverEnter();
@@ -98,6 +134,10 @@ TEST_F(LobbyTest, HoverNeverLeavesTwoIconsHighlighted)
     EXPECT_EQ(icon(7)->visualState(), 2);
     icon(3)->hoverLeave();
     EXPECT_EQ(iconStates(), QList<int>(10, 1));
+    icon(1)->hoverEnter();
+    icon(2)->hoverEnter();
+    EXPECT_EQ(iconStates().count(2), 1);
+    EXPECT_EQ(icon(1)->visualState(), 1) << "the first icon goes back too";
 
     row(4)->hoverEnter();
     EXPECT_EQ(row(4)->visualState(), 2);
@@ -221,6 +261,39 @@ TEST(LobbyThreeWheel, TheInstallationSettingOpensTheGameAndItsCloseEmptiesTheSum
     EXPECT_TRUE(threeWheel.gameSummaryBet.isEmpty());
 }
 
+// With the game turned on, its row is a game of the list like the number wheel's: it lights
+// under the pointer and opens the game as its icon does. The list keeps its order.
+TEST(LobbyThreeWheel, TheInstallationSettingMakesItsRowOpenTheGame)
+{
+    ClientSettings installed = ClientHarness::testSettings();
+    installed.threeWheel = true;
+    ClientHarness h(installed);
+    h.logInWith(Accepted);
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    Element *row = h.element(QStringLiteral("lobby.gameRow4"));
+    EXPECT_EQ(row->label(), QStringLiteral("Triple Wheel"));
+    EXPECT_EQ(h.label(QStringLiteral("lobby.gameRow5")), QStringLiteral("Number Wheel"));
+    EXPECT_NE(h.stage.find(QStringLiteral("lobby.gameRow16")), nullptr);
+    const QImage normal = painted(row);
+    row->hoverEnter();
+    EXPECT_NE(painted(row), normal) << "the row lights up under the pointer";
+    row->hoverLeave();
+
+    row->press();
+    ASSERT_EQ(h.screen(), ScreenId::ThreeWheel);
+    EXPECT_EQ(h.api.count(endpoint::StartGame), 0);
+    EXPECT_EQ(h.api.last().path, endpoint::PreStart);
+}
+
+TEST_F(LobbyTest, OnlyTheNumberWheelsStartEmptiesTheStatusLine)
+{
+    icon(7)->press();
+    icon(4)->press();
+    EXPECT_EQ(status(), QStringLiteral("Coming Soon...")) << "a table's start leaves the line";
+    row(5)->press();
+    EXPECT_EQ(status(), QString());
+}
+
 TEST_F(LobbyTest, OnlyTheSixthRowStartsTheNumberWheel)
 {
     for (int i = 0; i < 17; ++i)
@@ -238,19 +311,12 @@ TEST_F(LobbyTest, OnlyTheSixthRowStartsTheNumberWheel)
 // sixth row names its game and does light up.
 TEST_F(LobbyTest, RowsThatStartNothingNeitherNameAnOfferedGameNorLightUp)
 {
-    const auto look = [](Element *element) {
-        QImage image(element->size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        element->paint(&painter, nullptr, nullptr);
-        return image;
-    };
     for (int i = 0; i < 17; ++i) {
         const QString title = row(i)->label();
-        const QImage normal = look(row(i));
+        const QImage normal = painted(row(i));
         row(i)->hoverEnter();
         ASSERT_EQ(row(i)->visualState(), 2) << i;
-        const QImage underPointer = look(row(i));
+        const QImage underPointer = painted(row(i));
         row(i)->hoverLeave();
         if (i == 5) {
             EXPECT_EQ(title, QStringLiteral("Number Wheel"));

@@ -26,9 +26,13 @@ constexpr double HeardPeak = 0.05;
 class NumberWheelContext : public SoundContext
 {
 public:
-    int currentScreen() const override { return 4; }
+    SoundScene currentScene() const override { return m_scene; }
     bool muteSound() const override { return false; }
     bool soundOn(SoundGroup) const override { return true; }
+
+private:
+    // The one cue played through the board, under the number wheel's mute flag.
+    static constexpr std::array<CueGate, 1> m_scene { { { SoundCue::NumberWheelWin, gate::mute } } };
 };
 
 // The client's own sound path, the board over the Qt backend, playing into the private

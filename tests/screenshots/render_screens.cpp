@@ -299,6 +299,16 @@ const Shot Shots[] = {
                 QStringLiteral(R"({"status":true,"gameversion":"1.70","updatedBuild_name_apk":"arcade-1.70"})"));
         } },
     { "06-lobby.png", [](ClientHarness &h) { toLobby(h); } },
+    { "06-lobby-long-balance.png",
+        [](ClientHarness &h) {
+            h.startToLogin();
+            fillLogin(h);
+            h.click(QStringLiteral("login.loginButton"));
+            h.api.reply(
+                endpoint::Login, QString(Accepted).replace(QStringLiteral("12500.75"), QStringLiteral("123456789.5")));
+            h.scheduler.advance(2500);
+            h.element(QStringLiteral("lobby.gameRow4"))->hoverEnter();
+        } },
     { "07-lobby-credits.png",
         [](ClientHarness &h) {
             toLobby(h);

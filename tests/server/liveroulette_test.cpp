@@ -144,6 +144,9 @@ protected:
     virtual QByteArray settings() const { return {}; }
     void SetUp() override
     {
+        if (TestDatabase::wantsPostgres() && TestDatabase::clusterUrl().isEmpty())
+            GTEST_SKIP() << "no PostgreSQL cluster given (scripts/with-postgres.sh starts one)";
+        h.useDatabase(database.location());
         QString error;
         ASSERT_TRUE(h.start(settings(), &error)) << error.toStdString();
         token = h.loginToken();
@@ -200,6 +203,22 @@ protected:
         peer.messages.removeLast();
     }
 
+    // The spot of one number alone.
+    static int straightUp(int number)
+    {
+        const QList<rr::Spot> &spots = rr::spots(rr::Layout::SingleZero);
+        for (int i = 0; i < spots.size(); ++i)
+            if (spots[i].numbers == QList<int> { number })
+                return i;
+        ADD_FAILURE() << "no straight up on " << number;
+        return 0;
+    }
+    int winRows() const
+    {
+        return int(countBehindTheStore(database, QStringLiteral("SELECT COUNT(*) FROM ledger WHERE cause = 'win'")));
+    }
+
+    TestDatabase database;
     ServerHarness h;
     QString token;
 };
@@ -420,6 +439,75 @@ TEST_F(LiveRouletteTest, APrestartOnABlockedGameIsRefused)
     const QJsonObject reply = prestart();
     EXPECT_EQ(reply.value(QStringLiteral("status")), QJsonValue(false));
     EXPECT_EQ(reply.value(QStringLiteral("message")), QLatin1String("Game blocked"));
+}
+
+// A staked message uses its play id up: the same id is no good for the next draw either.
+TEST_F(LiveRouletteTest, AUsedPlayIdIsNotValidForTheNextDraw)
+{
+    moveTo(10'000);
+    auto player = greeted(token);
+    ASSERT_TRUE(receives(*player, 1));
+    const double opening = balance();
+    const QJsonValue playId = prestart().value(QStringLiteral("play_id"));
+    sendBets(*player, betsMessage(stakes({ { 4, 5 } }), 5, playId));
+    ASSERT_EQ(live().ticketsBooked(), 1);
+    moveTo(0);
+    moveTo(10'000);
+    sendBets(*player, betsMessage(stakes({ { 4, 5 } }), 5, playId));
+    EXPECT_EQ(live().ticketsBooked(), 1);
+    EXPECT_EQ(balance(), opening - 5);
+    // A fresh prestart gives one that is.
+    sendBets(*player, betsMessage(stakes({ { 4, 5 } }), 5, prestart().value(QStringLiteral("play_id"))));
+    EXPECT_EQ(live().ticketsBooked(), 2);
+}
+
+// A server stopped during a draw and started again in its result phase makes that draw for
+// the tickets on it and books their wins.
+TEST_F(LiveRouletteTest, AServerRestartedInTheResultPhaseMakesTheOpenDrawAndBooksItsWins)
+{
+    moveTo(30'000);
+    const double opening = balance();
+    auto player = greeted(token);
+    ASSERT_TRUE(receives(*player, 1));
+    const QJsonValue playId = prestart().value(QStringLiteral("play_id"));
+    // The harness's draws give 7.
+    sendBets(*player, betsMessage(stakes({ { straightUp(7), 10 } }), 10, playId));
+    ASSERT_EQ(live().ticketsBooked(), 1);
+    const LiveCycleTiming timing = live().timing();
+    const qint64 cycle = liveCyclePosition(h.clock().nowMs(), timing).cycle;
+    player.reset();
+    h.stop();
+    h.clock().set(cycle * timing.cycleMs() + 65'000);
+    QString error;
+    ASSERT_TRUE(h.start({}, &error)) << error.toStdString();
+    live().poll();
+    ASSERT_TRUE(pumpUntil([&] { return winRows() == 1; }));
+    EXPECT_EQ(h.server().store().drawFor(QStringLiteral("9"), cycle)->result, 7);
+    EXPECT_EQ(balance(), opening - 10 + 350);
+    const QJsonObject ledger = account();
+    EXPECT_EQ(ledger.value(QStringLiteral("balance")), ledger.value(QStringLiteral("ledger_sum")));
+}
+
+// The prestart books a win left unbooked and answers the balance that holds it.
+TEST_F(LiveRouletteTest, ThePrestartCreditHoldsTheWinItHasJustBooked)
+{
+    moveTo(10'000);
+    const double opening = balance();
+    const auto demo = h.server().store().accountByName(QStringLiteral("QXdemo"));
+    ASSERT_TRUE(demo);
+    const qint64 earlier = liveCyclePosition(h.clock().nowMs(), live().timing()).cycle - 3;
+    ASSERT_TRUE(h.server().store().createTicket(
+        demo->id, QStringLiteral("9"), earlier, stakes({ { 4, 1 } }), 100, Cents(3500), h.clock().nowMs()));
+    EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), opening - 1 + 35);
+    EXPECT_EQ(balance(), opening - 1 + 35);
+}
+
+TEST_F(LiveRouletteTest, APrestartWhosePlayIdCannotBeStoredIsRefused)
+{
+    ASSERT_TRUE(execBehindTheStore(database, QStringLiteral("DROP TABLE game_plays")));
+    const QJsonObject reply = prestart();
+    EXPECT_EQ(reply.value(QStringLiteral("status")), QJsonValue(false));
+    EXPECT_FALSE(reply.value(QStringLiteral("message")).toString().isEmpty());
 }
 
 } // namespace

@@ -71,7 +71,8 @@ bool ServerHarness::start(const QByteArray &ini, QString *error)
         options.threeWheelBetPort = 0;
     if (!ini.contains("pbkdf2_iterations"))
         options.pbkdf2Iterations = TestIterations;
-    m_server = std::make_unique<ArcadeServer>(options, m_clock, m_results);
+    options.database = m_database;
+    m_server = std::make_unique<ArcadeServer>(options, *m_clockInUse, m_results);
     if (!m_server->start(error))
         return false;
     m_tls = QSslConfiguration::defaultConfiguration();

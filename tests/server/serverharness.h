@@ -30,11 +30,17 @@ public:
     ServerHarness();
     ~ServerHarness();
 
+    // From the next start on: this database (a SQLite file or postgresql://...) instead of the
+    // data folder's own.
+    void useDatabase(const QString &location) { m_database = location; }
+    // From the next start on: the game time of `other`, as instances sharing a database keep one.
+    void useClockOf(ServerHarness &other) { m_clockInUse = &other.clock(); }
     bool start(const QByteArray &ini, QString *error);
     void stop();
+    bool isRunning() const { return m_server != nullptr; }
     ArcadeServer &server() { return *m_server; }
     // The server's game time, which only the test moves.
-    FakeClock &clock() { return m_clock; }
+    FakeClock &clock() { return *m_clockInUse; }
     QString dataDir() const { return m_dataDir.path(); }
     QSslConfiguration clientTls() const { return m_tls; }
 
@@ -54,6 +60,8 @@ public:
 private:
     QTemporaryDir m_dataDir;
     FakeClock m_clock;
+    FakeClock *m_clockInUse = &m_clock;
+    QString m_database;
     FixedResults m_results;
     std::unique_ptr<ArcadeServer> m_server;
     QSslConfiguration m_tls;

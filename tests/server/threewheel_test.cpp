@@ -14,6 +14,9 @@ class ThreeWheelTest : public ::testing::Test
 public:
     void SetUp() override
     {
+        if (TestDatabase::wantsPostgres() && TestDatabase::clusterUrl().isEmpty())
+            GTEST_SKIP() << "no PostgreSQL cluster given (scripts/with-postgres.sh starts one)";
+        h.useDatabase(database.location());
         QString error;
         ASSERT_TRUE(h.start({}, &error)) << error.toStdString();
         const QJsonObject login
@@ -64,6 +67,17 @@ public:
         return object;
     }
 
+    void force(int number, int bonus = 1)
+    {
+        h.control(QStringLiteral("force-next-result"), { { "game_id", "8" }, { "number", number } });
+        h.control(QStringLiteral("force-next-bonus"), { { "game_id", "8" }, { "bonus", bonus } });
+    }
+    int winRows() const
+    {
+        return int(countBehindTheStore(database, QStringLiteral("SELECT COUNT(*) FROM ledger WHERE cause = 'win'")));
+    }
+
+    TestDatabase database;
     ServerHarness h;
     QString token;
     double uid = 0;
@@ -214,9 +228,9 @@ TEST_F(ThreeWheelTest, TheDrawSettlesEveryKindOfCellWithTheBonusAndTheLedgerAgre
     EXPECT_EQ(ledger.value->balance, ledger.value->ledgerSum);
 }
 
-// A server that stops between a board and its draw loses the list of whom to pay; the draw made
-// after the restart settles the win, and the player's next prestart books it, once.
-TEST_F(ThreeWheelTest, AWinAStopLeftUnbookedIsBookedAtTheNextPrestart)
+// A server that stops between a board and its draw forgets nothing: the board is in the store,
+// the draw made after the restart settles it and books the win, once.
+TEST_F(ThreeWheelTest, ABoardOutlivesARestartAndItsDrawBooksTheWinOnce)
 {
     playId = prestart().value(QStringLiteral("play_id")).toDouble();
     const double start = balance();
@@ -227,9 +241,8 @@ TEST_F(ThreeWheelTest, AWinAStopLeftUnbookedIsBookedAtTheNextPrestart)
     h.control(QStringLiteral("force-next-result"), { { "game_id", "8" }, { "number", 407 } });
     h.control(QStringLiteral("force-next-bonus"), { { "game_id", "8" }, { "bonus", 1 } });
     seconds(ThreeWheelService::CountdownSeconds);
-    ASSERT_EQ(balance(), start - 3) << "settled, not booked";
+    EXPECT_EQ(balance(), start - 3 + 3 * 9);
 
-    EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), start - 3 + 3 * 9);
     EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), start - 3 + 3 * 9) << "booked once";
     const auto ledger = h.server().store().ledgerCheck(qint64(uid));
     ASSERT_TRUE(ledger);
@@ -258,6 +271,66 @@ TEST_F(ThreeWheelTest, TheBetEndpointListensOnItsOwnPortAndReadsTheOneField)
         QByteArray("test1=1")));
     EXPECT_EQ(elsewhere.status, 404);
     EXPECT_EQ(ServerHarness::wait(h.network().get(h.request(url, "text/plain"))).status, 405);
+}
+
+// A board goes only on the play id of the player's prestart for the running countdown: one of
+// an earlier countdown, or none at all, books nothing even when "uniqid" names the running one.
+TEST_F(ThreeWheelTest, ABoardWithoutAPrestartOfItsCountdownIsRefused)
+{
+    const double start = balance();
+    playId = ThreeWheelService::playIdAt(game().position(h.clock().nowMs()));
+    EXPECT_EQ(
+        game().placeBet(bet({ { 3, 10 } }, {}, {})).value(QStringLiteral("message")), QLatin1String("Wrong play id"))
+        << "no prestart";
+    ASSERT_EQ(prestart().value(QStringLiteral("play_id")).toDouble(), playId);
+    seconds(game().periodSeconds());
+    playId += 1;
+    EXPECT_EQ(
+        game().placeBet(bet({ { 3, 10 } }, {}, {})).value(QStringLiteral("message")), QLatin1String("Wrong play id"))
+        << "the prestart of the countdown before";
+    EXPECT_EQ(balance(), start);
+    ASSERT_EQ(prestart().value(QStringLiteral("play_id")).toDouble(), playId);
+    EXPECT_EQ(game().placeBet(bet({ { 3, 10 } }, {}, {})).value(QStringLiteral("status")), QJsonValue(true));
+    EXPECT_EQ(balance(), start - 10);
+}
+
+// A clock moved on by more than a whole cycle after a board still makes the board's draw and
+// books its win, although no feed sees that draw.
+TEST_F(ThreeWheelTest, AClockThatJumpsOverWholeCyclesMakesTheSkippedDrawAndBooksIt)
+{
+    force(407);
+    playId = prestart().value(QStringLiteral("play_id")).toDouble();
+    const double start = balance();
+    ASSERT_EQ(game().placeBet(bet({ { 7, 3 } }, {}, {})).value(QStringLiteral("status")), QJsonValue(true));
+    seconds(3 * game().periodSeconds() + ThreeWheelService::CountdownSeconds);
+    const auto ticket = h.server().store().ticketFor(qint64(uid), QStringLiteral("8"), qint64(playId));
+    ASSERT_TRUE(ticket && ticket->win);
+    EXPECT_EQ(*ticket->win, 3 * 9 * 100);
+    EXPECT_EQ(h.server().store().drawFor(QStringLiteral("8"), qint64(playId))->result, 407);
+    EXPECT_EQ(balance(), start - 3 + 27);
+    EXPECT_EQ(winRows(), 1);
+}
+
+// The prestart books a win left unbooked and answers the balance that holds it.
+TEST_F(ThreeWheelTest, ThePrestartCreditHoldsTheWinItHasJustBooked)
+{
+    const double start = balance();
+    const qint64 earlier = game().position(h.clock().nowMs()).cycle - 3;
+    QJsonArray values;
+    for (int i = 0; i < 10 + 100 + 1000; ++i)
+        values.append(i == 7 ? 1 : 0);
+    ASSERT_TRUE(h.server().store().createTicket(
+        qint64(uid), QStringLiteral("8"), earlier, values, 100, Cents(900), h.clock().nowMs()));
+    EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), start - 1 + 9);
+    EXPECT_EQ(balance(), start - 1 + 9);
+}
+
+TEST_F(ThreeWheelTest, APrestartWhosePlayIdCannotBeStoredIsRefused)
+{
+    ASSERT_TRUE(execBehindTheStore(database, QStringLiteral("DROP TABLE game_plays")));
+    const QJsonObject reply = prestart();
+    EXPECT_EQ(reply.value(QStringLiteral("status")), QJsonValue(false));
+    EXPECT_FALSE(reply.value(QStringLiteral("message")).toString().isEmpty());
 }
 
 } // namespace

@@ -43,10 +43,15 @@ struct ClientHarness {
     Stage stage;
     PlayerState player;
     ClientSettings settings = testSettings();
+    GameRegistration registration = registerGames;
     std::unique_ptr<Application> app;
 
     ClientHarness() { makeApp(); }
-    explicit ClientHarness(ClientSettings installed) : settings(std::move(installed)) { makeApp(); }
+    explicit ClientHarness(ClientSettings installed, GameRegistration games = registerGames)
+        : settings(std::move(installed)), registration(games)
+    {
+        makeApp();
+    }
 
     // A new process on the same device: same stores and secret store, fresh everything else.
     void restart() { makeApp(); }
@@ -55,7 +60,8 @@ struct ClientHarness {
         app.reset();
         player = PlayerState {};
         app = std::make_unique<Application>(
-            Services { scheduler, api, feeds, stores, credentials, device, random, stage, sound }, player, settings);
+            Services { scheduler, api, feeds, stores, credentials, device, random, stage, sound }, player, settings,
+            registration);
     }
 
     void startToLogin()

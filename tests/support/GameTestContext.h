@@ -6,6 +6,9 @@
 #include "audio/SoundBoard.h"
 #include "audio/SoundContext.h"
 #include "games/common/GameContext.h"
+#include "games/number_wheel/NumberWheelSounds.h"
+#include "games/roulette/RouletteSounds.h"
+#include "games/three_wheel/ThreeWheelSounds.h"
 #include "platform/VirtualScheduler.h"
 #include "session/PlayerState.h"
 #include "ui/Stage.h"
@@ -22,7 +25,18 @@ struct GameTestContext : GameContext, SoundContext {
     bool isShowing(ScreenId id) const override { return showing == id; }
     void showScreen(ScreenId id) override { showing = id; }
 
-    int currentScreen() const override { return int(showing); }
+    // The sound scene of the game screen showing, as its module supplies it.
+    SoundScene currentScene() const override
+    {
+        switch (showing) {
+        case ScreenId::NumberWheel:
+            return numberwheel::Sounds;
+        case ScreenId::ThreeWheel:
+            return threewheel::Sounds;
+        default:
+            return roulettesounds::forScreen(showing);
+        }
+    }
     bool muteSound() const override { return false; }
     bool soundOn(SoundGroup) const override { return true; }
 

@@ -3,6 +3,7 @@
 #include "games/common/DrawClock.h"
 #include "net/FormFields.h"
 #include "net/ServerApi.h"
+#include "rules/GameCatalog.h"
 #include "session/ScreenId.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ struct WinBooked;
 // Where a timed game's cycle differs from another's. Every value is a remaining second
 // compared for equality on each tick, or a rule of the ticket and the late spin.
 struct CycleTiming {
-    int cycleSeconds = 60;
+    int cycleSeconds = arcade::rules::TimedCycleSeconds;
     int firstTimeFixAt = 25;
     int secondTimeFixAt = 15;
     int lastBetsAt = 11;
@@ -30,8 +31,8 @@ struct CycleTiming {
 
 // The state of the draw now due, as the cycle and its game share it.
 struct CycleState {
-    int timeLeftToSpin = 60;
-    int remainingTime = 60;
+    int timeLeftToSpin = arcade::rules::TimedCycleSeconds;
+    int remainingTime = arcade::rules::TimedCycleSeconds;
     bool winReceived = false; // the result of the draw now due is in hand
     bool waitForWheelRotate = false; // the clock ran out before that result arrived
     bool winTaken = true; // the countdown text is live

@@ -2,6 +2,8 @@
 
 #include "audio/SoundCue.h"
 #include "games/common/GameContext.h"
+#include "rules/GameCatalog.h"
+#include "ui/Art.h"
 
 #include <QList>
 #include <QString>
@@ -10,7 +12,23 @@
 #include <optional>
 #include <vector>
 
+struct ClientSettings;
 struct StartGameAccepted;
+
+// A game's icon in one of the lobby's slots.
+struct LobbyIcon {
+    int slot = 0; // 1 to 10, in the lobby's icon order
+    QString gameId {};
+    art::GameIconLook look {};
+    bool opensGame = true; // false: the icon only lights under the pointer; its row starts the game
+};
+
+// A game's row in the lobby's list of titles.
+struct LobbyRow {
+    int index = 0; // from 0, top to bottom
+    QString gameId {};
+    QString title {};
+};
 
 // One game as the application and the lobby see it: the catalogue entries it plays, its
 // screens, and the moments of a session it takes part in. Each game folder has one.
@@ -18,7 +36,7 @@ class GameModule
 {
 public:
     // The game timer a launcher hands to the games it starts without a request.
-    static constexpr int LaunchGameTimer = 60;
+    static constexpr int LaunchGameTimer = arcade::rules::TimedCycleSeconds;
 
     explicit GameModule(GameContext &context) : m_context(context) { }
     virtual ~GameModule() = default;
@@ -27,6 +45,12 @@ public:
     virtual QList<QString> gameIds() const = 0;
     // The sound-on flag the module's cues are gated on, if any; set when its screen is set up.
     virtual std::optional<SoundGroup> soundGroup() const { return std::nullopt; }
+    // The cues one of its screens plays, each with its gate; none by default.
+    virtual SoundScene soundScene(ScreenId) const { return {}; }
+    // What the lobby shows of the module's games, and whether this installation offers one.
+    virtual QList<LobbyIcon> lobbyIcons() const { return {}; }
+    virtual QList<LobbyRow> lobbyRows() const { return {}; }
+    virtual bool offeredBy(const ClientSettings &) const { return true; }
 
     // Screen entry: builds the screen's elements and runs its set-up, on every entry.
     virtual void enter(ScreenId screen) = 0;

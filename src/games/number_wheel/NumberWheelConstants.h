@@ -2,6 +2,7 @@
 
 #include "games/common/DrawCycle.h"
 #include "games/number_wheel/NumberWheelGeometry.h"
+#include "rules/GameCatalog.h"
 #include "rules/NumberWheelRules.h"
 
 #include <array>
@@ -9,7 +10,7 @@
 // Every period, count, threshold and limit of the number wheel game, in one place.
 namespace numberwheel {
 
-constexpr int CycleSeconds = 60;
+constexpr int CycleSeconds = arcade::rules::TimedCycleSeconds;
 constexpr int Spots = Numbers;
 static_assert(Spots == arcade::rules::numberwheel::SpotCount);
 

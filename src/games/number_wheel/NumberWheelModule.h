@@ -15,6 +15,9 @@ public:
     }
 
     QList<QString> gameIds() const override { return { gameid::NumberWheel }; }
+    QList<LobbyIcon> lobbyIcons() const override;
+    QList<LobbyRow> lobbyRows() const override;
+    SoundScene soundScene(ScreenId) const override;
     void enter(ScreenId) override { m_screen.enter(); }
     void preload(const QString &, const StartGameAccepted &reply) override { m_game.preload(reply); }
     void resetAtLogin() override { m_game.reset(); }

@@ -58,7 +58,6 @@ public:
     void stopAnimations() override;
 
     RouletteWheel &wheel() { return m_wheel; }
-    RouletteBoardElements &boardElements() { return m_board; }
 
 private:
     bool showing() const;

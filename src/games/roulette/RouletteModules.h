@@ -4,6 +4,7 @@
 #include "games/common/PlainGameScreen.h"
 #include "games/roulette/LiveRouletteGame.h"
 #include "games/roulette/LiveRouletteScreen.h"
+#include "games/roulette/RouletteSounds.h"
 #include "games/roulette/SpinRouletteGame.h"
 #include "games/roulette/SpinRouletteScreen.h"
 #include "games/roulette/TimedRouletteGame.h"
@@ -17,6 +18,8 @@ public:
 
     QList<QString> gameIds() const override;
     std::optional<SoundGroup> soundGroup() const override { return SoundGroup::TimedTables; }
+    QList<LobbyIcon> lobbyIcons() const override;
+    SoundScene soundScene(ScreenId screen) const override { return roulettesounds::forScreen(screen); }
     void enter(ScreenId screen) override;
     void preload(const QString &gameId, const StartGameAccepted &reply) override;
     void resetAtLogin() override { m_game.reset(); }
@@ -38,6 +41,8 @@ public:
 
     QList<QString> gameIds() const override;
     std::optional<SoundGroup> soundGroup() const override { return SoundGroup::LiveRoulette; }
+    QList<LobbyIcon> lobbyIcons() const override;
+    SoundScene soundScene(ScreenId screen) const override { return roulettesounds::forScreen(screen); }
     void enter(ScreenId) override { m_screen.enter(); }
     void resetAtLogin() override { }
     void close() override { m_game.closeGame(); }
@@ -58,6 +63,8 @@ public:
 
     QList<QString> gameIds() const override;
     std::optional<SoundGroup> soundGroup() const override { return SoundGroup::SpinRoulette; }
+    QList<LobbyIcon> lobbyIcons() const override;
+    SoundScene soundScene(ScreenId screen) const override { return roulettesounds::forScreen(screen); }
     void enter(ScreenId) override { m_screen.enter(); }
     void resetAtLogin() override { }
     void close() override { m_game.closeGame(); }

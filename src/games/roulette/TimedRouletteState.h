@@ -1,13 +1,14 @@
 #pragma once
 
 #include "games/common/DrawCycle.h"
+#include "rules/GameCatalog.h"
 
 #include <QList>
 
 // What the timed tables carry between entries and draws beyond the cycle itself, one instance
 // shared by tables 32 and 33 (only one of them can show).
 struct TimedRouletteState {
-    static constexpr int CycleSeconds = 60;
+    static constexpr int CycleSeconds = arcade::rules::TimedCycleSeconds;
     // The tables fix their time at 30 and 15 seconds, take a ticket of a single point, and
     // spin on a late result even while a win awaits its take.
     static constexpr CycleTiming Timing {

@@ -6,6 +6,7 @@
 #include "net/FeedSocket.h"
 #include "net/ServerApi.h"
 #include "platform/Scheduler.h"
+#include "rules/GameCatalog.h"
 
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@ namespace threewheel {
 
 // Seconds, periods and frame counts of the draw cycle, in one place.
 struct CycleTiming {
-    static constexpr int CycleSeconds = 90;
+    static constexpr int CycleSeconds = arcade::rules::ThreeWheelCycleSeconds;
     static constexpr int TickMs = 1000;
     static constexpr int OpensAbove = 10; // betting opens only with more seconds left than this
     static constexpr int BlueFrom = 15;

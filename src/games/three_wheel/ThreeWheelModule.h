@@ -14,6 +14,11 @@ public:
     explicit ThreeWheelModule(GameContext &context);
 
     QList<QString> gameIds() const override;
+    QList<LobbyIcon> lobbyIcons() const override;
+    QList<LobbyRow> lobbyRows() const override;
+    SoundScene soundScene(ScreenId) const override;
+    // Offered only where the installation turns it on.
+    bool offeredBy(const ClientSettings &settings) const override;
     void enter(ScreenId) override { m_screen.enter(); }
     void resetAtLogin() override { m_game.resetAtLogin(); }
     void enterLobby() override { m_state.clearSummary(); }

@@ -1,6 +1,12 @@
-#include "audio/SoundBoard.h"
+// Each game's sound scenes, as its module supplies them, and the sound board's gates over them.
+#include "GameTestContext.h"
+
+#include "app/GameRegistry.h"
 #include "audio/SoundBackend.h"
+#include "audio/SoundBoard.h"
 #include "audio/SoundContext.h"
+#include "games/common/GameModule.h"
+#include "rules/GameCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +40,23 @@ public:
     int stopAllCalls = 0;
 };
 
-// The state a game screen leaves after its set-up: nothing muted, every sound-on flag set.
+// The client's registered games, one screen of theirs showing. The state a game screen leaves
+// after its set-up: nothing muted, every sound-on flag set.
 class FakeContext : public SoundContext
 {
 public:
-    int currentScreen() const override { return screen; }
+    FakeContext() { registerGames(modules, games); }
+
+    SoundScene currentScene() const override
+    {
+        const GameModule *game = modules.forScreen(ScreenId(screen));
+        return game ? game->soundScene(ScreenId(screen)) : SoundScene {};
+    }
     bool muteSound() const override { return muted; }
     bool soundOn(SoundGroup group) const override { return !off.contains(group); }
 
+    GameTestContext games;
+    GameModules modules;
     int screen = 4;
     bool muted = false;
     std::set<SoundGroup> off;
@@ -134,6 +149,10 @@ TEST_F(SoundBoardTest, GatesDecideWhetherACueStarts)
 // The cue table of the games, written out by hand: when each cue's sound is made, and on
 // which screens it plays under which gate. Screens: 4 number wheel, 5 live roulette, 6 table 32,
 // 7 three-wheel, 8 table 33, 9 spin roulette.
+struct ScreenGate {
+    int screen;
+    SoundGate gate;
+};
 struct ExpectedCue {
     SoundCue cue;
     Creation creation;
@@ -194,7 +213,8 @@ TEST_F(SoundBoardTest, EveryCueHasItsGateOnItsScreensAndPlaysOnNoOther)
             const auto row = std::find_if(expected.screens.begin(), expected.screens.end(),
                 [screen](const ScreenGate &entry) { return entry.screen == screen; });
             const bool listed = row != expected.screens.end();
-            EXPECT_EQ(gateFor(expected.cue, screen), listed ? row->gate : SoundGate {});
+            context.screen = screen;
+            EXPECT_EQ(gateIn(context.currentScene(), expected.cue), listed ? row->gate : SoundGate {});
             // Nothing muted and every sound-on flag set: a cue plays exactly where it is listed.
             context.screen = screen;
             EXPECT_EQ(board.mayPlay(expected.cue), listed);
@@ -337,23 +357,26 @@ TEST(SoundCatalogue, FileNamesAreDistinctAndCalloutsNameTheirNumber)
     EXPECT_EQ(assetFileName(callout(DoubleZero)), QStringLiteral("callout-00.wav"));
 }
 
-TEST(SoundCatalogue, EveryCueHasAtLeastOneGameScreenAndNoScreenTwice)
+// Every cue is some game's, and a game's screen lists each of its cues once.
+TEST(GameSounds, EveryCuePlaysOnSomeGameScreenAndNoScreenListsACueTwice)
 {
-    for (const CueInfo &info : soundCatalogue()) {
-        std::set<int> screens;
-        for (const ScreenGate &entry : info.screens) {
-            if (entry.screen == 0) {
-                EXPECT_EQ(entry.gate.kind, SoundGate::Kind::NotOnScreen) << info.name;
-                continue;
-            }
-            EXPECT_GE(entry.screen, FirstSoundScreen) << info.name;
-            EXPECT_LE(entry.screen, LastSoundScreen) << info.name;
-            EXPECT_NE(entry.gate.kind, SoundGate::Kind::NotOnScreen) << info.name;
-            EXPECT_TRUE(screens.insert(entry.screen).second)
-                << info.name << " lists screen " << entry.screen << " twice";
+    GameTestContext games;
+    GameModules modules;
+    registerGames(modules, games);
+    std::set<SoundCue> played;
+    for (const arcade::rules::GameEntry &entry : arcade::rules::gameCatalog()) {
+        const ScreenId screen = ScreenId(entry.screen);
+        const GameModule *game = modules.forScreen(screen);
+        ASSERT_NE(game, nullptr) << entry.screen;
+        std::set<SoundCue> listed;
+        for (const CueGate &cue : game->soundScene(screen)) {
+            EXPECT_NE(cue.gate.kind, SoundGate::Kind::NotOnScreen) << cueInfo(cue.cue).name;
+            EXPECT_TRUE(listed.insert(cue.cue).second) << cueInfo(cue.cue).name << " twice on " << entry.screen;
+            played.insert(cue.cue);
         }
-        EXPECT_FALSE(screens.empty()) << info.name;
     }
+    for (const CueInfo &info : soundCatalogue())
+        EXPECT_TRUE(played.contains(info.cue)) << info.name << " plays nowhere";
 }
 
 } // namespace
