@@ -46,7 +46,7 @@ TEST_F(ConfigCheck, FindsNothingWrongWithASoundFolderAndChangesNothing)
 {
     writeFile(path("server.ini"),
         "[General]\nmax_handshakes=16\nwelcome_message=Hello\nthree_wheel_feed_port=0\n"
-        "live_roulette_result_seconds=0\nthree_wheel_result_seconds=30\n");
+        "live_roulette_result_seconds=0\nthree_wheel_result_seconds=3600\n");
     const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_EQ(faults(), QStringList());
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
