@@ -568,7 +568,8 @@ private:
         QStringList arguments { QStringLiteral("--data-dir"), dir, QStringLiteral("--port"), QStringLiteral("0"),
             QStringLiteral("--live-roulette-port"), QStringLiteral("0"), QStringLiteral("--three-wheel-port"),
             QStringLiteral("0"), QStringLiteral("--three-wheel-bet-port"), QStringLiteral("0"),
-            QStringLiteral("--control-port"), QStringLiteral("0") };
+            QStringLiteral("--control-port"), QStringLiteral("0"), QStringLiteral("--metrics-port"),
+            QStringLiteral("0") };
         if (m_game == LoadGame::Live) {
             // The live draw happens when this command moves the clock, not on the wall clock.
             const qint64 now = QDateTime::currentMSecsSinceEpoch();

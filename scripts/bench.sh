@@ -17,7 +17,7 @@ seconds=${IDLE_SECONDS:-10}
 . scripts/reference-server.sh
 work=$(mktemp -d)
 start_reference_server build/release "$work/server" 8543 8544 "$work/server.log" \
-    --live-roulette-port 0 --three-wheel-port 0 --three-wheel-bet-port 0
+    --live-roulette-port 0 --three-wheel-port 0 --three-wheel-bet-port 0 --metrics-port 0
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM
 # The bench client reads the build's settings; point it at this server.
 printf '[server]\nbase_address=https://127.0.0.1:8543\nhost=127.0.0.1\nca_file=%s\n' "$work/server/tls/ca.crt" \

@@ -13,7 +13,8 @@ packages="cmake ninja-build g++ pkg-config git
   espeak-ng sox
   clang-14 libclang-rt-14-dev clang-format
   xvfb xauth util-linux
-  dpkg-dev binutils adduser systemd curl"
+  dpkg-dev binutils adduser systemd curl
+  prometheus-cpp-dev prometheus"
 
 missing=""
 for p in $packages; do

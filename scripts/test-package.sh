@@ -129,7 +129,7 @@ as_unit() {
 }
 unit_command() {
     sed -n "s/^$1=//p" "$unit" | sed "s|/var/lib/arcade-server|$data|; s|^/usr/bin/|$prefix/usr/bin/|" |
-        sed 's|$ARCADE_SERVER_OPTIONS|--port 0 --control-port 0 --live-roulette-port 0 --three-wheel-port 0 --three-wheel-bet-port 0|'
+        sed 's|$ARCADE_SERVER_OPTIONS|--port 0 --control-port 0 --live-roulette-port 0 --three-wheel-port 0 --three-wheel-bet-port 0 --metrics-port 0|'
 }
 (as_unit "$prefix/usr/share/arcade-server/make-certs.sh" "$data")
 # shellcheck disable=SC2046

@@ -9,6 +9,9 @@
 #include "httpfront.h"
 #include "liveroulette.h"
 #include "logredaction.h"
+#include "metricsendpoint.h"
+#include "prometheusmetrics.h"
+#include "requestmetrics.h"
 #include "tlslistener.h"
 
 #include "rules/GameCatalog.h"
@@ -68,7 +71,12 @@ FeedLimits feedLimits(const ServerSettings &settings)
 } // namespace
 
 ArcadeServer::ArcadeServer(ServerOptions options, const Clock &clock, ResultSource &results, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_clock(clock), m_results(results), m_dataDir(m_options.dataDir)
+    : QObject(parent),
+      m_options(std::move(options)),
+      m_clock(clock),
+      m_results(results),
+      m_metrics(std::make_unique<PrometheusMetrics>()),
+      m_dataDir(m_options.dataDir)
 {
 }
 
@@ -101,6 +109,7 @@ bool ArcadeServer::start(QString *error)
     if (!m_dataDir.ensureGamebuild(m_settings.updatedBuild, error))
         return false;
 
+    m_store.setMetrics(*m_metrics);
     QString dbError;
     const bool shared = !m_options.database.isEmpty();
     if (!shared && !m_dataDir.createOwnerOnly(m_dataDir.databasePath(), error))
@@ -120,6 +129,7 @@ bool ArcadeServer::start(QString *error)
 
     m_hashPool = std::make_unique<HashPool>(m_settings.passwordHashThreads, m_settings.passwordHashJobs);
     m_games = std::make_unique<GameService>(m_store, m_clock, m_results, m_settings, *m_hasher, m_hashPool.get());
+    m_games->setMetrics(*m_metrics);
     m_control = std::make_unique<ControlService>(m_store, m_clock, m_settings, *m_hasher, m_hashPool.get());
     m_games->draws().addControlActions(*m_control);
     m_games->faults().addControlActions(*m_control);
@@ -143,7 +153,10 @@ bool ArcadeServer::start(QString *error)
 
     m_gameFront = new HttpFront(
         QStringLiteral("game"),
-        [this](const HttpCall &call, const Respond &respond) { m_gameRouter->route(call, respond); }, this);
+        [this](const HttpCall &call, const Respond &respond) {
+            m_gameRouter->route(call, observedRespond(*m_metrics, gameRoute(*m_games, call.path), respond));
+        },
+        this);
     m_controlFront = new HttpFront(
         QStringLiteral("control"),
         [this](const HttpCall &call, const Respond &respond) { m_controlRouter->route(call, respond); }, this);
@@ -159,6 +172,13 @@ bool ArcadeServer::start(QString *error)
         return false;
     m_gamePort = *gamePort;
     m_controlPort = *controlPort;
+    m_gameFront->listener()->setMetrics(*m_metrics);
+    m_controlFront->listener()->setMetrics(*m_metrics);
+    m_metricsEndpoint = new MetricsEndpoint(*m_metrics, m_store, m_clock, this);
+    if (!m_metricsEndpoint->listen(m_options.metricsAddress.value_or(QHostAddress(m_settings.metricsAddress)),
+            m_options.metricsPort.value_or(quint16(m_settings.metricsPort)), *tls, controlLimits(m_settings),
+            deadlines(m_settings), error))
+        return false;
 
     if (!openFeed(m_liveRouletteFeed, QStringLiteral("live roulette"), rules::gameid::LiveRoulette,
             m_settings.liveRouletteFeedPort, m_options.liveRouletteFeedPort, *tls, error)
@@ -173,13 +193,17 @@ bool ArcadeServer::start(QString *error)
     if (m_options.threeWheelBetPort || m_settings.threeWheelBetPort != 0) {
         m_threeWheelBets = new HttpFront(
             QStringLiteral("three-wheel bets"),
-            [this](const HttpCall &call, const Respond &respond) { respond(m_threeWheel->bet(call)); }, this);
+            [this](const HttpCall &call, const Respond &respond) {
+                observedRespond(*m_metrics, QStringLiteral("three_wheel_bet"), respond)(m_threeWheel->bet(call));
+            },
+            this);
         const auto betPort = m_threeWheelBets->listen(m_options.listenAddress,
             m_options.threeWheelBetPort.value_or(quint16(m_settings.threeWheelBetPort)), *tls, gameLimits(m_settings),
             deadlines(m_settings), error);
         if (!betPort)
             return false;
         m_threeWheelBetPort = *betPort;
+        m_threeWheelBets->listener()->setMetrics(*m_metrics);
     }
     if (m_store.isShared()) {
         listenForNotices();
@@ -192,7 +216,7 @@ bool ArcadeServer::start(QString *error)
     m_control->addAction(QStringLiteral("feed-ports"), [this](const QJsonObject &) {
         return ControlService::ok({ { QStringLiteral("live_roulette"), liveRouletteFeedPort() },
             { QStringLiteral("three_wheel"), threeWheelFeedPort() },
-            { QStringLiteral("three_wheel_bet"), threeWheelBetPort() } });
+            { QStringLiteral("three_wheel_bet"), threeWheelBetPort() }, { QStringLiteral("metrics"), metricsPort() } });
     });
     return true;
 }
@@ -237,6 +261,7 @@ bool ArcadeServer::openFeed(FeedListener *&feed, const QString &name, const QStr
         return true;
     auto *gate = new FeedGate(m_games->gate(), m_store, m_clock, gameId, this);
     auto *listener = new FeedListener(name, gate->tokenCheck(), feedLimits(m_settings), this);
+    listener->setMetrics(*m_metrics);
     // The same TLS front and limits as the game port: a feed is as open to the world as it is.
     if (!listener->listen(
             m_options.listenAddress, override.value_or(quint16(setting)), tls, gameLimits(m_settings), error)) {
@@ -272,6 +297,11 @@ quint16 ArcadeServer::liveRouletteFeedPort() const
 quint16 ArcadeServer::threeWheelFeedPort() const
 {
     return m_threeWheelFeed ? m_threeWheelFeed->port() : 0;
+}
+
+quint16 ArcadeServer::metricsPort() const
+{
+    return m_metricsEndpoint ? m_metricsEndpoint->port() : 0;
 }
 
 quint16 ArcadeServer::threeWheelBetPort() const

@@ -31,6 +31,8 @@ class MovableClock;
 class HashPool;
 class HttpFront;
 class LiveRouletteService;
+class MetricsEndpoint;
+class PrometheusMetrics;
 class ResultSource;
 
 struct ServerOptions {
@@ -48,6 +50,9 @@ struct ServerOptions {
     std::optional<quint16> liveRouletteFeedPort;
     std::optional<quint16> threeWheelFeedPort;
     std::optional<quint16> threeWheelBetPort;
+    // Override server.ini's metrics_address and metrics_port when set; 0 picks any free port.
+    std::optional<QHostAddress> metricsAddress;
+    std::optional<quint16> metricsPort;
 };
 
 // The whole reference server: data folder, store, services, the two HTTPS ports and the two
@@ -85,6 +90,8 @@ public:
     quint16 liveRouletteFeedPort() const;
     quint16 threeWheelFeedPort() const;
     quint16 threeWheelBetPort() const;
+    quint16 metricsPort() const;
+    PrometheusMetrics &metrics() { return *m_metrics; }
     ThreeWheelService &threeWheel() { return *m_threeWheel; }
     // Closes at once the feed connections whose session ended, as the feeds' own sweeps do every
     // FeedGate::SweepMs; how many it closed.
@@ -106,6 +113,8 @@ private:
     const Clock &m_clock;
     MovableClock *m_movableClock = nullptr;
     ResultSource &m_results;
+    // Before everything that reports to it, so that it outlives them.
+    std::unique_ptr<PrometheusMetrics> m_metrics;
     DataDir m_dataDir;
     DataDirLock m_dataDirLock;
     ServerSettings m_settings;
@@ -131,6 +140,7 @@ private:
     FeedListener *m_liveRouletteFeed = nullptr;
     FeedListener *m_threeWheelFeed = nullptr;
     QList<FeedGate *> m_feedGates;
+    MetricsEndpoint *m_metricsEndpoint = nullptr;
     std::unique_ptr<LiveRouletteService> m_liveRoulette;
     quint16 m_gamePort = 0;
     quint16 m_controlPort = 0;

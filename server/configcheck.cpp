@@ -86,6 +86,7 @@ QStringList portFaults(const ServerOptions &options, const ServerSettings &setti
             options.threeWheelFeedPort.value_or(quint16(settings.threeWheelFeedPort)) },
         { QStringLiteral("three-wheel bet port"),
             options.threeWheelBetPort.value_or(quint16(settings.threeWheelBetPort)) },
+        { QStringLiteral("metrics port"), options.metricsPort.value_or(quint16(settings.metricsPort)) },
     };
     QStringList faults;
     for (std::size_t i = 0; i < std::size(ports); ++i) {

@@ -53,6 +53,7 @@ std::optional<quint16> FeedListener::listen(const QHostAddress &address, quint16
     const ListenerLimits &limits, QString *error)
 {
     auto *listener = new TlsListener(m_name, tls, limits, this);
+    listener->setMetrics(*m_metrics);
     if (!listener->listen(address, port)) {
         if (error)
             *error = QStringLiteral("%1 feed: %2").arg(m_name, listener->errorString());
@@ -92,6 +93,7 @@ void FeedListener::take()
         connection->id = id;
         connection->socket = socket;
         m_connections.insert(id, connection);
+        m_metrics->feedConnections(m_name, +1);
 
         connect(socket, &QIODevice::readyRead, this, [this, id] { onReadyRead(id); });
         connect(socket, &QAbstractSocket::disconnected, this, [this, id] { drop(id, "closed by the peer", false); });
@@ -143,6 +145,7 @@ bool FeedListener::onMessage(Connection &connection, const QByteArray &message)
             drop(id, "outlived its session", false);
             return false;
         }
+        m_metrics->feedMessageReceived(m_name);
         Q_EMIT messageReceived(id, connection.session->account, object);
         return true;
     }
@@ -198,6 +201,7 @@ bool FeedListener::write(Connection &connection, const QByteArray &frame, qsizet
         drop(connection.id, "does not read what it is sent");
         return false;
     }
+    m_metrics->feedMessageSent(m_name);
     if (chunkBytes <= 0) {
         connection.socket->write(frame);
         // Out now, not when the loop gets to it: whatever runs next (a draw's bookings) must not
@@ -240,6 +244,7 @@ void FeedListener::drop(ConnectionId id, const char *why, bool misbehaved)
     const std::shared_ptr<Connection> connection = m_connections.take(id);
     if (!connection)
         return;
+    m_metrics->feedConnections(m_name, -1);
     QSslSocket *socket = connection->socket;
     if (connection->greetingDeadline)
         connection->greetingDeadline->stop();

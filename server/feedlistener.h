@@ -80,6 +80,10 @@ public:
     // Closes every greeted connection whose session 'stillAdmitted' refuses; how many it closed.
     int closeUnless(const SessionCheck &stillAdmitted);
 
+    // Connections and messages go to `metrics`, the TLS front's handshakes and refusals too; set
+    // before listen().
+    void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
+
     int connectionCount() const { return int(m_connections.size()); }
     int greetedCount() const;
 
@@ -104,6 +108,7 @@ private:
     TokenCheck m_checkToken;
     SessionCheck m_checkSession;
     FeedLimits m_limits;
+    Metrics *m_metrics = &Metrics::none();
     TlsListener *m_listener = nullptr;
     QHash<ConnectionId, std::shared_ptr<Connection>> m_connections;
     ConnectionId m_nextId = 1;

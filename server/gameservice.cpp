@@ -231,6 +231,7 @@ GameService::Outcome GameService::login(const FormFields &fields, const QHostAdd
         return GameReply { refusal(InvalidLogin), std::nullopt };
     if (!m_throttle.begin(username, peer, m_clock.nowMs())) {
         qCInfo(lcGame) << "login refused unchecked: too many failed attempts for the name or the address";
+        m_metrics->loginLockedOut();
         return GameReply { refusal(TooManyAttempts), std::nullopt };
     }
 
@@ -257,6 +258,8 @@ GameReply GameService::finishLogin(
     const QString &username, const QHostAddress &peer, std::optional<qint64> accountId, bool passwordRight)
 {
     m_throttle.end(username, peer, m_clock.nowMs(), passwordRight);
+    if (!accountId || !passwordRight)
+        m_metrics->loginFailed();
     if (!accountId) {
         qCInfo(lcGame) << "login refused: unknown user";
         return { refusal(InvalidLogin), std::nullopt };

@@ -83,6 +83,9 @@ public:
     // The account of a live session's token, blocked or not.
     std::optional<Account> accountForToken(const QString &token);
 
+    // Failed logins and lockouts go to `metrics`.
+    void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
+
 private:
     // What needs a password hash: 'work' hashes (on a worker, touching only its own copies) and
     // returns what then builds the reply on this thread.
@@ -111,6 +114,7 @@ private:
     const PasswordHasher &m_hasher;
     HashPool *m_hashPool;
     GameGate m_gate;
+    Metrics *m_metrics = &Metrics::none();
     LoginThrottle m_throttle;
     DrawDesk m_draws;
     FaultDesk m_faults;

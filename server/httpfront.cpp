@@ -238,6 +238,8 @@ QByteArray reasonPhrase(int status)
         return "Payload Too Large";
     case 500:
         return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
     default:
         return "Status";
     }

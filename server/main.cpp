@@ -153,11 +153,15 @@ int main(int argc, char *argv[])
         QStringLiteral("Three-wheel feed port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
     const QCommandLineOption threeWheelBetPort(QStringLiteral("three-wheel-bet-port"),
         QStringLiteral("Three-wheel bet port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
+    const QCommandLineOption metricsAddress(QStringLiteral("metrics-address"),
+        QStringLiteral("Address of the metrics and health port, instead of server.ini's."), QStringLiteral("ADDRESS"));
+    const QCommandLineOption metricsPort(QStringLiteral("metrics-port"),
+        QStringLiteral("Metrics and health port, instead of server.ini's (0: any free one)."), QStringLiteral("PORT"));
     const QCommandLineOption checkConfig(QStringLiteral("check-config"),
         QStringLiteral("Check the data folder and the settings the server would start with, say what is wrong and "
                        "exit: 0 when nothing is."));
     parser.addOptions({ dataDir, listen, port, controlPort, manualClock, database, roulettePort, threeWheelPort,
-        threeWheelBetPort, checkConfig });
+        threeWheelBetPort, metricsAddress, metricsPort, checkConfig });
     parser.addPositionalArgument(QStringLiteral("admin"), QStringLiteral("admin COMMAND ...: an operator command."));
     // The admin commands have options of their own.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
@@ -184,16 +188,20 @@ int main(int argc, char *argv[])
     bool feedPortsOk = true;
     for (const auto &[option, target] : { std::pair { &roulettePort, &options.liveRouletteFeedPort },
              std::pair { &threeWheelPort, &options.threeWheelFeedPort },
-             std::pair { &threeWheelBetPort, &options.threeWheelBetPort } }) {
+             std::pair { &threeWheelBetPort, &options.threeWheelBetPort },
+             std::pair { &metricsPort, &options.metricsPort } }) {
         bool ok = false;
         if (parser.isSet(*option))
             *target = parser.value(*option).toUShort(&ok);
         feedPortsOk = feedPortsOk && (ok || !parser.isSet(*option));
     }
+    if (parser.isSet(metricsAddress))
+        options.metricsAddress = QHostAddress(parser.value(metricsAddress));
+    const bool metricsAddressOk = !options.metricsAddress || !options.metricsAddress->isNull();
     bool clockOk = true;
     const qint64 manualStart = parser.isSet(manualClock) ? parser.value(manualClock).toLongLong(&clockOk) : 0;
     if (options.dataDir.isEmpty() || !portOk || !controlOk || options.listenAddress.isNull() || !clockOk
-        || manualStart < 0 || !feedPortsOk) {
+        || manualStart < 0 || !feedPortsOk || !metricsAddressOk) {
         std::fprintf(
             stderr, "arcade-server: --data-dir DIR is required; ports, address and manual clock must be valid\n");
         return 2;

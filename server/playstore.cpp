@@ -101,6 +101,7 @@ StoreResult<qint64> PlayStore::stake(const PlayStake &stake, qint64 nowMs)
         return ticket;
     if (!tx.commit())
         return Result::fail(QStringLiteral("database error"));
+    m_store.m_metrics->staked(stake.gameId, stake.total);
     return ticket;
 }
 

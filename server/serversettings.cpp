@@ -2,6 +2,7 @@
 
 #include "passwordhash.h"
 
+#include <QHostAddress>
 #include <QSettings>
 #include <QStringList>
 
@@ -68,6 +69,18 @@ template<typename T> T bounded(IniReader &ini, const char *key, T fallback, T lo
     return T(value);
 }
 
+// An IPv4 or IPv6 address, or 'fallback' when absent or no address.
+QString address(IniReader &ini, const char *key, const QString &fallback)
+{
+    const QString name = QLatin1String(key);
+    const QString text = ini.value(name, fallback).toString();
+    if (QHostAddress(text).isNull()) {
+        ini.problem(QStringLiteral("%1 = \"%2\" is no IP address (the default %3 is used)").arg(name, text, fallback));
+        return fallback;
+    }
+    return text;
+}
+
 } // namespace
 
 ServerSettings ServerSettings::load(const QString &iniPath)
@@ -120,6 +133,8 @@ ServerSettings ServerSettings::read(const QString &iniPath, QStringList *problem
         = bounded(ini, "live_roulette_result_seconds", s.liveRouletteResultSeconds, 0, MaxResultSeconds);
     s.threeWheelResultSeconds
         = bounded(ini, "three_wheel_result_seconds", s.threeWheelResultSeconds, 0, MaxResultSeconds);
+    s.metricsAddress = address(ini, "metrics_address", s.metricsAddress);
+    s.metricsPort = bounded(ini, "metrics_port", s.metricsPort, 0, 65535);
     for (const QString &key : ini.unknownKeys())
         ini.problem(QStringLiteral("%1 is no setting of this server").arg(key));
     return s;

@@ -57,6 +57,11 @@ struct ServerSettings {
     int liveRouletteResultSeconds = 12;
     int threeWheelResultSeconds = 10;
 
+    // The operators' port of metrics and health answers, never the game port; 0 picks any free
+    // port. Loopback unless the operator opens it wider.
+    QString metricsAddress = QStringLiteral("127.0.0.1");
+    int metricsPort = 8445;
+
     static ServerSettings load(const QString &iniPath);
     // What load() has to ignore or cannot read in the file: unknown keys, values that are no whole
     // number or out of range. Empty for a sound file, or for none at all.

@@ -2,7 +2,10 @@
 #include "playstore.h"
 #include "storequery.h"
 
+#include "rules/GameCatalog.h"
+
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -730,6 +733,7 @@ StoreResult<qint64> Store::createTicket(qint64 userId, const QString &gameId, qi
         return id;
     if (!tx.commit())
         return StoreResult<qint64>::fail(QStringLiteral("database error"));
+    m_metrics->staked(gameId, totalBet);
     return id;
 }
 
@@ -875,6 +879,8 @@ StoreResult<SettledDraw> Store::settleDraw(
     }
     if (!tx.commit())
         return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+    if (created)
+        m_metrics->drawMade(gameId);
     return StoreResult<SettledDraw>::ok({ *draw, created });
 }
 
@@ -938,6 +944,7 @@ StoreResult<TakenWins> Store::takeWins(qint64 userId, const QString &gameId, qin
     taken.balance = *balance;
     if (!tx.commit())
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    m_metrics->won(gameId, taken.total);
     return StoreResult<TakenWins>::ok(taken);
 }
 
@@ -983,6 +990,7 @@ StoreResult<TakenWins> Store::bookDrawWins(const QString &gameId, qint64 cycle, 
     }
     if (!tx.commit())
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    m_metrics->won(gameId, taken.total);
     return StoreResult<TakenWins>::ok(taken);
 }
 
@@ -1097,6 +1105,8 @@ StoreResult<BookedSpin> Store::bookSpin(const SpinBooking &spin, qint64 nowMs)
         return Result::fail(QStringLiteral("database error"));
     if (!tx.commit())
         return Result::fail(QStringLiteral("database error"));
+    m_metrics->staked(rules::gameid::SpinRoulette, spin.totalBet);
+    m_metrics->won(rules::gameid::SpinRoulette, spin.win);
     return Result::ok({ *balance, *next.value });
 }
 

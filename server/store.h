@@ -1,5 +1,7 @@
 #pragma once
 
+#include "metrics.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QList>
@@ -170,7 +172,15 @@ public:
     // Tells every instance listening on a shared database that something happened (a draw was
     // made, the moved clock went on); nothing to do on SQLite, where this process is alone.
     bool announce(const QString &channel, const QString &payload);
+    // Whether this instance leads now, without trying to.
+    bool leads() const { return m_dialect == Dialect::Sqlite || m_leading; }
     bool hasAccounts();
+    // Draws made, stakes and wins booked and the time of every transaction go to `metrics`.
+    void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
+    // Whether the database answers a query now.
+    bool answers();
+    // Accounts whose session has not expired at `nowMs`; nothing when the database fails.
+    std::optional<qint64> liveSessionCount(qint64 nowMs);
 
     StoreResult<qint64> createAccount(const QString &username, const QString &passwordHash, Cents openingBalance,
         const QString &agent, const QString &stock, qint64 nowMs);
@@ -281,6 +291,7 @@ private:
     QSqlDatabase m_db;
     Dialect m_dialect = Dialect::Sqlite;
     bool m_leading = false;
+    Metrics *m_metrics = &Metrics::none();
 };
 
 } // namespace arcade::server

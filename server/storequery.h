@@ -2,6 +2,8 @@
 
 #include "store.h"
 
+#include <QElapsedTimer>
+
 class QSqlQuery;
 
 namespace arcade::server {
@@ -17,11 +19,12 @@ bool runStoreQuery(QSqlQuery &q);
 class Store::Transaction
 {
 public:
-    explicit Transaction(Store &store) : m_store(store), m_open(store.begin()) { }
+    explicit Transaction(Store &store) : m_store(store), m_started(startedNow()), m_open(store.begin()) { }
     ~Transaction()
     {
         if (m_open)
             m_store.exec(QStringLiteral("ROLLBACK"));
+        m_store.m_metrics->storeTransaction(double(m_started.nsecsElapsed()) / 1e9);
     }
     bool isOpen() const { return m_open; }
     bool commit()
@@ -36,7 +39,16 @@ public:
     }
 
 private:
+    // Started before the writers' lock is taken: waiting for it is part of the transaction's time.
+    static QElapsedTimer startedNow()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }
+
     Store &m_store;
+    QElapsedTimer m_started;
     bool m_open;
 };
 

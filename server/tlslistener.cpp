@@ -99,6 +99,7 @@ void TlsListener::incomingConnection(qintptr descriptor)
         if (fromPeer == 0)
             m_perAddress.remove(peer);
         ++m_refused;
+        m_metrics->connectionRefused(m_name, Metrics::Refusal::TooManyFromAddress);
         qCDebug(lcTls) << m_name << "too many connections from one address; closing the new one";
         socket->abort();
         socket->deleteLater();
@@ -107,6 +108,7 @@ void TlsListener::incomingConnection(qintptr descriptor)
     ++fromPeer;
     ++m_connections;
     ++m_handshakes;
+    m_metrics->handshakes(m_name, +1);
     m_sockets.insert(socket, { peer, true });
 
     // Whatever ends the connection releases its place, once: a close or failure during the
@@ -115,14 +117,15 @@ void TlsListener::incomingConnection(qintptr descriptor)
     connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { release(socket); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
         if (m_sockets.value(socket).handshaking)
-            dropHandshake(socket, "failed");
+            dropHandshake(socket, "failed", Metrics::Refusal::HandshakeFailed);
     });
     connect(socket, &QSslSocket::encrypted, this, [this, socket] { onEncrypted(socket); });
 
     auto *deadline = new QTimer(socket);
     deadline->setObjectName(QStringLiteral("handshakeDeadline"));
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, this, [this, socket] { dropHandshake(socket, "timed out"); });
+    connect(deadline, &QTimer::timeout, this,
+        [this, socket] { dropHandshake(socket, "timed out", Metrics::Refusal::HandshakeTimedOut); });
     deadline->start(m_limits.handshakeTimeoutMs);
 
     socket->setSslConfiguration(m_tls);
@@ -137,6 +140,7 @@ void TlsListener::onEncrypted(QSslSocket *socket)
         return;
     entry->handshaking = false;
     --m_handshakes;
+    m_metrics->handshakes(m_name, -1);
     delete socket->findChild<QTimer *>(QStringLiteral("handshakeDeadline"), Qt::FindDirectChildrenOnly);
     // The socket's errors are its consumer's from now on.
     disconnect(socket, &QAbstractSocket::errorOccurred, this, nullptr);
@@ -148,12 +152,13 @@ void TlsListener::onEncrypted(QSslSocket *socket)
     updateAccepting();
 }
 
-void TlsListener::dropHandshake(QSslSocket *socket, const char *why)
+void TlsListener::dropHandshake(QSslSocket *socket, const char *why, Metrics::Refusal cause)
 {
     if (!m_sockets.value(socket).handshaking)
         return;
     qCDebug(lcTls) << m_name << "handshake" << why << "from" << socket->peerAddress().toString()
                    << socket->errorString();
+    m_metrics->connectionRefused(m_name, cause);
     release(socket);
     socket->abort();
     socket->deleteLater();
@@ -164,8 +169,10 @@ void TlsListener::release(QObject *socket)
     const auto entry = m_sockets.find(socket);
     if (entry == m_sockets.end())
         return;
-    if (entry->handshaking)
+    if (entry->handshaking) {
         --m_handshakes;
+        m_metrics->handshakes(m_name, -1);
+    }
     --m_connections;
     const auto fromPeer = m_perAddress.find(entry->peer);
     if (fromPeer != m_perAddress.end() && --*fromPeer <= 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "metrics.h"
+
 #include <QHash>
 #include <QHostAddress>
 #include <QSslCipher>
@@ -49,6 +51,8 @@ public:
     ~TlsListener() override;
 
     const ListenerLimits &limits() const { return m_limits; }
+    // Handshakes and refused connections go to `metrics`; set before the first connection.
+    void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
     int handshakesInProgress() const { return m_handshakes; }
     int connectionCount() const { return m_connections; }
     // Connections closed at once because their address had too many.
@@ -64,7 +68,7 @@ protected:
 
 private:
     void onEncrypted(QSslSocket *socket);
-    void dropHandshake(QSslSocket *socket, const char *why);
+    void dropHandshake(QSslSocket *socket, const char *why, Metrics::Refusal cause);
     void release(QObject *socket);
     void onAcceptError(QAbstractSocket::SocketError error);
     void updateAccepting();
@@ -77,6 +81,7 @@ private:
     QString m_name;
     QSslConfiguration m_tls;
     ListenerLimits m_limits;
+    Metrics *m_metrics = &Metrics::none();
     QHash<QObject *, Entry> m_sockets;
     QHash<QHostAddress, int> m_perAddress;
     int m_handshakes = 0;

@@ -80,12 +80,12 @@ bool ReferenceServer::useServerCertificate(const QString &tlsFolder)
 bool ReferenceServer::launch(quint16 port, quint16 controlPort)
 {
     m_process.setProgram(QStringLiteral(ARCADE_SERVER_BINARY));
-    m_process.setArguments(
-        { QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"), QString::number(port),
-            QStringLiteral("--control-port"), QString::number(controlPort), QStringLiteral("--manual-clock"),
-            QString::number(m_clockMs), QStringLiteral("--live-roulette-port"), QString::number(m_liveRouletteFeedPort),
-            QStringLiteral("--three-wheel-port"), QString::number(m_threeWheelFeedPort),
-            QStringLiteral("--three-wheel-bet-port"), QString::number(m_threeWheelBetPort) });
+    m_process.setArguments({ QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--port"),
+        QString::number(port), QStringLiteral("--control-port"), QString::number(controlPort),
+        QStringLiteral("--manual-clock"), QString::number(m_clockMs), QStringLiteral("--live-roulette-port"),
+        QString::number(m_liveRouletteFeedPort), QStringLiteral("--three-wheel-port"),
+        QString::number(m_threeWheelFeedPort), QStringLiteral("--three-wheel-bet-port"),
+        QString::number(m_threeWheelBetPort), QStringLiteral("--metrics-port"), QString::number(m_metricsPort) });
     if (!m_database.isEmpty())
         m_process.setArguments(m_process.arguments() << QStringLiteral("--database") << m_database);
     if (m_logEverything) {
@@ -124,13 +124,14 @@ bool ReferenceServer::launch(quint16 port, quint16 controlPort)
         return false;
     // Asked once: a restart binds the same ports or does not start, and may present a
     // certificate the control call would not trust.
-    if (!m_liveRouletteFeedPort || !m_threeWheelFeedPort || !m_threeWheelBetPort) {
+    if (!m_liveRouletteFeedPort || !m_threeWheelFeedPort || !m_threeWheelBetPort || !m_metricsPort) {
         const QJsonObject feeds = control(QStringLiteral("feed-ports"));
         m_liveRouletteFeedPort = quint16(feeds.value(QStringLiteral("live_roulette")).toInt());
         m_threeWheelFeedPort = quint16(feeds.value(QStringLiteral("three_wheel")).toInt());
         m_threeWheelBetPort = quint16(feeds.value(QStringLiteral("three_wheel_bet")).toInt());
+        m_metricsPort = quint16(feeds.value(QStringLiteral("metrics")).toInt());
     }
-    return m_liveRouletteFeedPort && m_threeWheelFeedPort && m_threeWheelBetPort;
+    return m_liveRouletteFeedPort && m_threeWheelFeedPort && m_threeWheelBetPort && m_metricsPort;
 }
 
 void ReferenceServer::stop()
@@ -179,6 +180,20 @@ QJsonObject ReferenceServer::control(const QString &action, const QJsonObject &b
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     reply->deleteLater();
     return answer.isEmpty() ? QJsonObject { { QStringLiteral("ok"), false } } : answer;
+}
+
+std::pair<int, QByteArray> ReferenceServer::operatorGet(const QString &path)
+{
+    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_metricsPort).arg(path)));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(ca());
+    request.setSslConfiguration(tls);
+    QNetworkReply *reply = m_network->get(request);
+    waitFor([reply] { return reply->isFinished(); });
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return { status, body };
 }
 
 bool ReferenceServer::advanceClock(qint64 ms)

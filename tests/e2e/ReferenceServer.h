@@ -45,9 +45,12 @@ public:
     quint16 liveRouletteFeedPort() const { return m_liveRouletteFeedPort; }
     quint16 threeWheelFeedPort() const { return m_threeWheelFeedPort; }
     quint16 threeWheelBetPort() const { return m_threeWheelBetPort; }
+    quint16 metricsPort() const { return m_metricsPort; }
     QList<QSslCertificate> ca() const;
     QString dataDir() const { return m_data.path(); }
 
+    // A GET on the metrics and health port: the HTTP status (0 when none came) and the body.
+    std::pair<int, QByteArray> operatorGet(const QString &path);
     // Calls a control action; an object with "ok" false when the call failed.
     QJsonObject control(const QString &action, const QJsonObject &body = {});
     // Moves the server's game time `ms` forward; a restart goes on from where it stood.
@@ -85,6 +88,7 @@ private:
     quint16 m_liveRouletteFeedPort = 0;
     quint16 m_threeWheelFeedPort = 0;
     quint16 m_threeWheelBetPort = 0;
+    quint16 m_metricsPort = 0;
     QString m_secret;
     bool m_logEverything = false;
     QString m_database;

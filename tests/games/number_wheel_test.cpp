@@ -63,6 +63,7 @@ TEST_F(NumberWheelTest, FullCycleCountsFrom59ToZeroThenRestartsAt60)
 {
     enterAt(0);
     EXPECT_EQ(game().clock().plannedTicks(), 60);
+    EXPECT_EQ(text(QStringLiteral("countdown")), QString()) << "a full 60 is never shown";
     seconds(1);
     EXPECT_EQ(text(QStringLiteral("countdown")), QStringLiteral("0 : 59"));
     const int ticksBefore = soundsPlayed(SoundCue::CountdownTick);
@@ -71,6 +72,26 @@ TEST_F(NumberWheelTest, FullCycleCountsFrom59ToZeroThenRestartsAt60)
     EXPECT_EQ(soundsPlayed(SoundCue::CountdownTick) - ticksBefore, 10) << "9 down to 0";
     EXPECT_EQ(cycle().timeLeftToSpin, 60);
     EXPECT_EQ(game().clock().plannedTicks(), 60);
+}
+
+TEST_F(NumberWheelTest, EntryShowsTheWheelAtRestAndTheBlinkLightsFromFifteenToTenSeconds)
+{
+    enterAt(40);
+    h.scheduler.advance(500);
+    EXPECT_FALSE(el(QStringLiteral("blink"))->isVisible());
+    EXPECT_FALSE(el(QStringLiteral("stars"))->isVisible());
+    EXPECT_TRUE(el(QStringLiteral("glow"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("pointer"))->visualState(), 1);
+    EXPECT_EQ(el(QStringLiteral("coins"))->visualState(), 1);
+    EXPECT_EQ(el(QStringLiteral("centre"))->visualState(), 2) << "the start reply's bonus look";
+    EXPECT_EQ(el(QStringLiteral("centre"))->frame(), 0) << "still";
+    runTo(16);
+    EXPECT_FALSE(el(QStringLiteral("blink"))->isVisible());
+    runTo(15);
+    EXPECT_TRUE(el(QStringLiteral("blink"))->isVisible());
+    runTo(10);
+    EXPECT_FALSE(el(QStringLiteral("blink"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("pointer"))->visualState(), 1);
 }
 
 TEST_F(NumberWheelTest, ShortLastCycleFiresNoThresholdButAsksForTheDrawAtEntry)
@@ -136,6 +157,60 @@ TEST_F(NumberWheelTest, UnreadableTimeFixClosesTheGame)
     EXPECT_EQ(h.screen(), ScreenId::LobbyScreen);
     EXPECT_FALSE(game().clock().isRunning());
 }
+
+TEST_F(NumberWheelTest, EntryBeforeAnyResultShowsAnEmptyHistory)
+{
+    QJsonObject reply = start(gameid::NumberWheel, 20);
+    reply.insert(QStringLiteral("dravelhistory"), QJsonArray {});
+    enter(reply);
+    EXPECT_EQ(text(QStringLiteral("history0")), QString());
+    EXPECT_DOUBLE_EQ(game().wheelAngle(), 0);
+}
+
+TEST_F(NumberWheelTest, EntryShowsTheHistoryLatestFirstAndRestsTheWheelOnIt)
+{
+    QJsonObject reply = start(gameid::NumberWheel, 20);
+    reply.insert(QStringLiteral("dravelhistory"), QJsonArray { 0, 9, 4 });
+    enter(reply);
+    QStringList shown;
+    for (int k = 0; k < numberwheel::Spots; ++k)
+        shown << text(QStringLiteral("history%1").arg(k));
+    EXPECT_EQ(shown, QStringList({ "0", "9", "4", "", "", "", "", "", "", "" }));
+    EXPECT_DOUBLE_EQ(game().wheelAngle(), EndAngles[0]);
+    EXPECT_EQ(el(QStringLiteral("wheel"))->rotation(), EndAngles[0]);
+}
+
+struct EntryCase {
+    int gameTime;
+    bool winWaiting;
+    bool bettingOpen;
+    bool blink;
+
+    friend void PrintTo(const EntryCase &c, std::ostream *out)
+    {
+        *out << 60 - c.gameTime << " seconds left" << (c.winWaiting ? ", a win waiting" : "");
+    }
+};
+
+class EntryTest : public NumberWheelTest, public ::testing::WithParamInterface<EntryCase>
+{
+};
+
+TEST_P(EntryTest, OpensBettingFromElevenSecondsAndLightsTheBlinkOnlyBesideAWaitingWin)
+{
+    const EntryCase &c = GetParam();
+    QJsonObject reply = start(gameid::NumberWheel, c.gameTime);
+    if (c.winWaiting)
+        reply.insert(QStringLiteral("winamount"), 45);
+    enter(reply);
+    EXPECT_EQ(spot(0)->isArmed(), c.bettingOpen);
+    EXPECT_EQ(el(QStringLiteral("blink"))->isVisible(), c.blink);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondsLeft, EntryTest,
+    ::testing::Values(EntryCase { 49, false, true, false }, EntryCase { 50, false, false, false },
+        EntryCase { 44, true, false, false }, EntryCase { 45, true, false, true }, EntryCase { 49, true, false, true },
+        EntryCase { 50, true, false, false }));
 
 // --- The board ---
 
@@ -223,6 +298,68 @@ TEST_F(NumberWheelTest, DoubleLeavesSpotsAbove2500AsTheyAre)
     EXPECT_EQ(h.player.balancePoints, 4900);
 }
 
+TEST_F(NumberWheelTest, AChipTheBalanceJustCoversIsPlaced)
+{
+    enterAt(0, 5);
+    bet(3, 1);
+    EXPECT_EQ(spot(3)->label(), QStringLiteral("5"));
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("0.00"));
+}
+
+TEST_F(NumberWheelTest, BothZeroKeysBetOnSpotZeroAndHoldingRepeats)
+{
+    enterAt(0);
+    h.stage.keyDown(48);
+    h.scheduler.advance(1000);
+    h.stage.keyUp(48);
+    EXPECT_EQ(spot(0)->label(), QStringLiteral("7"));
+    h.stage.keyDown(96);
+    h.stage.keyUp(96);
+    EXPECT_EQ(spot(0)->label(), QStringLiteral("8"));
+}
+
+TEST_F(NumberWheelTest, DoubleAndClearAtTheirEdges)
+{
+    enterAt(0, 5200);
+    bet(2, 0); // a board of 1 clears
+    el(QStringLiteral("clear"))->press();
+    EXPECT_EQ(spot(2)->label(), QString());
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("5200.00"));
+
+    for (int i = 0; i < 5; ++i)
+        bet(3, 5); // 2500 doubles: the limit is for spots above it
+    bet(4, 4); // 100
+    h.player.balancePoints = 2600; // exactly the board total
+    el(QStringLiteral("double"))->press();
+    EXPECT_EQ(spot(3)->label(), QStringLiteral("5000"));
+    EXPECT_EQ(spot(4)->label(), QStringLiteral("200"));
+    EXPECT_EQ(h.player.balancePoints, 0);
+}
+
+TEST_F(NumberWheelTest, DoubleAndClearReachEverySpotAndDoNothingOnAnEmptyBoard)
+{
+    enterAt(0);
+    el(QStringLiteral("double"))->press();
+    el(QStringLiteral("clear"))->press();
+    EXPECT_EQ(soundsPlayed(SoundCue::BetChip), 0) << "an empty board neither doubles nor clears";
+    bet(0, 0); // 1 on the first spot
+    bet(9, 2); // 10 on the last
+    el(QStringLiteral("double"))->press();
+    EXPECT_EQ(spot(0)->label(), QStringLiteral("2"));
+    EXPECT_EQ(spot(9)->label(), QStringLiteral("20"));
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("978.00"));
+    EXPECT_EQ(soundsPlayed(SoundCue::BetChip), 3);
+
+    el(QStringLiteral("clear"))->press();
+    EXPECT_EQ(spot(0)->label(), QString());
+    EXPECT_EQ(spot(9)->label(), QString());
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("1000.00"));
+    EXPECT_EQ(text(QStringLiteral("bet")), QStringLiteral("0"));
+    EXPECT_EQ(el(QStringLiteral("clear"))->visualState(), 1);
+    EXPECT_EQ(el(QStringLiteral("betButton"))->visualState(), 1);
+    EXPECT_EQ(soundsPlayed(SoundCue::BetChip), 4);
+}
+
 TEST_F(NumberWheelTest, BelowTheMinimumTheBetButtonExplainsInsteadOfBuying)
 {
     enterAt(0);
@@ -246,6 +383,80 @@ TEST_F(NumberWheelTest, MainAndKeypadDigitsBetOnTheirNumber)
     h.stage.keyDown(65); // any other key
     EXPECT_EQ(spot(7)->label(), QStringLiteral("2"));
     EXPECT_EQ(state().betAmt, 2);
+}
+
+TEST_F(NumberWheelTest, OneChipShowsSelectedAndOnlyStakedSpotsShowTheStakedLook)
+{
+    const auto selectedChips = [&] {
+        QList<int> selected;
+        for (int i = 0; i < int(numberwheel::ChipValues.size()); ++i)
+            if (el(QStringLiteral("chip%1").arg(i))->visualState() == 2)
+                selected << i;
+        return selected;
+    };
+    const auto stakedSpots = [&] {
+        QList<int> staked;
+        for (int i = 0; i < numberwheel::Spots; ++i)
+            if (spot(i)->visualState() == 2)
+                staked << i;
+        return staked;
+    };
+    enterAt(0);
+    EXPECT_EQ(selectedChips(), QList<int> { 0 });
+    EXPECT_EQ(stakedSpots(), QList<int> {});
+    bet(3, 0);
+    EXPECT_EQ(spot(3)->label(), QStringLiteral("1"));
+    bet(9, 4);
+    EXPECT_EQ(selectedChips(), QList<int> { 4 });
+    EXPECT_EQ(stakedSpots(), QList<int>({ 3, 9 }));
+    spot(3)->secondaryPress();
+    EXPECT_EQ(stakedSpots(), QList<int> { 9 });
+    EXPECT_EQ(spot(3)->label(), QString());
+
+    el(QStringLiteral("close"))->press();
+    h.element(QStringLiteral("lobby.gameRow5"))->press();
+    h.api.reply(endpoint::StartGame, json(start(gameid::NumberWheel, 0)));
+    EXPECT_EQ(selectedChips(), QList<int> { 0 }) << "chip 1 again at every entry";
+    EXPECT_EQ(stakedSpots(), QList<int> {});
+}
+
+TEST_F(NumberWheelTest, BettingOpensAndClosesEveryControlOfTheBoardTogether)
+{
+    QStringList controls { QStringLiteral("double"), QStringLiteral("clear"), QStringLiteral("betButton"),
+        QStringLiteral("rebet"), QStringLiteral("take") };
+    for (int i = 0; i < numberwheel::Spots; ++i)
+        controls << QStringLiteral("spot%1").arg(i);
+    for (int i = 0; i < int(numberwheel::ChipValues.size()); ++i)
+        controls << QStringLiteral("chip%1").arg(i);
+    const auto armed = [&] {
+        QStringList names;
+        for (const QString &name : controls)
+            if (el(name)->isArmed())
+                names << name;
+        return names;
+    };
+    enterAt(40);
+    EXPECT_EQ(armed(), controls) << "open at entry";
+    bet(1, 1);
+    ASSERT_EQ(el(QStringLiteral("betButton"))->visualState(), 2);
+    runTo(11);
+    EXPECT_EQ(armed(), QStringList()) << "closed at 11 seconds";
+    EXPECT_EQ(el(QStringLiteral("betButton"))->visualState(), 1);
+    EXPECT_EQ(el(QStringLiteral("clear"))->visualState(), 1);
+    EXPECT_TRUE(el(QStringLiteral("close"))->isArmed());
+}
+
+TEST_F(NumberWheelTest, KeysJustPastTheDigitsBetNothingAndEnterBuysABoardOfFive)
+{
+    enterAt(30);
+    for (int code : { 47, 58, 95, 106 }) {
+        h.stage.keyDown(code);
+        h.stage.keyUp(code);
+    }
+    EXPECT_EQ(state().betAmt, 0);
+    bet(1, 1); // 5, the minimum
+    h.stage.keyDown(13);
+    EXPECT_EQ(h.api.count(endpoint::PlayBet), 1);
 }
 
 // --- Ticket, draw, spin and take ---
@@ -340,6 +551,48 @@ TEST_F(NumberWheelTest, LateResultSpinsTheFull111FramesOntoTheNumber)
     EXPECT_EQ(text(QStringLiteral("history0")), QStringLiteral("8"));
 }
 
+TEST_F(NumberWheelTest, LeavingDuringTheSpinStopsTheWheelWhereItIs)
+{
+    enterAt(55);
+    h.api.reply(endpoint::DrawBet, json(draw(2)));
+    seconds(5);
+    ASSERT_TRUE(game().isSpinning());
+    h.scheduler.advance(500);
+    el(QStringLiteral("close"))->press();
+    ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
+    const double angle = game().wheelAngle();
+    h.scheduler.advance(10000);
+    EXPECT_FALSE(game().isSpinning());
+    EXPECT_EQ(game().wheelAngle(), angle);
+    EXPECT_EQ(soundsPlayed(SoundCue::NumberWheelStop), 0) << "no stop follows in the lobby";
+}
+
+TEST_F(NumberWheelTest, OnlyWhatPlaysMovesFromFrameToFrame)
+{
+    enterAt(55);
+    h.api.reply(endpoint::DrawBet, json(draw(2)));
+    seconds(4);
+    EXPECT_EQ(el(QStringLiteral("stars"))->frame(), 0) << "hidden while the wheel rests";
+    EXPECT_EQ(el(QStringLiteral("pointer"))->frame(), 0) << "at rest before the stop";
+    seconds(1);
+    ASSERT_TRUE(game().isSpinning());
+    h.scheduler.advance(300);
+    const int starsEarly = el(QStringLiteral("stars"))->frame();
+    h.scheduler.advance(300);
+    EXPECT_GT(el(QStringLiteral("stars"))->frame(), starsEarly) << "the stars twinkle through the spin";
+    EXPECT_GT(el(QStringLiteral("centre"))->frame(), 1) << "the centre plays through the spin";
+    EXPECT_EQ(el(QStringLiteral("pointer"))->frame(), 0);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    const int pointerAtStop = el(QStringLiteral("pointer"))->frame();
+    h.scheduler.advance(300);
+    EXPECT_GT(el(QStringLiteral("pointer"))->frame(), pointerAtStop) << "the pointer plays its win animation";
+    EXPECT_FALSE(el(QStringLiteral("stars"))->isVisible());
+    EXPECT_TRUE(el(QStringLiteral("glow"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("centre"))->frame(), 0);
+    h.scheduler.advance(1000);
+    EXPECT_FALSE(el(QStringLiteral("blink"))->isVisible());
+}
+
 TEST_F(NumberWheelTest, TicketAcceptedInTheLastSecondsAsksForTheDrawAgain)
 {
     enterAt(40);
@@ -387,8 +640,10 @@ TEST_F(NumberWheelTest, WinIsShownThenTakenWithACountUp)
     seconds(5);
     ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
     EXPECT_EQ(text(QStringLiteral("win")), QStringLiteral("100"));
+    EXPECT_EQ(el(QStringLiteral("centre"))->visualState(), 1) << "the draw's bonus variable; no bonus look";
     h.scheduler.advance(1000);
     EXPECT_EQ(text(QStringLiteral("message")), QStringLiteral("Congratulations!!! You Win"));
+    EXPECT_EQ(el(QStringLiteral("coins"))->visualState(), 1) << "no coin shower without a bonus";
     EXPECT_FALSE(cycle().gameEnable);
     EXPECT_TRUE(el(QStringLiteral("marker4"))->isVisible());
     EXPECT_EQ(spot(4)->label(), QStringLiteral("50")) << "stakes stay until the take";
@@ -410,6 +665,7 @@ TEST_F(NumberWheelTest, WinIsShownThenTakenWithACountUp)
     EXPECT_EQ(wins.last(), QStringLiteral("0"));
     EXPECT_EQ(soundsPlayed(SoundCue::NumberWheelTaken), 1);
     EXPECT_TRUE(cycle().gameEnable);
+    EXPECT_EQ(el(QStringLiteral("take"))->visualState(), 1);
 }
 
 TEST_F(NumberWheelTest, BonusWinStopsTheCentreOnTheBonusLookAndPlaysTheCoins)
@@ -448,6 +704,22 @@ TEST_F(NumberWheelTest, EnteringWithAWinAwaitingItsTakeShowsTheLastTicket)
     EXPECT_EQ(el(QStringLiteral("take"))->visualState(), 2) << "offered again for another press";
     h.stage.keyDown(32);
     EXPECT_EQ(h.api.count(endpoint::ClaimAllBet), 2);
+}
+
+TEST_F(NumberWheelTest, AWinOnZeroMarksSpotZeroOnly)
+{
+    QJsonObject reply = start(gameid::NumberWheel, 20);
+    reply.insert(QStringLiteral("winamount"), 90);
+    reply.insert(QStringLiteral("winposition"), 0);
+    reply.insert(QStringLiteral("playdetails"), numbers({ 10, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
+    enter(reply);
+    EXPECT_EQ(spot(0)->label(), QStringLiteral("10")) << "the ticket's stake on 0";
+    QList<int> marked;
+    for (int i = 0; i < numberwheel::Spots; ++i)
+        if (el(QStringLiteral("marker%1").arg(i))->isVisible())
+            marked << i;
+    EXPECT_EQ(marked, QList<int> { 0 });
+    EXPECT_DOUBLE_EQ(game().wheelAngle(), EndAngles[0]);
 }
 
 TEST_F(NumberWheelTest, EnteringWithAnExistingTicketKeepsBettingClosed)
@@ -495,6 +767,36 @@ TEST_F(NumberWheelTest, PreviousBetIsOfferedForOneDrawAfterItsOwn)
     EXPECT_EQ(state().previousBet, 0);
 }
 
+TEST_F(NumberWheelTest, RemovingTheLastStakeOffersThePreviousBetAgainAndDoublingHidesIt)
+{
+    enterAt(30);
+    bet(2, 3); // 50
+    el(QStringLiteral("betButton"))->press();
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    runTo(5);
+    h.api.reply(endpoint::DrawBet, json(draw(9, 0, 950)));
+    seconds(5);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    h.scheduler.advance(1000);
+    ASSERT_TRUE(el(QStringLiteral("rebet"))->isVisible());
+
+    bet(4, 0);
+    bet(5, 2);
+    ASSERT_TRUE(el(QStringLiteral("betButton"))->isVisible());
+    spot(5)->secondaryPress();
+    EXPECT_TRUE(el(QStringLiteral("betButton"))->isVisible()) << "a stake of 1 is left";
+    spot(4)->secondaryPress();
+    EXPECT_TRUE(el(QStringLiteral("rebet"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("rebet"))->visualState(), 2);
+    EXPECT_FALSE(el(QStringLiteral("betButton"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("clear"))->visualState(), 1);
+
+    bet(5, 2);
+    el(QStringLiteral("double"))->press();
+    EXPECT_FALSE(el(QStringLiteral("rebet"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("rebet"))->visualState(), 1);
+}
+
 TEST_F(NumberWheelTest, RepeatingThePreviousBetPutsItBackOnTheBoard)
 {
     enterAt(30);
@@ -510,6 +812,56 @@ TEST_F(NumberWheelTest, RepeatingThePreviousBetPutsItBackOnTheBoard)
     EXPECT_EQ(spot(2)->label(), QStringLiteral("50"));
     EXPECT_EQ(state().betAmt, 50);
     EXPECT_EQ(h.player.balancePoints, 900);
+}
+
+TEST_F(NumberWheelTest, ThePreviousBetCarriedAcrossAVisitIsRepeatedWhenTheBalanceJustCoversIt)
+{
+    enterAt(30);
+    bet(0, 3); // 50 on the first spot
+    el(QStringLiteral("betButton"))->press();
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    runTo(5);
+    h.api.reply(endpoint::DrawBet, json(draw(9, 0, 50)));
+    seconds(5);
+    ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+    h.scheduler.advance(1000);
+
+    el(QStringLiteral("close"))->press();
+    h.element(QStringLiteral("lobby.gameRow5"))->press();
+    QJsonObject reply = start(gameid::NumberWheel, 10);
+    reply.insert(QStringLiteral("usercredit"), 50);
+    h.api.reply(endpoint::StartGame, json(reply));
+    ASSERT_TRUE(el(QStringLiteral("rebet"))->isVisible()) << "the copy outlives the visit";
+    el(QStringLiteral("rebet"))->press();
+    EXPECT_EQ(spot(0)->label(), QStringLiteral("50"));
+    EXPECT_EQ(text(QStringLiteral("balance")), QStringLiteral("0.00"));
+    EXPECT_TRUE(el(QStringLiteral("betButton"))->isVisible());
+    EXPECT_EQ(el(QStringLiteral("betButton"))->visualState(), 2);
+    EXPECT_EQ(el(QStringLiteral("clear"))->visualState(), 2);
+    EXPECT_EQ(el(QStringLiteral("rebet"))->visualState(), 1);
+}
+
+TEST_F(NumberWheelTest, ADrawWithAnEmptyBoardForgetsThePreviousBetKeptForTheNextVisit)
+{
+    enterAt(30);
+    bet(0, 3);
+    el(QStringLiteral("betButton"))->press();
+    h.api.reply(endpoint::PlayBet, replies::Accepted);
+    for (int number : { 9, 1 }) {
+        runTo(11);
+        // Offered after the first draw; closing betting rests it.
+        EXPECT_EQ(el(QStringLiteral("rebet"))->visualState(), 1);
+        runTo(5);
+        h.api.reply(endpoint::DrawBet, json(draw(number, 0, 950)));
+        seconds(5);
+        ASSERT_TRUE(h.scheduler.advanceUntil([&] { return !game().isSpinning(); }, 10000));
+        h.scheduler.advance(1000);
+    }
+    el(QStringLiteral("close"))->press();
+    h.element(QStringLiteral("lobby.gameRow5"))->press();
+    h.api.reply(endpoint::StartGame, json(start(gameid::NumberWheel, 10)));
+    EXPECT_TRUE(spot(0)->isArmed()) << "the played ticket is not held any more";
+    EXPECT_FALSE(el(QStringLiteral("rebet"))->isVisible());
 }
 
 TEST_F(NumberWheelTest, UnaffordablePreviousBetIsNotOffered)
@@ -529,7 +881,9 @@ TEST_F(NumberWheelTest, ClosingGivesAnUnsentBoardBackButNotASentTicket)
 {
     enterAt(20);
     bet(1, 4); // 100, not sent
+    const int chipCues = soundsPlayed(SoundCue::BetChip);
     el(QStringLiteral("close"))->press();
+    EXPECT_EQ(soundsPlayed(SoundCue::BetChip), chipCues) << "the board goes back without the clear's cue";
     ASSERT_EQ(h.screen(), ScreenId::LobbyScreen);
     EXPECT_EQ(h.label(QStringLiteral("lobby.balance")), QStringLiteral("1000"));
     EXPECT_EQ(soundsPlayed(SoundCue::GameExit), 1);

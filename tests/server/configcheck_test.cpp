@@ -73,6 +73,9 @@ TEST_F(ConfigCheck, NamesEachFaultOfTheSettings)
             QStringLiteral("three_wheel_result_seconds = \"2.5\" is not a whole number from 0 to 3600 "
                            "(the default 10 is used)") },
         { "max_handshake=16\n", QStringLiteral("max_handshake is no setting of this server") },
+        { "metrics_address=localhost\n",
+            QStringLiteral("metrics_address = \"localhost\" is no IP address (the default 127.0.0.1 is used)") },
+        { "metrics_port=65536\n", QStringLiteral("metrics_port = \"65536\" is not a whole number from 0 to 65535") },
         { "[server]\nmax_handshakes=16\n", QStringLiteral("server/max_handshakes is no setting of this server") },
     };
     for (const Case &c : cases) {
@@ -98,6 +101,10 @@ TEST_F(ConfigCheck, FindsPortsThatCollide)
             [](ServerOptions &o) { o.threeWheelBetPort = 4000; }, {} },
         { "a command line port on a setting", "", [](ServerOptions &o) { o.controlPort = 3004; },
             { QStringLiteral("the control port and the three-wheel bet port are both 3004") } },
+        { "metrics on the game port", "metrics_port=8443\n", [](ServerOptions &) {},
+            { QStringLiteral("the game port and the metrics port are both 8443") } },
+        { "the metrics port on the command line", "", [](ServerOptions &o) { o.metricsPort = 8444; },
+            { QStringLiteral("the control port and the metrics port are both 8444") } },
         { "switched off and any free port collide with nothing", "live_roulette_feed_port=0\nthree_wheel_feed_port=0\n",
             [](ServerOptions &o) {
                 o.port = 0;

@@ -52,6 +52,7 @@ protected:
         options.liveRouletteFeedPort = 0;
         options.threeWheelFeedPort = 0;
         options.threeWheelBetPort = 0;
+        options.metricsPort = 0;
         options.pbkdf2Iterations = TestIterations;
         m_server = std::make_unique<ArcadeServer>(options, m_clock, m_results);
         QString error;
@@ -364,6 +365,7 @@ TEST(ServerStart, MissingTlsFilesStopTheStart)
     options.dataDir = dir.path();
     options.port = 0;
     options.controlPort = 0;
+    options.metricsPort = 0;
     ArcadeServer server(options, clock, results);
     QString error;
     EXPECT_FALSE(server.start(&error));

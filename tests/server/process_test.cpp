@@ -24,7 +24,8 @@ TEST(ServerProcess, AnnouncesItsPortsAndEndsOnTerminate)
         { QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--port"), QStringLiteral("0"),
             QStringLiteral("--control-port"), QStringLiteral("0"), QStringLiteral("--live-roulette-port"),
             QStringLiteral("0"), QStringLiteral("--three-wheel-port"), QStringLiteral("0"),
-            QStringLiteral("--three-wheel-bet-port"), QStringLiteral("0") });
+            QStringLiteral("--three-wheel-bet-port"), QStringLiteral("0"), QStringLiteral("--metrics-port"),
+            QStringLiteral("0") });
     ASSERT_TRUE(server.waitForStarted(10000));
     while (!server.canReadLine() && server.waitForReadyRead(20000)) { }
     const QString line = QString::fromUtf8(server.readLine());

@@ -69,6 +69,8 @@ bool ServerHarness::start(const QByteArray &ini, QString *error)
         options.threeWheelFeedPort = 0;
     if (!ini.contains("three_wheel_bet_port"))
         options.threeWheelBetPort = 0;
+    if (!ini.contains("metrics_port"))
+        options.metricsPort = 0;
     if (!ini.contains("pbkdf2_iterations"))
         options.pbkdf2Iterations = TestIterations;
     options.database = m_database;

@@ -3,12 +3,12 @@
 #include "audio/SoundBoard.h"
 #include "games/common/GameContext.h"
 #include "session/PlayerState.h"
-#include "ui/Element.h"
+#include "ui/Looks.h"
 
 using namespace numberwheel;
 
 NumberWheelBoard::NumberWheelBoard(
-    GameContext &context, NumberWheelState &state, const CycleState &cycle, NumberWheelView &view)
+    GameContext &context, NumberWheelState &state, const CycleState &cycle, NumberWheelBoardView &view)
     : m_context(context), m_state(state), m_cycle(cycle), m_view(view)
 {
 }
@@ -21,12 +21,6 @@ void NumberWheelBoard::setActions(std::function<void()> buyTicket, std::function
 
 void NumberWheelBoard::setUp()
 {
-    for (const auto &chip : m_view.chips) {
-        if (chip) {
-            chip->setVisualState(look::Rest);
-            chip->setArmed(true);
-        }
-    }
     selectChip(0);
     for (int i = 0; i < Spots; ++i) {
         m_spots[i] = BetSpot {};
@@ -34,7 +28,7 @@ void NumberWheelBoard::setUp()
     }
     m_state.betAmt = 0;
     m_state.previousBet = 0;
-    NumberWheelView::setLabel(m_view.bet, {});
+    m_view.showBet({});
     m_keyboardAttached = false;
     m_bettingOpen = false;
     m_heldSpot = -1;
@@ -44,8 +38,7 @@ void NumberWheelBoard::setUp()
 void NumberWheelBoard::selectChip(int index)
 {
     m_state.betCoinVal = ChipValues[index];
-    for (int i = 0; i < int(ChipValues.size()); ++i)
-        NumberWheelView::setLook(m_view.chips[i], i == index ? look::Active : look::Rest);
+    m_view.showSelectedChip(index);
 }
 
 void NumberWheelBoard::clickChip(int index)
@@ -56,9 +49,8 @@ void NumberWheelBoard::clickChip(int index)
 
 void NumberWheelBoard::buttonsToRest()
 {
-    for (Element *button :
-        { m_view.doubleButton.data(), m_view.clearButton.data(), m_view.rebetButton.data(), m_view.betButton.data() })
-        animate(button, false);
+    for (BoardButton button : { BoardButton::Double, BoardButton::Clear, BoardButton::PreviousBet, BoardButton::Bet })
+        m_view.setButtonLit(button, false);
 }
 
 void NumberWheelBoard::pressSpot(int index)
@@ -92,21 +84,15 @@ void NumberWheelBoard::placeChip(int index)
     writeBalance();
     writeWin(QStringLiteral("0"));
     if (m_state.betAmt >= MinimumTicket) {
-        animate(m_view.clearButton, true);
-        animate(m_view.betButton, true);
-        showButton(m_view.betButton, true);
+        lightClearAndBet(true);
+        m_view.setButtonShown(BoardButton::Bet, true);
     }
     m_context.sounds().play(SoundCue::BetChip);
 }
 
 void NumberWheelBoard::redrawSpot(int index)
 {
-    BetSpot &spot = m_spots[index];
-    Element *element = m_view.spots[index];
-    if (!element)
-        return;
-    element->setVisualState(spot.value > 0 ? look::Active : look::Rest);
-    element->setLabel(spot.value > 0 ? withoutDecimals(spot.value) : QString());
+    m_view.showStake(index, m_spots[index].value);
 }
 
 void NumberWheelBoard::removeSpot(int index)
@@ -121,8 +107,7 @@ void NumberWheelBoard::removeSpot(int index)
     writeBalance();
     redrawSpot(index);
     if (m_state.betAmt <= 0) {
-        animate(m_view.clearButton, false);
-        animate(m_view.betButton, false);
+        lightClearAndBet(false);
         offerPreviousBet();
     }
 }
@@ -143,8 +128,8 @@ void NumberWheelBoard::doubleBets()
     }
     writeBet();
     writeBalance();
-    showButton(m_view.rebetButton, false);
-    animate(m_view.rebetButton, false);
+    m_view.setButtonShown(BoardButton::PreviousBet, false);
+    m_view.setButtonLit(BoardButton::PreviousBet, false);
     m_context.sounds().play(SoundCue::BetChip);
 }
 
@@ -158,10 +143,9 @@ void NumberWheelBoard::clearBets(bool withCue)
         m_spots[i].value = 0;
         redrawSpot(i);
     }
-    NumberWheelView::setLabel(m_view.bet, QStringLiteral("0"));
+    m_view.showBet(QStringLiteral("0"));
     writeBalance();
-    animate(m_view.clearButton, false);
-    animate(m_view.betButton, false);
+    lightClearAndBet(false);
     offerPreviousBet();
     if (withCue)
         m_context.sounds().play(SoundCue::BetChip);
@@ -181,9 +165,9 @@ void NumberWheelBoard::recordRebet()
 void NumberWheelBoard::offerPreviousBet()
 {
     if (m_state.previousBet > 0 && m_state.previousBet <= m_context.player().balancePoints) {
-        showButton(m_view.rebetButton, true);
-        animate(m_view.rebetButton, true);
-        showButton(m_view.betButton, false);
+        m_view.setButtonShown(BoardButton::PreviousBet, true);
+        m_view.setButtonLit(BoardButton::PreviousBet, true);
+        m_view.setButtonShown(BoardButton::Bet, false);
     }
 }
 
@@ -202,10 +186,10 @@ void NumberWheelBoard::repeatPreviousBet()
     writeWin(QStringLiteral("0"));
     writeBet();
     writeBalance();
-    animate(m_view.clearButton, true);
-    animate(m_view.rebetButton, false);
-    showButton(m_view.betButton, true);
-    animate(m_view.betButton, true);
+    m_view.setButtonLit(BoardButton::Clear, true);
+    m_view.setButtonLit(BoardButton::PreviousBet, false);
+    m_view.setButtonShown(BoardButton::Bet, true);
+    m_view.setButtonLit(BoardButton::Bet, true);
 }
 
 void NumberWheelBoard::expirePreviousBet()
@@ -214,7 +198,7 @@ void NumberWheelBoard::expirePreviousBet()
         ++m_state.prevBet_count;
         if (m_state.prevBet_count >= 2) {
             m_state.previousBet = 0;
-            showButton(m_view.betButton, true);
+            m_view.setButtonShown(BoardButton::Bet, true);
         }
     }
     offerPreviousBet();
@@ -237,10 +221,7 @@ void NumberWheelBoard::showTicketAmounts(const QList<double> &amounts)
         if (amounts[i] <= 0)
             continue;
         m_spots[i].value = amounts[i];
-        if (Element *spot = m_view.spots[i]) {
-            spot->setVisualState(look::Active);
-            spot->setLabel(withoutDecimals(amounts[i]));
-        }
+        redrawSpot(i);
     }
 }
 
@@ -256,14 +237,10 @@ void NumberWheelBoard::openBetting()
 {
     if (!m_cycle.gameEnable)
         return;
-    NumberWheelView::setLabel(m_view.message, numberwheel::MinimumBetMessage);
-    setSpotsArmed(true);
-    for (const auto &chip : m_view.chips)
-        NumberWheelView::setArmed(chip, true);
-    for (const auto &marker : m_view.winMarkers)
-        NumberWheelView::setVisible(marker, false);
-    setButtonsArmed(true);
-    NumberWheelView::setArmed(m_view.takeButton, true);
+    m_view.showMessage(MinimumBetMessage);
+    m_view.setBettingEnabled(true);
+    m_view.hideWinMarkers();
+    m_view.setTakeEnabled(true);
     m_keyboardAttached = true;
     m_bettingOpen = true;
     offerPreviousBet();
@@ -272,16 +249,12 @@ void NumberWheelBoard::openBetting()
 void NumberWheelBoard::closeBetting()
 {
     m_bettingOpen = false;
-    setSpotsArmed(false);
-    for (const auto &chip : m_view.chips)
-        NumberWheelView::setArmed(chip, false);
-    setButtonsArmed(false);
-    animate(m_view.betButton, false);
-    animate(m_view.clearButton, false);
-    animate(m_view.rebetButton, false);
+    m_view.setBettingEnabled(false);
+    lightClearAndBet(false);
+    m_view.setButtonLit(BoardButton::PreviousBet, false);
     if (m_cycle.gameEnable) {
         // While a win awaits its take, the take button and space stay live.
-        NumberWheelView::setArmed(m_view.takeButton, false);
+        m_view.setTakeEnabled(false);
         m_keyboardAttached = false;
     }
     stopHold();
@@ -320,8 +293,8 @@ void NumberWheelBoard::pressBet()
     if (!m_cycle.ticketSent && m_state.betAmt >= MinimumTicket) {
         if (m_buyTicket)
             m_buyTicket();
-    } else if (m_state.betAmt < MinimumTicket && m_view.message) {
-        m_view.message->setLabel(QStringLiteral("Your Bet is Less than Minimum Bet."));
+    } else if (m_state.betAmt < MinimumTicket) {
+        m_view.showMessage(QStringLiteral("Your Bet is Less than Minimum Bet."));
     }
 }
 
@@ -335,38 +308,22 @@ QList<double> NumberWheelBoard::stakes() const
 
 void NumberWheelBoard::writeBalance()
 {
-    NumberWheelView::setLabel(m_view.balance, QString::number(m_context.player().balancePoints, 'f', 2));
+    m_view.showBalance(twoDecimals(m_context.player().balancePoints));
 }
 
 void NumberWheelBoard::writeBet()
 {
-    NumberWheelView::setLabel(m_view.bet, withoutDecimals(m_state.betAmt));
+    m_view.showBet(withoutDecimals(m_state.betAmt));
 }
 
 void NumberWheelBoard::writeWin(const QString &text)
 {
-    NumberWheelView::setLabel(m_view.win, text);
+    m_view.showWin(text);
 }
 
-void NumberWheelBoard::setSpotsArmed(bool armed)
+// The clear and bet buttons light together when the board reaches the minimum, and go out together.
+void NumberWheelBoard::lightClearAndBet(bool lit)
 {
-    for (const auto &spot : m_view.spots)
-        NumberWheelView::setArmed(spot, armed);
-}
-
-void NumberWheelBoard::setButtonsArmed(bool armed)
-{
-    for (Element *button :
-        { m_view.doubleButton.data(), m_view.clearButton.data(), m_view.rebetButton.data(), m_view.betButton.data() })
-        NumberWheelView::setArmed(button, armed);
-}
-
-void NumberWheelBoard::animate(Element *button, bool on)
-{
-    NumberWheelView::setLook(button, on ? look::Active : look::Rest);
-}
-
-void NumberWheelBoard::showButton(Element *button, bool visible)
-{
-    NumberWheelView::setVisible(button, visible);
+    m_view.setButtonLit(BoardButton::Clear, lit);
+    m_view.setButtonLit(BoardButton::Bet, lit);
 }

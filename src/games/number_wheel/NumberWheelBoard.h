@@ -1,9 +1,9 @@
 #pragma once
 
 #include "games/number_wheel/BetSpot.h"
+#include "games/number_wheel/NumberWheelBoardView.h"
 #include "games/number_wheel/NumberWheelConstants.h"
 #include "games/number_wheel/NumberWheelState.h"
-#include "games/number_wheel/NumberWheelView.h"
 #include "platform/Scheduler.h"
 
 #include <array>
@@ -18,7 +18,8 @@ struct CycleState;
 class NumberWheelBoard
 {
 public:
-    NumberWheelBoard(GameContext &context, NumberWheelState &state, const CycleState &cycle, NumberWheelView &view);
+    NumberWheelBoard(
+        GameContext &context, NumberWheelState &state, const CycleState &cycle, NumberWheelBoardView &view);
 
     // What the bet button, Enter and space lead to.
     void setActions(std::function<void()> buyTicket, std::function<void()> claimWin);
@@ -67,15 +68,12 @@ public:
 
 private:
     void redrawSpot(int index);
-    void setSpotsArmed(bool armed);
-    void setButtonsArmed(bool armed);
-    void animate(Element *button, bool on);
-    void showButton(Element *button, bool visible);
+    void lightClearAndBet(bool lit);
 
     GameContext &m_context;
     NumberWheelState &m_state;
     const CycleState &m_cycle;
-    NumberWheelView &m_view;
+    NumberWheelBoardView &m_view;
     std::array<BetSpot, numberwheel::Spots> m_spots;
     std::function<void()> m_buyTicket;
     std::function<void()> m_claimWin;

@@ -6,17 +6,21 @@
 #include "games/number_wheel/NumberWheelLog.h"
 #include "net/GameEndpoints.h"
 #include "session/PlayerState.h"
-#include "ui/Element.h"
 
 using namespace numberwheel;
 using arcade::rules::numberwheel::isNumber;
 
 Q_LOGGING_CATEGORY(lcNumberWheel, "arcade.numberwheel")
 
-NumberWheelGame::NumberWheelGame(GameContext &context)
-    : m_context(context), m_cycle(context, Timing, *this), m_board(context, m_state, m_cycle.state(), m_view)
+NumberWheelGame::NumberWheelGame(GameContext &context, NumberWheelView &view)
+    : m_context(context),
+      m_view(view),
+      m_cycle(context, Timing, *this),
+      m_board(context, m_state, m_cycle.state(), view),
+      m_spin(context.scheduler(), view)
 {
     m_cycle.setGame(gameid::NumberWheel);
+    m_spin.setStopped([this] { spinStopped(); });
     m_board.setActions([this] { buyTicket(); }, [this] { claimWin(); });
 }
 
@@ -52,7 +56,7 @@ void NumberWheelGame::showCountdown(int remaining)
 {
     if (remaining >= CycleSeconds)
         return;
-    NumberWheelView::setLabel(m_view.countdown, QStringLiteral("0 : ") + QString::number(remaining));
+    m_view.showCountdown(remaining);
     if (remaining < CountdownTickBelow)
         m_context.sounds().play(SoundCue::CountdownTick);
 }
@@ -66,14 +70,14 @@ void NumberWheelGame::writeCountdown()
 
 void NumberWheelGame::secondTimeFixReached()
 {
-    NumberWheelView::setVisible(m_view.blink, true);
+    m_view.setBlinkShown(true);
 }
 
 void NumberWheelGame::betTimeOver()
 {
     m_board.closeBetting();
-    NumberWheelView::setLook(m_view.pointer, look::Rest);
-    NumberWheelView::setVisible(m_view.blink, false);
+    m_view.setPointerPlaying(false);
+    m_view.setBlinkShown(false);
     writeMessage(QStringLiteral("Bet Time Over."));
 }
 
@@ -101,21 +105,20 @@ void NumberWheelGame::enterScreen()
     m_board.setUp();
     m_board.writeBalance();
     m_board.writeWin({});
-    NumberWheelView::setLook(m_view.coins, look::Rest);
-    m_view.setCentre(m_state.bonusVar, false);
+    m_view.setCoinsPlaying(false);
+    m_view.showCentre(m_state.bonusVar, false);
 
     resetBoard();
-    m_view.setHistory(m_state.numbersHistory);
-    NumberWheelView::setVisible(m_view.blink, false);
-    NumberWheelView::setLook(m_view.pointer, look::Rest);
+    m_view.showHistory(m_state.numbersHistory);
+    m_view.setBlinkShown(false);
+    m_view.setPointerPlaying(false);
     m_view.showShine(false);
     m_board.buttonsToRest();
-    m_view.showMarkers(-1);
+    m_view.hideWinMarkers();
 
     writeCountdown();
-    if (!m_state.numbersHistory.isEmpty() && isNumber(m_state.numbersHistory.first()))
-        setWheelAngle(EndAngles[m_state.numbersHistory.first()]);
-    NumberWheelView::setLabel(m_view.nextDraw, player.nextDrawTime);
+    restOnLatestResult();
+    m_view.showNextDraw(player.nextDrawTime);
 
     if (cycle.remainingTime >= LastBetsAt && cycle.gameEnable) {
         if (player.betPlaced) {
@@ -137,18 +140,18 @@ void NumberWheelGame::enterScreen()
         if (!cycle.gameEnable)
             resumeWaitingWin();
         if (cycle.remainingTime > BetTimeOverAt && cycle.remainingTime <= SecondTimeFixAt)
-            NumberWheelView::setVisible(m_view.blink, true);
+            m_view.setBlinkShown(true);
     }
-    m_view.setHistory(m_state.numbersHistory);
-    NumberWheelView::setArmed(m_view.closeButton, true);
+    m_view.showHistory(m_state.numbersHistory);
+    m_view.setCloseEnabled(true);
 }
 
 // The ticket the player already holds for this draw goes back on the board.
 void NumberWheelGame::resumeTicket()
 {
     m_cycle.state().ticketSent = true;
-    NumberWheelView::setLabel(m_view.bet, withoutDecimals(m_state.lastBet));
     m_state.betAmt = m_state.lastBet;
+    m_board.writeBet();
     m_board.showTicketAmounts(m_state.lastBetArr);
 }
 
@@ -162,10 +165,8 @@ void NumberWheelGame::resumeWaitingWin()
     resumeTicket();
     if (isNumber(m_state.lastWin)) {
         // The winning spot keeps its stake on show under the marker.
-        if (m_board.spots()[m_state.lastWin].value <= 0)
-            NumberWheelView::setLook(m_view.spots[m_state.lastWin], look::Rest);
-        m_view.showMarkers(m_state.lastWin);
-        setWheelAngle(EndAngles[m_state.lastWin]);
+        m_view.showWinMarker(m_state.lastWin);
+        m_spin.restOn(m_state.lastWin);
     }
     m_board.recordRebet();
 }
@@ -195,8 +196,8 @@ void NumberWheelGame::buyTicket()
 void NumberWheelGame::ticketAccepted()
 {
     writeMessage(QStringLiteral("Your Bet Has Been Accepted."));
-    NumberWheelView::setLook(m_view.betButton, look::Rest);
-    NumberWheelView::setLook(m_view.clearButton, look::Rest);
+    m_view.setButtonLit(BoardButton::Bet, false);
+    m_view.setButtonLit(BoardButton::Clear, false);
     m_board.recordRebet();
 }
 
@@ -204,7 +205,7 @@ void NumberWheelGame::ticketRefused(double credit)
 {
     // The stakes stay on show and no second ticket goes out for this draw.
     m_context.player().balancePoints = credit;
-    NumberWheelView::setLabel(m_view.balance, withoutDecimals(credit));
+    m_view.showBalance(withoutDecimals(credit));
     m_board.closeBetting();
     writeMessage(QStringLiteral("Your Bet not Accepted "));
 }
@@ -224,42 +225,30 @@ void NumberWheelGame::resultArrived(const DrawResult &result)
 
 void NumberWheelGame::startSpin()
 {
-    setWheelAngle(StartAngles[m_state.winNo]);
     if (showing()) {
         m_context.sounds().stopAllSounds();
         m_context.sounds().play(SoundCue::NumberWheelSpin);
     }
     m_view.showShine(true);
-    m_spin = m_context.scheduler().everyFrame([this](int frame) { onSpinFrame(frame); });
-    m_view.setCentre(m_state.bonusVar, true);
+    m_spin.start(m_state.winNo);
+    m_view.showCentre(m_state.bonusVar, true);
     writeMessage(QStringLiteral("FOR AMUSEMENT ONLY NO CASH VALUE."));
 }
 
-// The wheel's angle is a function of the frame number alone.
-void NumberWheelGame::onSpinFrame(int frame)
-{
-    m_state.wheelRotateCount = spinSpeedCenti(frame) / 100.0;
-    setWheelAngle(StartAngles[m_state.winNo] + spinTurn(frame));
-    if (frame >= spinFrames())
-        stopSpin();
-}
-
-void NumberWheelGame::stopSpin()
+void NumberWheelGame::spinStopped()
 {
     m_context.sounds().stopAllSounds();
     m_context.sounds().play(SoundCue::NumberWheelStop);
     m_view.showShine(false);
-    setWheelAngle(EndAngles[m_state.winNo]);
-    m_spin.cancel();
-    NumberWheelView::setLook(m_view.pointer, look::Active);
+    m_view.setPointerPlaying(true);
     m_board.writeWin(withoutDecimals(m_state.winAmt));
-    NumberWheelView::setLabel(m_view.nextDraw, m_context.player().nextDrawTime);
-    m_view.setCentre(m_state.bonus > 1 ? BonusCentreLook : m_state.bonusVar, false);
+    m_view.showNextDraw(m_context.player().nextDrawTime);
+    m_view.showCentre(m_state.bonus > 1 ? BonusCentreLook : m_state.bonusVar, false);
     m_cycle.resultShown();
     m_context.player().betPlaced = false;
     m_board.expirePreviousBet();
     m_result = m_context.scheduler().singleShot(ResultDelayMs, [this] { showResult(); });
-    m_view.setHistory(m_state.numbersHistory);
+    m_view.showHistory(m_state.numbersHistory);
 }
 
 void NumberWheelGame::showResult()
@@ -272,10 +261,10 @@ void NumberWheelGame::showResult()
         m_cycle.state().gameEnable = false;
         m_view.offerTake(true);
         m_board.attachKeyboard();
-        m_view.showMarkers(m_state.winNo);
+        m_view.showWinMarker(m_state.winNo);
         writeMessage(QStringLiteral("Congratulations!!! You Win"));
         if (m_state.bonus > 1)
-            NumberWheelView::setLook(m_view.coins, look::Active);
+            m_view.setCoinsPlaying(true);
         return;
     }
     m_context.sounds().play(SoundCue::NumberWheelLose);
@@ -287,15 +276,14 @@ void NumberWheelGame::showResult()
 void NumberWheelGame::resetBoard()
 {
     CycleState &cycle = m_cycle.state();
-    NumberWheelView::setVisible(m_view.blink, false);
-    m_state.wheelRotateCount = SpinStartSpeed;
+    m_view.setBlinkShown(false);
     m_board.emptySpots();
-    m_view.showMarkers(-1);
+    m_view.hideWinMarkers();
     cycle.ticketSent = false;
     if (cycle.gameEnable)
         m_state.winAmt = 0;
     m_state.betAmt = 0;
-    NumberWheelView::setLabel(m_view.bet, QStringLiteral("0"));
+    m_view.showBet(QStringLiteral("0"));
     m_board.writeBalance();
     m_board.writeWin(QStringLiteral("0"));
 }
@@ -317,12 +305,11 @@ void NumberWheelGame::winBooked(const WinBooked &booked)
     m_takeCountUp
         = m_context.scheduler().repeat(TakeCountUp::TickMs, TakeCountUp::Ticks, [this](int tick) { onTakeTick(tick); });
 
-    m_view.showMarkers(-1);
+    m_view.hideWinMarkers();
     player.balancePoints = booked.credit;
     m_state.numbersHistory = booked.history;
-    m_view.setHistory(m_state.numbersHistory);
-    if (!m_state.numbersHistory.isEmpty() && isNumber(m_state.numbersHistory.first()))
-        setWheelAngle(EndAngles[m_state.numbersHistory.first()]);
+    m_view.showHistory(m_state.numbersHistory);
+    restOnLatestResult();
     resetBoard();
 }
 
@@ -332,7 +319,7 @@ void NumberWheelGame::onTakeTick(int tick)
         return;
     if (m_take.at(tick - 1).win > 0) {
         const TakeCountUp::Shown shown = m_take.at(tick);
-        NumberWheelView::setLabel(m_view.balance, twoDecimals(shown.balance));
+        m_view.showBalance(twoDecimals(shown.balance));
         m_board.writeWin(withoutDecimals(shown.win));
     }
     if (tick == TakeCountUp::Ticks) {
@@ -364,15 +351,15 @@ void NumberWheelGame::closeGame()
     m_context.showScreen(ScreenId::LobbyScreen);
 }
 
-// --- Elements --------------------------------------------------------------------------
+// --- What shows ------------------------------------------------------------------------
 
-void NumberWheelGame::setWheelAngle(double degrees)
+void NumberWheelGame::restOnLatestResult()
 {
-    m_wheelAngle = foldAngle(degrees);
-    m_view.setWheelAngle(m_wheelAngle);
+    if (!m_state.numbersHistory.isEmpty() && isNumber(m_state.numbersHistory.first()))
+        m_spin.restOn(m_state.numbersHistory.first());
 }
 
 void NumberWheelGame::writeMessage(const QString &text)
 {
-    NumberWheelView::setLabel(m_view.message, text);
+    m_view.showMessage(text);
 }

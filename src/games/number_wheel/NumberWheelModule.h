@@ -10,7 +10,8 @@
 class NumberWheelModule final : public GameModule
 {
 public:
-    explicit NumberWheelModule(GameContext &context) : GameModule(context), m_game(context), m_screen(context, m_game)
+    explicit NumberWheelModule(GameContext &context)
+        : GameModule(context), m_screen(context, m_game), m_game(context, m_screen)
     {
     }
 
@@ -26,6 +27,7 @@ public:
     NumberWheelGame &game() { return m_game; }
 
 private:
-    NumberWheelGame m_game;
+    // The screen comes first: the game is given it as its view.
     NumberWheelScreen m_screen;
+    NumberWheelGame m_game;
 };

@@ -5,8 +5,10 @@
 #include "games/number_wheel/NumberWheelGame.h"
 #include "ui/Art.h"
 #include "ui/ArtKit.h"
+#include "ui/Looks.h"
 #include "ui/Stage.h"
 
+using numberwheel::BoardButton;
 using numberwheel::ChipValues;
 using numberwheel::Spots;
 namespace wheelArt = numberwheel::art;
@@ -18,12 +20,41 @@ QString chipName(int i)
     return QStringLiteral("wheel.chip%1").arg(i);
 }
 
+void setLabel(Element *element, const QString &text)
+{
+    if (element)
+        element->setLabel(text);
+}
+
+void setLook(Element *element, int look)
+{
+    if (element)
+        element->setVisualState(look);
+}
+
+void setVisible(Element *element, bool visible)
+{
+    if (element)
+        element->setVisible(visible);
+}
+
+void setArmed(Element *element, bool armed)
+{
+    if (element)
+        element->setArmed(armed);
+}
+
+int lookOf(bool active)
+{
+    return active ? look::Active : look::Rest;
+}
+
 } // namespace
 
 void NumberWheelScreen::enter()
 {
     QGraphicsItem *layer = m_context.stage().layer();
-    m_game.view() = NumberWheelView {};
+    m_elements = Elements {};
     Element *backdrop
         = addElement(QStringLiteral("wheel.table"), QRectF(0, 0, DesignWidth, DesignHeight), wheelArt::table(), layer);
     buildWheel(layer);
@@ -34,10 +65,9 @@ void NumberWheelScreen::enter()
     m_context.stage().view()->setFocus();
 
     // The elements that animate while they are active or shown wake the frame callback.
-    NumberWheelView &view = m_game.view();
-    for (Element *element : { view.pointer.data(), view.coins.data(), view.betButton.data(), view.clearButton.data(),
-             view.rebetButton.data(), view.takeButton.data(), view.stars.data(), view.blink.data(),
-             view.centre.data() }) {
+    for (Element *element : { m_elements.pointer.data(), m_elements.coins.data(), m_elements.betButton.data(),
+             m_elements.clearButton.data(), m_elements.rebetButton.data(), m_elements.takeButton.data(),
+             m_elements.stars.data(), m_elements.blink.data(), m_elements.centre.data() }) {
         QObject::connect(element, &Element::visualStateChanged, element, [this] { resumeFrames(); });
         QObject::connect(element, &Element::visibleChanged, element, [this] { resumeFrames(); });
     }
@@ -53,62 +83,60 @@ void NumberWheelScreen::resumeFrames()
 
 void NumberWheelScreen::buildWheel(QGraphicsItem *layer)
 {
-    NumberWheelView &view = m_game.view();
     // The wheel and everything on it stand on the backdrop's pedestal.
     const QPointF c = wheelArt::TableWheelCentre;
     const auto around
         = [&c](qreal width, qreal height, qreal up) { return QRectF(c.x() - width / 2, c.y() - up, width, height); };
-    view.glow = addElement(QStringLiteral("wheel.glow"), around(520, 520, 260), wheelArt::glow(), layer);
-    view.stars = addElement(QStringLiteral("wheel.stars"), around(520, 520, 260), wheelArt::stars(), layer);
-    view.wheel = addElement(QStringLiteral("wheel.wheel"), around(460, 460, 230), wheelArt::wheel(), layer);
-    view.wheel->setTransformOriginPoint(230, 230);
-    view.centre = addElement(QStringLiteral("wheel.centre"), around(160, 160, 80), wheelArt::centre(), layer);
-    view.pointer = addElement(QStringLiteral("wheel.pointer"), around(70, 90, 270), wheelArt::pointer(), layer);
-    view.coins = addElement(QStringLiteral("wheel.coins"), around(600, 400, 230), wheelArt::coins(), layer);
-    view.coins->setZValue(5);
+    m_elements.glow = addElement(QStringLiteral("wheel.glow"), around(520, 520, 260), wheelArt::glow(), layer);
+    m_elements.stars = addElement(QStringLiteral("wheel.stars"), around(520, 520, 260), wheelArt::stars(), layer);
+    m_elements.wheel = addElement(QStringLiteral("wheel.wheel"), around(460, 460, 230), wheelArt::wheel(), layer);
+    m_elements.wheel->setTransformOriginPoint(230, 230);
+    m_elements.centre = addElement(QStringLiteral("wheel.centre"), around(160, 160, 80), wheelArt::centre(), layer);
+    m_elements.pointer = addElement(QStringLiteral("wheel.pointer"), around(70, 90, 270), wheelArt::pointer(), layer);
+    m_elements.coins = addElement(QStringLiteral("wheel.coins"), around(600, 400, 230), wheelArt::coins(), layer);
+    m_elements.coins->setZValue(5);
     // Below the rim's lights, one line that shrinks to fit rather than wrapping.
-    view.message = addElement(
+    m_elements.message = addElement(
         QStringLiteral("wheel.message"), QRectF(20, 653, 620, 30), kit::lineText(QColor(0xff, 0xe0, 0x7a), 20), layer);
     addElement(QStringLiteral("wheel.notice"), QRectF(c.x() - 210, 686, 420, 28), art::amusementNotice(), layer);
 }
 
 void NumberWheelScreen::buildPanel(QGraphicsItem *layer)
 {
-    NumberWheelView &view = m_game.view();
-    view.countdown
+    m_elements.countdown
         = addElement(QStringLiteral("wheel.countdown"), QRectF(660, 18, 220, 80), wheelArt::countdown(), layer);
-    view.nextDraw = addElement(QStringLiteral("wheel.nextDraw"), QRectF(896, 18, 170, 80),
+    m_elements.nextDraw = addElement(QStringLiteral("wheel.nextDraw"), QRectF(896, 18, 170, 80),
         wheelArt::infoPanel(QStringLiteral("NEXT DRAW")), layer);
-    view.blink = addElement(QStringLiteral("wheel.blink"), QRectF(1080, 28, 60, 60), wheelArt::blink(), layer);
+    m_elements.blink = addElement(QStringLiteral("wheel.blink"), QRectF(1080, 28, 60, 60), wheelArt::blink(), layer);
     // Between the lamp and the close button; the panel lies over the wheel, clear of the board.
     m_recall.build(
         { ScreenId::NumberWheel, gameid::NumberWheel, QStringLiteral("wheel.recall"),
             QRectF(1140, 24, recall::ButtonSize, recall::ButtonSize), QRectF(20, 120, 600, recall::PanelHeight) },
         layer);
-    view.closeButton = addElement(QStringLiteral("wheel.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
-    QObject::connect(view.closeButton, &Element::pressed, view.closeButton, [this] {
+    m_elements.closeButton
+        = addElement(QStringLiteral("wheel.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
+    QObject::connect(m_elements.closeButton, &Element::pressed, m_elements.closeButton, [this] {
         if (m_context.isShowing(ScreenId::NumberWheel))
             m_game.pressClose();
     });
     for (int k = 0; k < Spots; ++k)
-        view.history[k] = addElement(QStringLiteral("wheel.history%1").arg(k), QRectF(660 + k * 48, 112, 40, 40),
+        m_elements.history[k] = addElement(QStringLiteral("wheel.history%1").arg(k), QRectF(660 + k * 48, 112, 40, 40),
             wheelArt::historyBall(), layer);
-    view.balance = addElement(QStringLiteral("wheel.balance"), QRectF(660, 512, 220, 70),
+    m_elements.balance = addElement(QStringLiteral("wheel.balance"), QRectF(660, 512, 220, 70),
         wheelArt::infoPanel(QStringLiteral("BALANCE")), layer);
-    view.bet = addElement(
+    m_elements.bet = addElement(
         QStringLiteral("wheel.bet"), QRectF(890, 512, 170, 70), wheelArt::infoPanel(QStringLiteral("BET")), layer);
-    view.win = addElement(
+    m_elements.win = addElement(
         QStringLiteral("wheel.win"), QRectF(1070, 512, 190, 70), wheelArt::infoPanel(QStringLiteral("WIN")), layer);
 }
 
 void NumberWheelScreen::buildBoard(QGraphicsItem *layer)
 {
-    NumberWheelView &view = m_game.view();
     NumberWheelBoard &board = m_game.board();
     for (int i = 0; i < Spots; ++i) {
         const QRectF where(660 + (i % 5) * 120, 166 + (i / 5) * 120, 112, 112);
         Element *spot = addElement(QStringLiteral("wheel.spot%1").arg(i), where, wheelArt::betSpot(i), layer);
-        view.spots[i] = spot;
+        m_elements.spots[i] = spot;
         QObject::connect(spot, &Element::pressed, spot, [this, &board, i] {
             if (m_context.isShowing(ScreenId::NumberWheel))
                 board.pressSpot(i);
@@ -119,14 +147,15 @@ void NumberWheelScreen::buildBoard(QGraphicsItem *layer)
             if (m_context.isShowing(ScreenId::NumberWheel))
                 board.removeSpot(i);
         });
-        view.winMarkers[i] = addElement(QStringLiteral("wheel.marker%1").arg(i), where, wheelArt::winMarker(), layer);
-        view.winMarkers[i]->setAcceptedMouseButtons(Qt::NoButton);
-        view.winMarkers[i]->setVisible(false);
+        m_elements.winMarkers[i]
+            = addElement(QStringLiteral("wheel.marker%1").arg(i), where, wheelArt::winMarker(), layer);
+        m_elements.winMarkers[i]->setAcceptedMouseButtons(Qt::NoButton);
+        m_elements.winMarkers[i]->setVisible(false);
     }
     for (int i = 0; i < int(ChipValues.size()); ++i) {
         Element *chip
             = addElement(chipName(i), QRectF(660 + i * 75, 420, 74, 74), wheelArt::chip(ChipValues[i]), layer);
-        view.chips[i] = chip;
+        m_elements.chips[i] = chip;
         QObject::connect(chip, &Element::clicked, chip, [this, &board, i] {
             if (m_context.isShowing(ScreenId::NumberWheel))
                 board.clickChip(i);
@@ -136,7 +165,6 @@ void NumberWheelScreen::buildBoard(QGraphicsItem *layer)
 
 void NumberWheelScreen::buildButtons(QGraphicsItem *layer)
 {
-    NumberWheelView &view = m_game.view();
     NumberWheelBoard &board = m_game.board();
     const auto button = [&](const char *name, const char *caption, QRectF where, art::ButtonStyle style,
                             std::function<void()> action) {
@@ -148,18 +176,18 @@ void NumberWheelScreen::buildButtons(QGraphicsItem *layer)
         });
         return element;
     };
-    view.doubleButton = button(
+    m_elements.doubleButton = button(
         "wheel.double", "DOUBLE", QRectF(660, 600, 140, 60), art::ButtonStyle::Dark, [&board] { board.doubleBets(); });
-    view.clearButton = button(
+    m_elements.clearButton = button(
         "wheel.clear", "CLEAR", QRectF(810, 600, 140, 60), art::ButtonStyle::Red, [&board] { board.clearBets(); });
-    view.betButton = button(
+    m_elements.betButton = button(
         "wheel.betButton", "BET", QRectF(960, 600, 150, 60), art::ButtonStyle::Gold, [&board] { board.pressBet(); });
-    view.rebetButton = button("wheel.rebet", "REBET", QRectF(960, 600, 150, 60), art::ButtonStyle::Gold,
+    m_elements.rebetButton = button("wheel.rebet", "REBET", QRectF(960, 600, 150, 60), art::ButtonStyle::Gold,
         [&board] { board.repeatPreviousBet(); });
-    view.rebetButton->setVisible(false);
+    m_elements.rebetButton->setVisible(false);
     // The two share one place; a visible bet button covers the previous-bet offer.
-    view.betButton->setZValue(1);
-    view.takeButton = button(
+    m_elements.betButton->setZValue(1);
+    m_elements.takeButton = button(
         "wheel.take", "TAKE", QRectF(1120, 600, 140, 60), art::ButtonStyle::Green, [this] { m_game.claimWin(); });
 }
 
@@ -180,23 +208,176 @@ void NumberWheelScreen::animateFrame(int frame)
         m_frames.cancel();
         return;
     }
-    NumberWheelView &view = m_game.view();
     // Each animation is a pure function of the frame number; an element at rest stays still.
     bool animating = false;
     const auto animate = [&animating, frame](Element *element) {
         element->setFrame(frame);
         animating = true;
     };
-    for (Element *element : { view.pointer.data(), view.coins.data(), view.betButton.data(), view.clearButton.data(),
-             view.rebetButton.data(), view.takeButton.data() })
+    for (Element *element : { m_elements.pointer.data(), m_elements.coins.data(), m_elements.betButton.data(),
+             m_elements.clearButton.data(), m_elements.rebetButton.data(), m_elements.takeButton.data() })
         if (element && element->visualState() == look::Active)
             animate(element);
-    for (Element *element : { view.stars.data(), view.blink.data() })
+    for (Element *element : { m_elements.stars.data(), m_elements.blink.data() })
         if (element && element->isVisible())
             animate(element);
-    if (view.centre && view.centre->frame() > 0)
-        animate(view.centre);
+    if (m_elements.centre && m_elements.centre->frame() > 0)
+        animate(m_elements.centre);
     // Nothing moves: no frames until an element starts animating again.
     if (!animating)
         m_frames.cancel();
+}
+
+// --- What the game shows -------------------------------------------------------------------
+
+Element *NumberWheelScreen::button(BoardButton button) const
+{
+    switch (button) {
+    case BoardButton::Double:
+        return m_elements.doubleButton;
+    case BoardButton::Clear:
+        return m_elements.clearButton;
+    case BoardButton::Bet:
+        return m_elements.betButton;
+    case BoardButton::PreviousBet:
+        return m_elements.rebetButton;
+    }
+    return nullptr;
+}
+
+void NumberWheelScreen::showSelectedChip(int index)
+{
+    for (int i = 0; i < int(ChipValues.size()); ++i)
+        setLook(m_elements.chips[i], lookOf(i == index));
+}
+
+void NumberWheelScreen::showStake(int spot, double stake)
+{
+    Element *element = m_elements.spots[spot];
+    setLook(element, lookOf(stake > 0));
+    setLabel(element, stake > 0 ? numberwheel::withoutDecimals(stake) : QString());
+}
+
+void NumberWheelScreen::showBalance(const QString &text)
+{
+    setLabel(m_elements.balance, text);
+}
+
+void NumberWheelScreen::showBet(const QString &text)
+{
+    setLabel(m_elements.bet, text);
+}
+
+void NumberWheelScreen::showWin(const QString &text)
+{
+    setLabel(m_elements.win, text);
+}
+
+void NumberWheelScreen::showMessage(const QString &text)
+{
+    setLabel(m_elements.message, text);
+}
+
+void NumberWheelScreen::setButtonLit(BoardButton which, bool lit)
+{
+    setLook(button(which), lookOf(lit));
+}
+
+void NumberWheelScreen::setButtonShown(BoardButton which, bool shown)
+{
+    setVisible(button(which), shown);
+}
+
+void NumberWheelScreen::setBettingEnabled(bool enabled)
+{
+    for (const auto &spot : m_elements.spots)
+        setArmed(spot, enabled);
+    for (const auto &chip : m_elements.chips)
+        setArmed(chip, enabled);
+    for (BoardButton which : { BoardButton::Double, BoardButton::Clear, BoardButton::PreviousBet, BoardButton::Bet })
+        setArmed(button(which), enabled);
+}
+
+void NumberWheelScreen::setTakeEnabled(bool enabled)
+{
+    setArmed(m_elements.takeButton, enabled);
+}
+
+void NumberWheelScreen::hideWinMarkers()
+{
+    showWinMarker(-1);
+}
+
+void NumberWheelScreen::showCountdown(int remaining)
+{
+    setLabel(m_elements.countdown, QStringLiteral("0 : ") + QString::number(remaining));
+}
+
+void NumberWheelScreen::showNextDraw(const QString &time)
+{
+    setLabel(m_elements.nextDraw, time);
+}
+
+void NumberWheelScreen::setBlinkShown(bool shown)
+{
+    setVisible(m_elements.blink, shown);
+}
+
+void NumberWheelScreen::showHistory(const QList<int> &numbers)
+{
+    for (int k = 0; k < Spots; ++k) {
+        const int number = numbers.value(k, -1);
+        setLabel(m_elements.history[k], number >= 0 ? QString::number(number) : QString());
+    }
+}
+
+void NumberWheelScreen::showWheelAngle(double degrees)
+{
+    if (m_elements.wheel)
+        m_elements.wheel->setRotation(degrees);
+}
+
+void NumberWheelScreen::showShine(bool spinning)
+{
+    setVisible(m_elements.glow, !spinning);
+    setVisible(m_elements.stars, spinning);
+}
+
+void NumberWheelScreen::showCentre(int look, bool playing)
+{
+    Element *centre = m_elements.centre;
+    if (!centre)
+        return;
+    centre->setVisible(true);
+    centre->setVisualState(look);
+    // The centre plays while its frame is above 0; the frame callback moves it on from 1.
+    centre->setFrame(playing ? 1 : 0);
+}
+
+void NumberWheelScreen::setPointerPlaying(bool playing)
+{
+    setLook(m_elements.pointer, lookOf(playing));
+}
+
+void NumberWheelScreen::setCoinsPlaying(bool playing)
+{
+    setLook(m_elements.coins, lookOf(playing));
+}
+
+void NumberWheelScreen::showWinMarker(int spot)
+{
+    for (int i = 0; i < Spots; ++i)
+        setVisible(m_elements.winMarkers[i], i == spot);
+}
+
+void NumberWheelScreen::offerTake(bool offered)
+{
+    setLook(m_elements.takeButton, lookOf(offered));
+    if (offered)
+        setArmed(m_elements.takeButton, true);
+}
+
+void NumberWheelScreen::setCloseEnabled(bool enabled)
+{
+    setArmed(m_elements.closeButton, enabled);
 }

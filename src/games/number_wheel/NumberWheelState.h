@@ -19,6 +19,5 @@ struct NumberWheelState {
     double lastBet = 0;
     QList<double> lastBetArr;
     int lastWin = 0;
-    double wheelRotateCount = numberwheel::SpinStartSpeed;
     double betCoinVal = 1;
 };

@@ -1,55 +1,38 @@
 #pragma once
 
-#include "games/number_wheel/NumberWheelConstants.h"
-#include "ui/Looks.h"
+#include "games/number_wheel/NumberWheelBoardView.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
-#include <array>
+// What the number wheel game asks its screen to show besides the board: the wheel and its
+// lights, the clock and the take. The game decides; a screen only draws. Every call may
+// come after the screen's elements are gone (the screen was left).
+class NumberWheelView : public NumberWheelBoardView
+{
+public:
+    // The countdown text for this many seconds left.
+    virtual void showCountdown(int remaining) = 0;
+    virtual void showNextDraw(const QString &time) = 0;
+    // The indicator that blinks in the last seconds of betting.
+    virtual void setBlinkShown(bool shown) = 0;
+    // The history fields, latest result first; a field past the list's end shows nothing.
+    virtual void showHistory(const QList<int> &numbers) = 0;
 
-class Element;
-
-// The elements of screen 4, built again on every entry, and what the game shows on them.
-// An element that is gone (the screen was left) takes nothing; the game never checks.
-struct NumberWheelView {
-    QPointer<Element> wheel, pointer, glow, stars, centre, coins, blink;
-    QPointer<Element> countdown, nextDraw, balance, bet, win, message;
-    QPointer<Element> betButton, clearButton, doubleButton, rebetButton, takeButton, closeButton;
-    std::array<QPointer<Element>, numberwheel::ChipValues.size()> chips;
-    std::array<QPointer<Element>, numberwheel::Spots> spots;
-    std::array<QPointer<Element>, numberwheel::Spots> winMarkers;
-    std::array<QPointer<Element>, numberwheel::Spots> history;
-
-    static void setLabel(Element *element, const QString &text);
-    static void setLook(Element *element, int look);
-    static void setVisible(Element *element, bool visible);
-    static void setArmed(Element *element, bool armed);
-
-    void setWheelAngle(double degrees);
-    void setHistory(const QList<int> &numbers);
-    void setCentre(int look, bool playing);
-    // The win marker of `winner` shows; -1 hides them all.
-    void showMarkers(int winner);
+    virtual void showWheelAngle(double degrees) = 0;
     // A spinning wheel shows its stars, a resting one its glow.
-    void showShine(bool spinning);
-    // The take button animates and accepts presses while a win awaits its take.
-    void offerTake(bool offered);
+    virtual void showShine(bool spinning) = 0;
+    // The centre shows in visual state `look`; a playing centre animates.
+    virtual void showCentre(int look, bool playing) = 0;
+    // The pointer's win animation.
+    virtual void setPointerPlaying(bool playing) = 0;
+    // The coin shower of a bonus win.
+    virtual void setCoinsPlaying(bool playing) = 0;
+    // The win marker over `spot` shows, every other one hides.
+    virtual void showWinMarker(int spot) = 0;
+
+    // Offered while a win awaits its take: the take button animates and takes presses.
+    // Withdrawn, it only stops animating.
+    virtual void offerTake(bool offered) = 0;
+    virtual void setCloseEnabled(bool enabled) = 0;
 };
-
-namespace numberwheel {
-
-inline const QString MinimumBetMessage = QStringLiteral("YOUR MINIMUM BET IS=5");
-
-// The board's amounts: the balance with two decimals, stakes and wins without.
-inline QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-inline QString withoutDecimals(double value)
-{
-    return QString::number(value, 'f', 0);
-}
-
-} // namespace numberwheel
