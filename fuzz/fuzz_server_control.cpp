@@ -4,14 +4,14 @@
 // Input: the first byte picks the action, the rest is the body.
 #include "ServerFuzz.h"
 
-#include "clock.h"
-#include "controlservice.h"
-#include "gameservice.h"
-#include "passwordhash.h"
-#include "resultsource.h"
-#include "routes.h"
-#include "serversettings.h"
-#include "store.h"
+#include "common/clock.h"
+#include "common/passwordhash.h"
+#include "front/routes.h"
+#include "games/gameservice.h"
+#include "games/resultsource.h"
+#include "operator/controlservice.h"
+#include "operator/serversettings.h"
+#include "store/store.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,16 +60,17 @@ struct World {
         games->draws().addControlActions(*control);
         games->faults().addControlActions(*control);
         router = std::make_unique<ControlRouter>(*control, Secret);
-        store.createAccount(QStringLiteral("QXfuzz"), hasher.hash(QStringLiteral("pw")), 100000, {}, {}, clock.nowMs());
+        store.accounts().createAccount(
+            QStringLiteral("QXfuzz"), hasher.hash(QStringLiteral("pw")), 100000, {}, {}, clock.nowMs());
     }
 };
 
 void expectReconciles(Store &store, const QString &name)
 {
-    const auto account = store.accountByName(name);
+    const auto account = store.accounts().accountByName(name);
     if (!account)
         return;
-    const auto check = store.ledgerCheck(account->id);
+    const auto check = store.ledger().ledgerCheck(account->id);
     fuzz::server::expect(bool(check), "the ledger reads");
     fuzz::server::expect(isStorableAmount(check.value->balance), "balances stay within the maximum");
     fuzz::server::expect(check.value->ledgerSum == check.value->balance, "the ledger sums to the balance");

@@ -1,7 +1,7 @@
 // The game port's form reader: any body gives fields that survive being encoded and read again.
 #include "ServerFuzz.h"
 
-#include "gameservice.h"
+#include "games/gameservice.h"
 
 #include <QUrl>
 

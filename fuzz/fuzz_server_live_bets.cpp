@@ -3,8 +3,8 @@
 // total that is exactly their sum.
 #include "ServerFuzz.h"
 
-#include "liveroulette.h"
-#include "store.h"
+#include "games/liveroulette.h"
+#include "store/store.h"
 
 #include "rules/RouletteRules.h"
 

@@ -1,8 +1,8 @@
 // The settings reader: any server.ini gives settings within their documented ranges.
 #include "ServerFuzz.h"
 
-#include "passwordhash.h"
-#include "serversettings.h"
+#include "common/passwordhash.h"
+#include "operator/serversettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 // the two fields separated by the first newline.
 #include "ServerFuzz.h"
 
-#include "numberwheelservice.h"
-#include "roulettetableservice.h"
-#include "stakereader.h"
-#include "store.h"
+#include "games/numberwheelservice.h"
+#include "games/roulettetableservice.h"
+#include "games/stakereader.h"
+#include "store/store.h"
 
 #include "rules/NumberWheelRules.h"
 #include "rules/RouletteRules.h"

@@ -1,7 +1,7 @@
 // The stored-password-hash parser: only what this server writes parses, and it checks.
 #include "ServerFuzz.h"
 
-#include "passwordhash.h"
+#include "common/passwordhash.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

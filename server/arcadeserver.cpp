@@ -1,18 +1,18 @@
 #include "arcadeserver.h"
 
-#include "clock.h"
-#include "demodata.h"
-#include "drawnotices.h"
-#include "feedgate.h"
-#include "feedlistener.h"
-#include "hashpool.h"
-#include "httpfront.h"
-#include "liveroulette.h"
-#include "logredaction.h"
-#include "metricsendpoint.h"
-#include "prometheusmetrics.h"
-#include "requestmetrics.h"
-#include "tlslistener.h"
+#include "common/clock.h"
+#include "common/hashpool.h"
+#include "common/prometheusmetrics.h"
+#include "front/feedgate.h"
+#include "front/feedlistener.h"
+#include "front/httpfront.h"
+#include "front/logredaction.h"
+#include "front/metricsendpoint.h"
+#include "front/requestmetrics.h"
+#include "front/tlslistener.h"
+#include "games/liveroulette.h"
+#include "operator/demodata.h"
+#include "store/drawnotices.h"
 
 #include "rules/GameCatalog.h"
 
@@ -109,7 +109,7 @@ bool ArcadeServer::start(QString *error)
     if (!m_dataDir.ensureGamebuild(m_settings.updatedBuild, error))
         return false;
 
-    m_store.setMetrics(*m_metrics);
+    m_store.connection().setMetrics(*m_metrics);
     QString dbError;
     const bool shared = !m_options.database.isEmpty();
     if (!shared && !m_dataDir.createOwnerOnly(m_dataDir.databasePath(), error))
@@ -122,7 +122,7 @@ bool ArcadeServer::start(QString *error)
     if (!m_dataDir.restrictToOwner(error))
         return false;
     m_hasher = std::make_unique<PasswordHasher>(m_settings.pbkdf2Iterations);
-    if (!seedDemoData(m_store, *m_hasher, m_clock.nowMs())) {
+    if (!seedDemoData(m_store.accounts(), m_store.ledger(), *m_hasher, m_clock.nowMs())) {
         *error = QStringLiteral("cannot create the demo accounts");
         return false;
     }
@@ -137,7 +137,7 @@ bool ArcadeServer::start(QString *error)
         *m_games, m_store, m_clock, m_games->draws(), m_settings.threeWheelResultSeconds);
     if (m_movableClock)
         m_control->addClockAction(*m_movableClock, [this] {
-            if (m_store.isShared())
+            if (m_store.connection().isShared())
                 leadDraws();
             if (m_liveRoulette)
                 m_liveRoulette->poll();
@@ -147,7 +147,7 @@ bool ArcadeServer::start(QString *error)
     m_rouletteTables = std::make_unique<RouletteTableService>(*m_games, m_store, m_clock);
     m_spinRoulette = std::make_unique<SpinRouletteService>(*m_games, m_store, m_clock);
     m_spinRoulette->addControlActions(*m_control);
-    m_roundRecall = std::make_unique<RoundRecall>(*m_games, m_store, m_clock);
+    m_roundRecall = std::make_unique<RoundRecall>(*m_games, m_store.settings(), m_store.recall(), m_clock);
     m_gameRouter = std::make_unique<GameRouter>(*m_games, m_dataDir.gamebuildPath());
     m_controlRouter = std::make_unique<ControlRouter>(*m_control, m_controlSecret);
 
@@ -187,7 +187,8 @@ bool ArcadeServer::start(QString *error)
         return false;
     LiveCycleTiming liveTiming;
     liveTiming.resultMs = qint64(m_settings.liveRouletteResultSeconds) * 1000;
-    m_liveRoulette = std::make_unique<LiveRouletteService>(*m_games, m_store, m_clock, m_liveRouletteFeed, liveTiming);
+    m_liveRoulette = std::make_unique<LiveRouletteService>(
+        *m_games, m_store.tickets(), m_store.plays(), m_clock, m_liveRouletteFeed, liveTiming);
     m_liveRoulette->addControlActions(*m_control);
     m_threeWheel->attachFeed(m_threeWheelFeed);
     if (m_options.threeWheelBetPort || m_settings.threeWheelBetPort != 0) {
@@ -205,7 +206,7 @@ bool ArcadeServer::start(QString *error)
         m_threeWheelBetPort = *betPort;
         m_threeWheelBets->listener()->setMetrics(*m_metrics);
     }
-    if (m_store.isShared()) {
+    if (m_store.connection().isShared()) {
         listenForNotices();
         auto *leaderTimer = new QTimer(this);
         connect(leaderTimer, &QTimer::timeout, this, &ArcadeServer::leadDraws);
@@ -226,7 +227,7 @@ void ArcadeServer::leadDraws()
     // Whoever leads makes every draw as it falls due, asked for or not: the players of the
     // other instances wait on it. The others follow the clock to pass the draws on, since a
     // clock moved through one instance is seen by the rest only when they look.
-    if (m_store.tryLead())
+    if (m_store.connection().tryLead())
         m_games->drawClosedCycles();
     if (m_liveRoulette)
         m_liveRoulette->poll();
@@ -259,7 +260,7 @@ bool ArcadeServer::openFeed(FeedListener *&feed, const QString &name, const QStr
 {
     if (!override && setting == 0)
         return true;
-    auto *gate = new FeedGate(m_games->gate(), m_store, m_clock, gameId, this);
+    auto *gate = new FeedGate(m_games->gate(), m_store.accounts(), m_store.settings(), m_clock, gameId, this);
     auto *listener = new FeedListener(name, gate->tokenCheck(), feedLimits(m_settings), this);
     listener->setMetrics(*m_metrics);
     // The same TLS front and limits as the game port: a feed is as open to the world as it is.

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "controlservice.h"
-#include "datadir.h"
-#include "datadirlock.h"
-#include "gameservice.h"
-#include "numberwheelservice.h"
-#include "passwordhash.h"
-#include "roulettetableservice.h"
-#include "roundrecall.h"
-#include "routes.h"
-#include "serversettings.h"
-#include "spinrouletteservice.h"
-#include "store.h"
-#include "threewheelservice.h"
+#include "common/passwordhash.h"
+#include "front/routes.h"
+#include "games/gameservice.h"
+#include "games/numberwheelservice.h"
+#include "games/roulettetableservice.h"
+#include "games/roundrecall.h"
+#include "games/spinrouletteservice.h"
+#include "games/threewheelservice.h"
+#include "operator/controlservice.h"
+#include "operator/serversettings.h"
+#include "store/datadir.h"
+#include "store/datadirlock.h"
+#include "store/store.h"
 
 #include <QHostAddress>
 #include <QList>

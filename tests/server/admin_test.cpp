@@ -1,4 +1,4 @@
-#include "admincommands.h"
+#include "operator/admincommands.h"
 #include "support.h"
 
 #include <QDir>
@@ -86,7 +86,7 @@ TEST_F(AdminTest, AddPlayerStoresThePrefixedNameWithTheHashOfThePasswordReadFrom
 {
     ASSERT_EQ(admin({ QStringLiteral("add-player"), QStringLiteral("alice") }, { QStringLiteral("s3cret pw") }), 0)
         << m_err.toStdString();
-    const auto account = m_store.accountByName(QStringLiteral("QXalice"));
+    const auto account = m_store.accounts().accountByName(QStringLiteral("QXalice"));
     ASSERT_TRUE(account);
     EXPECT_TRUE(m_hasher.verify(QStringLiteral("s3cret pw"), account->passwordHash));
     EXPECT_EQ(account->balance, 0);
@@ -96,7 +96,7 @@ TEST_F(AdminTest, AddPlayerStoresThePrefixedNameWithTheHashOfThePasswordReadFrom
     // The longest name a login takes, prefix included.
     const QString longest = QStringLiteral("QX") + QStringLiteral("x").repeated(62);
     ASSERT_EQ(admin({ QStringLiteral("add-player"), longest }, { QStringLiteral("pw") }), 0) << m_err.toStdString();
-    EXPECT_TRUE(m_store.accountByName(longest));
+    EXPECT_TRUE(m_store.accounts().accountByName(longest));
 
     // The same player, named with or without the prefix.
     EXPECT_EQ(admin({ QStringLiteral("add-player"), QStringLiteral("QXalice") }, { QStringLiteral("other") }), 1);
@@ -113,7 +113,7 @@ TEST_F(AdminTest, AddPlayerRefusesANameThatDiffersOnlyInLetterCase)
     }
     // The accounts that were there stay as they are, and can still be told apart by the login.
     EXPECT_EQ(everything(), before);
-    EXPECT_FALSE(m_store.accountByName(QStringLiteral("QXDEMO")));
+    EXPECT_FALSE(m_store.accounts().accountByName(QStringLiteral("QXDEMO")));
     ASSERT_EQ(admin({ QStringLiteral("add-player"), QStringLiteral("demo2") }, { QStringLiteral("pw") }), 0)
         << m_err.toStdString();
 }
@@ -122,7 +122,7 @@ TEST_F(AdminTest, SetPasswordReplacesTheOldOne)
 {
     ASSERT_EQ(admin({ QStringLiteral("set-password"), QStringLiteral("demo") }, { QStringLiteral("new-secret") }), 0)
         << m_err.toStdString();
-    const auto account = m_store.accountById(m_demo);
+    const auto account = m_store.accounts().accountById(m_demo);
     ASSERT_TRUE(account);
     EXPECT_TRUE(m_hasher.verify(QStringLiteral("new-secret"), account->passwordHash));
     EXPECT_FALSE(m_hasher.verify(QStringLiteral("old-secret"), account->passwordHash));
@@ -133,13 +133,13 @@ TEST_F(AdminTest, SetPasswordEndsThePlayersSessionWhateverTheClockSays)
     const QByteArray demoToken("demo-session"), guestToken("guest-session");
     // Far in the future: a session ended by setting its expiry to now would live on under a
     // game clock that runs behind the operator's.
-    ASSERT_TRUE(m_store.setToken(m_demo, demoToken, m_clock.nowMs() + 3'600'000'000));
-    ASSERT_TRUE(m_store.setToken(m_guest, guestToken, m_clock.nowMs() + 3'600'000));
+    ASSERT_TRUE(m_store.accounts().setToken(m_demo, demoToken, m_clock.nowMs() + 3'600'000'000));
+    ASSERT_TRUE(m_store.accounts().setToken(m_guest, guestToken, m_clock.nowMs() + 3'600'000));
     ASSERT_EQ(admin({ QStringLiteral("set-password"), QStringLiteral("demo") }, { QStringLiteral("new-secret") }), 0)
         << m_err.toStdString();
-    EXPECT_FALSE(m_store.accountByToken(demoToken, m_clock.nowMs()));
-    EXPECT_FALSE(m_store.accountByToken(demoToken, 0));
-    EXPECT_TRUE(m_store.accountByToken(guestToken, m_clock.nowMs())) << "another player's session stays";
+    EXPECT_FALSE(m_store.accounts().accountByToken(demoToken, m_clock.nowMs()));
+    EXPECT_FALSE(m_store.accounts().accountByToken(demoToken, 0));
+    EXPECT_TRUE(m_store.accounts().accountByToken(guestToken, m_clock.nowMs())) << "another player's session stays";
 }
 
 TEST_F(AdminTest, BlockAndUnblockAPlayerOrAGame)
@@ -161,17 +161,17 @@ TEST_F(AdminTest, BlockAndUnblockAPlayerOrAGame)
         ASSERT_EQ(admin({ QString::fromLatin1(step.command), QString::fromLatin1(step.target) }), 0)
             << m_err.toStdString();
         if (step.player)
-            EXPECT_EQ(m_store.accountById(m_demo)->blocked, step.blocked);
+            EXPECT_EQ(m_store.accounts().accountById(m_demo)->blocked, step.blocked);
         else
-            EXPECT_EQ(m_store.isGameBlocked(QString::fromLatin1(step.target)), step.blocked);
+            EXPECT_EQ(m_store.settings().isGameBlocked(QString::fromLatin1(step.target)), step.blocked);
     }
-    EXPECT_FALSE(m_store.accountById(m_guest)->blocked);
+    EXPECT_FALSE(m_store.accounts().accountById(m_guest)->blocked);
 
     // A name the control port made without the operator's characters is still found.
     const qint64 spaced = makeAccount(QStringLiteral("QXold name"), 0);
     ASSERT_EQ(admin({ QStringLiteral("block"), QStringLiteral("old name") }), 0) << m_err.toStdString();
-    EXPECT_TRUE(m_store.accountById(spaced)->blocked);
-    EXPECT_EQ(m_store.blockedGames(), QStringList { QStringLiteral("11") });
+    EXPECT_TRUE(m_store.accounts().accountById(spaced)->blocked);
+    EXPECT_EQ(m_store.settings().blockedGames(), QStringList { QStringLiteral("11") });
 }
 
 TEST_F(AdminTest, SendPointsLeavesAPendingCreditOfExactlyTheTypedAmount)
@@ -186,7 +186,7 @@ TEST_F(AdminTest, SendPointsLeavesAPendingCreditOfExactlyTheTypedAmount)
                       QStringLiteral("QXagent01"), QStringLiteral("bonus") }),
             0)
             << m_err.toStdString();
-        const auto credits = m_store.pendingCredits(m_demo);
+        const auto credits = m_store.ledger().pendingCredits(m_demo);
         ASSERT_FALSE(credits.isEmpty());
         EXPECT_EQ(credits.last().amount, amount.cents);
         EXPECT_EQ(credits.last().from, QStringLiteral("QXagent01"));
@@ -197,11 +197,11 @@ TEST_F(AdminTest, SendPointsLeavesAPendingCreditOfExactlyTheTypedAmount)
                   longestType }),
         0)
         << m_err.toStdString();
-    ASSERT_EQ(m_store.pendingCredits(m_guest).size(), 1);
-    EXPECT_EQ(m_store.pendingCredits(m_guest).first().type, longestType);
+    ASSERT_EQ(m_store.ledger().pendingCredits(m_guest).size(), 1);
+    EXPECT_EQ(m_store.ledger().pendingCredits(m_guest).first().type, longestType);
 
     // A credit waits for the player: the balance is untouched until accepted.
-    EXPECT_EQ(m_store.accountById(m_demo)->balance, toCents(100));
+    EXPECT_EQ(m_store.accounts().accountById(m_demo)->balance, toCents(100));
 }
 
 TEST_F(AdminTest, SendPointsSaysWhenTheCreditCannotBeReceivedAtTheBalanceCap)
@@ -218,7 +218,7 @@ TEST_F(AdminTest, SendPointsSaysWhenTheCreditCannotBeReceivedAtTheBalanceCap)
                       QStringLiteral("QXagent01"), QStringLiteral("bonus") }),
             0);
         EXPECT_EQ(m_err.contains(QStringLiteral("cannot be received")), c.noted) << m_err.toStdString();
-        EXPECT_EQ(m_store.pendingCredits(m_demo).last().amount, toCents(std::stod(c.amount)));
+        EXPECT_EQ(m_store.ledger().pendingCredits(m_demo).last().amount, toCents(std::stod(c.amount)));
     }
     EXPECT_TRUE(m_err.contains(QStringLiteral("100.00")));
     EXPECT_TRUE(m_err.contains(QStringLiteral("9999999900.00")));
@@ -230,7 +230,7 @@ TEST_F(AdminTest, SpinSettingStoresWhatItIsGiven)
                   QStringLiteral("--margin"), QStringLiteral("2.5") }),
         0)
         << m_err.toStdString();
-    SpinSetting setting = m_store.spinSetting(m_demo);
+    SpinSetting setting = m_store.settings().spinSetting(m_demo);
     EXPECT_EQ(setting.setting, QStringLiteral("percentage"));
     EXPECT_EQ(setting.margin, 250);
 
@@ -239,25 +239,25 @@ TEST_F(AdminTest, SpinSettingStoresWhatItIsGiven)
                   QStringLiteral("high") }),
         0)
         << m_err.toStdString();
-    setting = m_store.spinSetting(m_demo);
+    setting = m_store.settings().spinSetting(m_demo);
     EXPECT_EQ(setting.setting, QStringLiteral("player_setting"));
     EXPECT_EQ(setting.targetUser, m_guest);
     EXPECT_EQ(setting.userSetting, QStringLiteral("high"));
 
     ASSERT_EQ(admin({ QStringLiteral("spin-setting"), QStringLiteral("guest"), QStringLiteral("medium") }), 0);
-    EXPECT_EQ(m_store.spinSetting(m_guest).setting, QStringLiteral("medium"));
+    EXPECT_EQ(m_store.settings().spinSetting(m_guest).setting, QStringLiteral("medium"));
 }
 
 TEST_F(AdminTest, LedgerListsTheLatestRowsOldestFirst)
 {
     for (const double points : { 5.0, 7.25, 1.0 }) {
-        const auto slid
-            = m_store.addPendingCredit(m_demo, QStringLiteral("QXagent"), toCents(points), QStringLiteral("t"), 0);
+        const auto slid = m_store.ledger().addPendingCredit(
+            m_demo, QStringLiteral("QXagent"), toCents(points), QStringLiteral("t"), 0);
         ASSERT_TRUE(slid);
-        ASSERT_TRUE(m_store.acceptPendingCredits(m_demo, *slid.value, 0));
+        ASSERT_TRUE(m_store.ledger().acceptPendingCredits(m_demo, *slid.value, 0));
     }
     const QJsonArray stake { 2 };
-    ASSERT_TRUE(m_store.createTicket(m_demo, QStringLiteral("23"), 1, stake, toCents(2), std::nullopt, 0));
+    ASSERT_TRUE(m_store.tickets().createTicket(m_demo, QStringLiteral("23"), 1, stake, toCents(2), std::nullopt, 0));
     ASSERT_EQ(
         admin({ QStringLiteral("ledger"), QStringLiteral("demo"), QStringLiteral("--last"), QStringLiteral("3") }), 0)
         << m_err.toStdString();
@@ -435,7 +435,7 @@ TEST(AdminProcessTest, TheExecutableReadsThePasswordFromStandardInput)
     Store store;
     QString error;
     ASSERT_TRUE(store.open(QDir(dir.path()).filePath(QStringLiteral("arcade.sqlite")), &error));
-    const auto account = store.accountByName(QStringLiteral("QXzed"));
+    const auto account = store.accounts().accountByName(QStringLiteral("QXzed"));
     ASSERT_TRUE(account);
     EXPECT_TRUE(PasswordHasher(1).verify(QStringLiteral("pw-zed-1"), account->passwordHash));
 }

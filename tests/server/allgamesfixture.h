@@ -1,7 +1,7 @@
 #pragma once
 
 #include "feedpeer.h"
-#include "liveroulette.h"
+#include "games/liveroulette.h"
 #include "serverharness.h"
 
 #include "rules/RouletteRules.h"
@@ -205,12 +205,12 @@ protected:
     };
     Books books()
     {
-        const auto account = h.server().store().accountById(uid);
-        return { account ? account->balance : -1, h.server().store().ledgerRows(uid, 100000).size() };
+        const auto account = h.server().store().accounts().accountById(uid);
+        return { account ? account->balance : -1, h.server().store().ledger().ledgerRows(uid, 100000).size() };
     }
     bool audited()
     {
-        const auto check = h.server().store().ledgerCheck(uid);
+        const auto check = h.server().store().ledger().ledgerCheck(uid);
         return check && check.value->balance == check.value->ledgerSum;
     }
 

@@ -28,15 +28,16 @@ TEST(Amounts, PointsBeyondTheMaximumBecomeAnAmountTheStoreRefuses)
 TEST_F(AmountTest, EachWayInChecksTheMaximum)
 {
     const qint64 user = makeAccount(QStringLiteral("QXrich"), 0);
-    EXPECT_FALSE(m_store.createAccount(
+    EXPECT_FALSE(m_store.accounts().createAccount(
         QStringLiteral("QXover"), QStringLiteral("x"), MaxAmountCents + 1, {}, {}, m_clock.nowMs()));
-    EXPECT_TRUE(
-        m_store.createAccount(QStringLiteral("QXtop"), QStringLiteral("x"), MaxAmountCents, {}, {}, m_clock.nowMs()));
-    EXPECT_FALSE(m_store.addPendingCredit(user, QStringLiteral("op"), MaxAmountCents + 1, {}, m_clock.nowMs()));
-    EXPECT_FALSE(m_store.createTicket(
-        user, QStringLiteral("23"), 1, QJsonArray(), MaxAmountCents + 1, std::nullopt, m_clock.nowMs()));
+    EXPECT_TRUE(m_store.accounts().createAccount(
+        QStringLiteral("QXtop"), QStringLiteral("x"), MaxAmountCents, {}, {}, m_clock.nowMs()));
     EXPECT_FALSE(
-        m_store.createTicket(user, QStringLiteral("23"), 2, QJsonArray(), 0, MaxAmountCents + 1, m_clock.nowMs()));
+        m_store.ledger().addPendingCredit(user, QStringLiteral("op"), MaxAmountCents + 1, {}, m_clock.nowMs()));
+    EXPECT_FALSE(m_store.tickets().createTicket(
+        user, QStringLiteral("23"), 1, QJsonArray(), MaxAmountCents + 1, std::nullopt, m_clock.nowMs()));
+    EXPECT_FALSE(m_store.tickets().createTicket(
+        user, QStringLiteral("23"), 2, QJsonArray(), 0, MaxAmountCents + 1, m_clock.nowMs()));
 }
 
 // A balance never passes the maximum: the credit that would take it there is refused, booked
@@ -44,15 +45,15 @@ TEST_F(AmountTest, EachWayInChecksTheMaximum)
 TEST_F(AmountTest, BookingPastTheMaximumBalanceIsRefused)
 {
     const qint64 user = makeAccount(QStringLiteral("QXrich"), 0);
-    ASSERT_TRUE(m_store.addPendingCredit(user, QStringLiteral("op"), MaxAmountCents, {}, m_clock.nowMs()));
-    ASSERT_TRUE(m_store.acceptPendingCredits(user, std::nullopt, m_clock.nowMs()));
-    const auto second = m_store.addPendingCredit(user, QStringLiteral("op"), 1, {}, m_clock.nowMs());
+    ASSERT_TRUE(m_store.ledger().addPendingCredit(user, QStringLiteral("op"), MaxAmountCents, {}, m_clock.nowMs()));
+    ASSERT_TRUE(m_store.ledger().acceptPendingCredits(user, std::nullopt, m_clock.nowMs()));
+    const auto second = m_store.ledger().addPendingCredit(user, QStringLiteral("op"), 1, {}, m_clock.nowMs());
     ASSERT_TRUE(second);
-    const auto refused = m_store.acceptPendingCredits(user, *second.value, m_clock.nowMs());
+    const auto refused = m_store.ledger().acceptPendingCredits(user, *second.value, m_clock.nowMs());
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.error, QStringLiteral("balance limit reached"));
-    EXPECT_EQ(m_store.pendingCredits(user).size(), 1);
-    const auto check = m_store.ledgerCheck(user);
+    EXPECT_EQ(m_store.ledger().pendingCredits(user).size(), 1);
+    const auto check = m_store.ledger().ledgerCheck(user);
     ASSERT_TRUE(check);
     EXPECT_EQ(check.value->balance, MaxAmountCents);
     EXPECT_EQ(check.value->ledgerSum, MaxAmountCents);

@@ -1,8 +1,8 @@
-#include "admincommands.h"
-#include "datadir.h"
-#include "datadirlock.h"
+#include "operator/admincommands.h"
 #include "serverharness.h"
-#include "storebackup.h"
+#include "store/datadir.h"
+#include "store/datadirlock.h"
+#include "store/storebackup.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,9 +60,9 @@ StoreContents contentsOf(const QString &databasePath)
     Store store;
     QString error;
     EXPECT_TRUE(store.open(databasePath, &error)) << error.toStdString();
-    for (const Account &account : store.accounts()) {
+    for (const Account &account : store.accounts().accounts()) {
         contents.accounts << account.username;
-        const auto check = store.ledgerCheck(account.id);
+        const auto check = store.ledger().ledgerCheck(account.id);
         contents.ledgersAgree = contents.ledgersAgree && check && check.value->balance == check.value->ledgerSum;
     }
     return contents;
@@ -156,7 +156,7 @@ TEST_F(Backup, RestoreWaitsForTheServerToStopThenPutsTheCopyBack)
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("a server or an admin command is using")))
         << refused.err.toStdString();
-    EXPECT_TRUE(m_server.server().store().accountByName(QStringLiteral("QXtraffic2")));
+    EXPECT_TRUE(m_server.server().store().accounts().accountByName(QStringLiteral("QXtraffic2")));
 
     m_server.stop();
     const AdminRun restored = admin(m_server.dataDir(), { QStringLiteral("restore"), copy("one.sqlite") });
@@ -166,8 +166,8 @@ TEST_F(Backup, RestoreWaitsForTheServerToStopThenPutsTheCopyBack)
     // The server comes back on the restored store: what came after the backup is gone.
     QString error;
     ASSERT_TRUE(m_server.start({}, &error)) << error.toStdString();
-    EXPECT_TRUE(m_server.server().store().accountByName(QStringLiteral("QXtraffic1")));
-    EXPECT_FALSE(m_server.server().store().accountByName(QStringLiteral("QXtraffic2")));
+    EXPECT_TRUE(m_server.server().store().accounts().accountByName(QStringLiteral("QXtraffic1")));
+    EXPECT_FALSE(m_server.server().store().accounts().accountByName(QStringLiteral("QXtraffic2")));
     EXPECT_FALSE(m_server.loginToken().isEmpty());
 }
 

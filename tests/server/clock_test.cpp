@@ -1,8 +1,8 @@
-#include "clock.h"
-#include "controlservice.h"
-#include "gameservice.h"
-#include "serversettings.h"
-#include "sharedclock.h"
+#include "common/clock.h"
+#include "games/gameservice.h"
+#include "operator/controlservice.h"
+#include "operator/serversettings.h"
+#include "store/sharedclock.h"
 #include "support.h"
 
 #include <QJsonObject>

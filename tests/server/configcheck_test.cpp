@@ -1,5 +1,5 @@
 #include "arcadeserver.h"
-#include "configcheck.h"
+#include "operator/configcheck.h"
 #include "serverharness.h"
 
 #include <QDir>

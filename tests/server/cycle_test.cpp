@@ -1,4 +1,4 @@
-#include "gamecatalog.h"
+#include "games/gamecatalog.h"
 
 #include <gtest/gtest.h>
 

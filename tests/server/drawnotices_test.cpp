@@ -1,8 +1,8 @@
-#include "drawdesk.h"
-#include "drawnotices.h"
-#include "gamecatalog.h"
+#include "games/drawdesk.h"
+#include "games/gamecatalog.h"
 #include "serverharness.h"
-#include "sharedclock.h"
+#include "store/drawnotices.h"
+#include "store/sharedclock.h"
 
 #include <QStringList>
 
@@ -36,7 +36,7 @@ protected:
 TEST_F(DrawNoticesTest, ADrawMadeIsHeardWithItsGameAndADrawFoundIsNot)
 {
     FixedResults results;
-    DrawDesk desk(store, results);
+    DrawDesk desk(store.connection(), store.tickets(), results);
     const TimedGame live = *drawnGame(QStringLiteral("9"));
     ASSERT_TRUE(desk.settle(live, 40, 1000));
     ASSERT_TRUE(pumpUntil([&] { return draws.size() == 1; }));
@@ -67,7 +67,7 @@ TEST(DrawNoticesOnSqlite, AnAnnouncementHasNobodyToTellAndIsNoFailure)
     QString error;
     Store store;
     ASSERT_TRUE(store.open(database.location(), &error)) << error.toStdString();
-    EXPECT_TRUE(store.announce(DrawNotices::DrawChannel, QStringLiteral("9")));
+    EXPECT_TRUE(store.connection().announce(DrawNotices::DrawChannel, QStringLiteral("9")));
 }
 
 TEST(DrawNoticesOpen, ADatabaseThatCannotBeReachedIsRefused)

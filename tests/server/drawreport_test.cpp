@@ -1,7 +1,7 @@
-#include "admincommands.h"
-#include "drawreport.h"
-#include "drawstatistics.h"
-#include "resultsource.h"
+#include "games/resultsource.h"
+#include "operator/admincommands.h"
+#include "operator/drawreport.h"
+#include "operator/drawstatistics.h"
 #include "support.h"
 
 #include <QRegularExpression>

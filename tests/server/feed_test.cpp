@@ -1,5 +1,5 @@
-#include "feedlistener.h"
 #include "feedpeer.h"
+#include "front/feedlistener.h"
 #include "serverharness.h"
 
 #include "net/TlsFeedSocket.h"

@@ -1,6 +1,6 @@
 // The game port under connections that go away, stay silent or come too many at once.
+#include "front/tlslistener.h"
 #include "serverharness.h"
-#include "tlslistener.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controlservice.h"
-#include "gameservice.h"
-#include "serversettings.h"
+#include "games/gameservice.h"
+#include "operator/controlservice.h"
+#include "operator/serversettings.h"
 #include "support.h"
 
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "controlservice.h"
-#include "gamecatalog.h"
-#include "gameservice.h"
-#include "serversettings.h"
+#include "games/gamecatalog.h"
+#include "games/gameservice.h"
+#include "operator/controlservice.h"
+#include "operator/serversettings.h"
 #include "support.h"
 
 #include <QJsonArray>
@@ -139,10 +139,10 @@ TEST_F(GameServiceTest, TokensEndByLifetimeControlAndANewerLogin)
 
 TEST_F(GameServiceTest, PendingCreditsBelongToTheTokenNotToTheUidField)
 {
-    m_store.addPendingCredit(m_demo, QStringLiteral("QXagent01"), toCents(250), QStringLiteral("transfer"), 1);
-    m_store.addPendingCredit(m_demo, QStringLiteral("QXagent01"), toCents(75.5), QStringLiteral("bonus"), 1);
+    m_store.ledger().addPendingCredit(m_demo, QStringLiteral("QXagent01"), toCents(250), QStringLiteral("transfer"), 1);
+    m_store.ledger().addPendingCredit(m_demo, QStringLiteral("QXagent01"), toCents(75.5), QStringLiteral("bonus"), 1);
     const auto foreign
-        = m_store.addPendingCredit(m_other, QStringLiteral("QXagent02"), toCents(9), QStringLiteral("x"), 1);
+        = m_store.ledger().addPendingCredit(m_other, QStringLiteral("QXagent02"), toCents(9), QStringLiteral("x"), 1);
     const QString token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
 
     const QJsonObject list
@@ -157,13 +157,14 @@ TEST_F(GameServiceTest, PendingCreditsBelongToTheTokenNotToTheUidField)
         { { QStringLiteral("all"), QStringLiteral("0") },
             { QStringLiteral("slid"), QString::number(*foreign.value) } });
     EXPECT_EQ(stolen.value(QStringLiteral("status")), QJsonValue(false));
-    EXPECT_EQ(m_store.pendingCredits(m_other).size(), 1);
+    EXPECT_EQ(m_store.ledger().pendingCredits(m_other).size(), 1);
 }
 
 TEST_F(GameServiceTest, ReceivingCreditsRepliesTheNewBalance)
 {
-    const auto first = m_store.addPendingCredit(m_demo, QStringLiteral("a"), toCents(250), QStringLiteral("t"), 1);
-    m_store.addPendingCredit(m_demo, QStringLiteral("a"), toCents(75.5), QStringLiteral("t"), 1);
+    const auto first
+        = m_store.ledger().addPendingCredit(m_demo, QStringLiteral("a"), toCents(250), QStringLiteral("t"), 1);
+    m_store.ledger().addPendingCredit(m_demo, QStringLiteral("a"), toCents(75.5), QStringLiteral("t"), 1);
     const QString token = tokenFor(QStringLiteral("QXdemo"), QStringLiteral("demo1234"));
     const QString path = QStringLiteral("/game/addpendingcredit");
 
@@ -191,7 +192,7 @@ TEST_F(GameServiceTest, ReceivingCreditsRepliesTheNewBalance)
         else
             EXPECT_FALSE(reply.value(QStringLiteral("msg")).toString().isEmpty());
     }
-    const auto check = m_store.ledgerCheck(m_demo);
+    const auto check = m_store.ledger().ledgerCheck(m_demo);
     EXPECT_EQ(check.value->balance, toCents(5325.5));
     EXPECT_EQ(check.value->ledgerSum, check.value->balance);
 }
@@ -382,7 +383,7 @@ TEST_F(GameServiceTest, UntakenWinIsReportedWithItsBets)
     // The win is per game.
     EXPECT_EQ(startGame(token, QStringLiteral("33")).value(QStringLiteral("winamount")), QJsonValue(0.0));
 
-    const auto check = m_store.ledgerCheck(m_demo);
+    const auto check = m_store.ledger().ledgerCheck(m_demo);
     EXPECT_EQ(check.value->balance, toCents(5000 - 12));
     EXPECT_EQ(check.value->ledgerSum, check.value->balance);
 }
@@ -411,7 +412,7 @@ TEST_F(GameServiceTest, ControlActionsRefuseBadInput)
         EXPECT_FALSE(reply.value(QStringLiteral("error")).toString().isEmpty()) << c.action;
     }
     EXPECT_FALSE(m_control.run(QStringLiteral("no-such-action"), {}));
-    const auto check = m_store.ledgerCheck(m_demo);
+    const auto check = m_store.ledger().ledgerCheck(m_demo);
     EXPECT_EQ(check.value->balance, toCents(5000));
 }
 

@@ -1,7 +1,7 @@
-#include "admincommands.h"
 #include "allgamesfixture.h"
-#include "feedgate.h"
-#include "threewheelservice.h"
+#include "front/feedgate.h"
+#include "games/threewheelservice.h"
+#include "operator/admincommands.h"
 
 #include <QTextStream>
 

@@ -1,6 +1,6 @@
-#include "feedlistener.h"
 #include "feedpeer.h"
-#include "liveroulette.h"
+#include "front/feedlistener.h"
+#include "games/liveroulette.h"
 #include "serverharness.h"
 
 #include "rules/RouletteRules.h"
@@ -482,7 +482,7 @@ TEST_F(LiveRouletteTest, AServerRestartedInTheResultPhaseMakesTheOpenDrawAndBook
     ASSERT_TRUE(h.start({}, &error)) << error.toStdString();
     live().poll();
     ASSERT_TRUE(pumpUntil([&] { return winRows() == 1; }));
-    EXPECT_EQ(h.server().store().drawFor(QStringLiteral("9"), cycle)->result, 7);
+    EXPECT_EQ(h.server().store().tickets().drawFor(QStringLiteral("9"), cycle)->result, 7);
     EXPECT_EQ(balance(), opening - 10 + 350);
     const QJsonObject ledger = account();
     EXPECT_EQ(ledger.value(QStringLiteral("balance")), ledger.value(QStringLiteral("ledger_sum")));
@@ -493,10 +493,10 @@ TEST_F(LiveRouletteTest, ThePrestartCreditHoldsTheWinItHasJustBooked)
 {
     moveTo(10'000);
     const double opening = balance();
-    const auto demo = h.server().store().accountByName(QStringLiteral("QXdemo"));
+    const auto demo = h.server().store().accounts().accountByName(QStringLiteral("QXdemo"));
     ASSERT_TRUE(demo);
     const qint64 earlier = liveCyclePosition(h.clock().nowMs(), live().timing()).cycle - 3;
-    ASSERT_TRUE(h.server().store().createTicket(
+    ASSERT_TRUE(h.server().store().tickets().createTicket(
         demo->id, QStringLiteral("9"), earlier, stakes({ { 4, 1 } }), 100, Cents(3500), h.clock().nowMs()));
     EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), opening - 1 + 35);
     EXPECT_EQ(balance(), opening - 1 + 35);

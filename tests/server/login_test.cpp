@@ -1,9 +1,9 @@
 // Logins cannot stall play, and passwords cannot be guessed at full speed.
-#include "gameservice.h"
-#include "hashpool.h"
-#include "loginthrottle.h"
+#include "common/hashpool.h"
+#include "front/loginthrottle.h"
+#include "games/gameservice.h"
+#include "operator/serversettings.h"
 #include "serverharness.h"
-#include "serversettings.h"
 #include "support.h"
 
 #include <QNetworkAccessManager>

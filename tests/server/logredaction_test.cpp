@@ -1,4 +1,4 @@
-#include "logredaction.h"
+#include "front/logredaction.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "feedpeer.h"
-#include "liveroulette.h"
+#include "games/liveroulette.h"
 #include "serverharness.h"
 
 #include "rules/RouletteRules.h"

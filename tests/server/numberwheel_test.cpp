@@ -1,6 +1,6 @@
-#include "gamecatalog.h"
 #include "gameportfixture.h"
-#include "numberwheelservice.h"
+#include "games/gamecatalog.h"
+#include "games/numberwheelservice.h"
 
 #include "net/GameEndpoints.h"
 
@@ -61,8 +61,8 @@ protected:
         ASSERT_EQ(elapsed(), 20);
     }
 
-    int elapsed() { return cyclePosition(m_clock.nowMs(), m_store.cycleOffset(Wheel)).elapsed; }
-    qint64 cycle() { return cyclePosition(m_clock.nowMs(), m_store.cycleOffset(Wheel)).cycle; }
+    int elapsed() { return cyclePosition(m_clock.nowMs(), m_store.settings().cycleOffset(Wheel)).elapsed; }
+    qint64 cycle() { return cyclePosition(m_clock.nowMs(), m_store.settings().cycleOffset(Wheel)).cycle; }
     void atSecond(int seconds)
     {
         ASSERT_TRUE(control(QStringLiteral("set-cycle-offset"), { { "game_id", Wheel }, { "seconds", seconds } })
@@ -195,12 +195,12 @@ TEST_P(TicketRefusal, IsRefusedWithTheBalanceAndBooksNothing)
         break;
     }
     const auto reconciled = [this, user] {
-        const auto check = m_store.ledgerCheck(user);
+        const auto check = m_store.ledger().ledgerCheck(user);
         EXPECT_EQ(check.value->balance, check.value->ledgerSum);
         return toPoints(check.value->balance);
     };
     const double before = reconciled();
-    const bool ticketBefore = m_store.ticketFor(user, Wheel, cycle()).has_value();
+    const bool ticketBefore = m_store.tickets().ticketFor(user, Wheel, cycle()).has_value();
 
     const QJsonObject reply = m_games.handle(PlayBet, token,
         { { QStringLiteral("game_id"), QLatin1String(c.gameId) },
@@ -218,7 +218,7 @@ TEST_P(TicketRefusal, IsRefusedWithTheBalanceAndBooksNothing)
         EXPECT_EQ(std::get<TicketRefused>(*read).credit, before);
     }
     EXPECT_EQ(reconciled(), before);
-    EXPECT_EQ(m_store.ticketFor(user, Wheel, cycle()).has_value(), ticketBefore);
+    EXPECT_EQ(m_store.tickets().ticketFor(user, Wheel, cycle()).has_value(), ticketBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(NumberWheel, TicketRefusal,
@@ -251,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(NumberWheel, TicketRefusal,
 TEST_F(NumberWheelFixture, TicketsAreAcceptedUpToElevenSecondsLeftWithTheTotalInAnyNumberForm)
 {
     m_results.setNext(9); // no case stakes on 9, so no win holds up the next ticket
-    m_store.addPendingCredit(m_demo, QStringLiteral("QXagent"), toCents(5000), QStringLiteral("t"), 1);
-    m_store.acceptPendingCredits(m_demo, std::nullopt, 1);
+    m_store.ledger().addPendingCredit(m_demo, QStringLiteral("QXagent"), toCents(5000), QStringLiteral("t"), 1);
+    m_store.ledger().acceptPendingCredits(m_demo, std::nullopt, 1);
     const struct {
         int second;
         const char *bets;
@@ -417,14 +417,14 @@ TEST_F(NumberWheelFixture, ATicketIsSettledOnceEvenWhenNobodyAskedForItsDraw)
     m_clock.advanceSeconds(5 * CycleSeconds);
     m_results.setNext(8);
     EXPECT_EQ(readStart(startGame()).winAmount, 90);
-    EXPECT_EQ(m_store.drawFor(Wheel, ticketCycle)->result, 2);
-    EXPECT_EQ(m_store.drawFor(Wheel, cycle() - 1)->result, 8);
+    EXPECT_EQ(m_store.tickets().drawFor(Wheel, ticketCycle)->result, 2);
+    EXPECT_EQ(m_store.tickets().drawFor(Wheel, cycle() - 1)->result, 8);
 
     // Forcing after the fact changes no settled draw and no win.
     force(5, 3);
     const StartGameAccepted again = readStart(startGame());
     EXPECT_EQ(again.winAmount, 90);
-    EXPECT_EQ(m_store.ticketFor(m_demo, Wheel, ticketCycle)->win, toCents(90));
+    EXPECT_EQ(m_store.tickets().ticketFor(m_demo, Wheel, ticketCycle)->win, toCents(90));
     EXPECT_EQ(again.history.mid(0, 2), (QList<int> { 8, 2 }));
     // The pending bonus shows in the centre look until the draw that takes it.
     EXPECT_EQ(again.bonusVariable, 2);
@@ -489,7 +489,7 @@ TEST_F(NumberWheelFixture, ConcurrentTakesOnSeparateConnectionsBookOnce)
             ++ready;
             while (ready.load() < Threads)
                 std::this_thread::yield();
-            const auto taken = store.takeWins(m_demo, Wheel, 1);
+            const auto taken = store.tickets().takeWins(m_demo, Wheel, 1);
             if (!taken)
                 ++failures;
             else

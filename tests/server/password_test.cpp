@@ -1,5 +1,5 @@
-#include "gameservice.h"
-#include "serversettings.h"
+#include "games/gameservice.h"
+#include "operator/serversettings.h"
 #include "support.h"
 
 #include <QDir>

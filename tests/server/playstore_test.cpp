@@ -1,4 +1,4 @@
-#include "playstore.h"
+#include "store/playstore.h"
 #include "support.h"
 
 #include <QJsonArray>
@@ -31,9 +31,9 @@ protected:
     {
         return plays.stake({ playId, user, game, cycle, QJsonArray { 2.5, 0 }, 250, {} }, m_clock.nowMs());
     }
-    Cents balance(qint64 user) { return m_store.accountById(user)->balance; }
+    Cents balance(qint64 user) { return m_store.accounts().accountById(user)->balance; }
 
-    PlayStore plays { m_store };
+    PlayStore &plays = m_store.plays();
     qint64 ann = 0;
     qint64 bob = 0;
 };
@@ -67,7 +67,7 @@ TEST_F(PlayStoreTest, AStakeGoesOnlyOnTheOpenPlayIdOfThatPlayerAndGame)
     const auto booked = stake(annsPlay, ann);
     ASSERT_TRUE(booked) << booked.error.toStdString();
     EXPECT_EQ(balance(ann), 10000 - 250);
-    EXPECT_TRUE(m_store.ticketFor(ann, Live, 5));
+    EXPECT_TRUE(m_store.tickets().ticketFor(ann, Live, 5));
     EXPECT_FALSE(plays.openPlay(ann, Live)) << "used";
     EXPECT_FALSE(stake(annsPlay, ann, Live, 6)) << "used, on the next draw too";
     EXPECT_EQ(balance(ann), 10000 - 250);
@@ -77,7 +77,8 @@ TEST_F(PlayStoreTest, AStakeGoesOnlyOnTheOpenPlayIdOfThatPlayerAndGame)
 TEST_F(PlayStoreTest, AStakeRefusedForItsDrawLeavesThePlayIdOpen)
 {
     const qint64 play = issue(ann);
-    ASSERT_TRUE(m_store.settleDraw(Live, 5, 3, 1, m_clock.nowMs(), [](const Ticket &, const Draw &) { return 0; }));
+    ASSERT_TRUE(
+        m_store.tickets().settleDraw(Live, 5, 3, 1, m_clock.nowMs(), [](const Ticket &, const Draw &) { return 0; }));
     EXPECT_FALSE(stake(play, ann)) << "the draw is made";
     EXPECT_EQ(balance(ann), 10000);
     ASSERT_TRUE(plays.openPlay(ann, Live));
@@ -90,7 +91,7 @@ TEST_F(PlayStoreTest, AStakeBeyondTheBalanceBooksNothingAndKeepsThePlayId)
     const auto booked = plays.stake({ play, ann, Live, 5, QJsonArray { 100.01 }, 10001, {} }, m_clock.nowMs());
     EXPECT_FALSE(booked);
     EXPECT_EQ(balance(ann), 10000);
-    EXPECT_FALSE(m_store.ticketFor(ann, Live, 5));
+    EXPECT_FALSE(m_store.tickets().ticketFor(ann, Live, 5));
     EXPECT_TRUE(plays.openPlay(ann, Live));
     // The whole balance is a stake the store takes.
     EXPECT_TRUE(plays.stake({ play, ann, Live, 5, QJsonArray { 100 }, 10000, {} }, m_clock.nowMs()));

@@ -1,8 +1,8 @@
-#include "gamecatalog.h"
 #include "gameportfixture.h"
-#include "numberwheelservice.h"
-#include "roulettetableservice.h"
-#include "roundrecall.h"
+#include "games/gamecatalog.h"
+#include "games/numberwheelservice.h"
+#include "games/roulettetableservice.h"
+#include "games/roundrecall.h"
 #include "serverharness.h"
 
 #include <QDateTime>
@@ -69,7 +69,7 @@ protected:
 
     qint64 runningCycle(const QString &gameId)
     {
-        return cyclePosition(m_clock.nowMs(), m_store.cycleOffset(gameId)).cycle;
+        return cyclePosition(m_clock.nowMs(), m_store.settings().cycleOffset(gameId)).cycle;
     }
 
     // One round of 'user', booked as its game books it: a ticket staked, drawn DrawDelayMs later
@@ -79,10 +79,10 @@ protected:
         if (gameId == SpinGame)
             return spin(user, result, stake, win);
         const auto ticket
-            = m_store.createTicket(user, gameId, cycle, {}, toCents(stake), std::nullopt, m_clock.nowMs());
+            = m_store.tickets().createTicket(user, gameId, cycle, {}, toCents(stake), std::nullopt, m_clock.nowMs());
         EXPECT_TRUE(ticket) << ticket.error.toStdString();
         const qint64 id = ticket.value.value_or(0);
-        const auto drawn = m_store.settleDraw(gameId, cycle, result, 1, m_clock.nowMs() + DrawDelayMs,
+        const auto drawn = m_store.tickets().settleDraw(gameId, cycle, result, 1, m_clock.nowMs() + DrawDelayMs,
             [id, win](const Ticket &t, const Draw &) -> std::optional<Cents> {
                 if (t.id != id)
                     return std::nullopt;
@@ -90,7 +90,7 @@ protected:
             });
         EXPECT_TRUE(drawn) << drawn.error.toStdString();
         if (win > 0) {
-            EXPECT_TRUE(m_store.takeWins(user, gameId, m_clock.nowMs()));
+            EXPECT_TRUE(m_store.tickets().takeWins(user, gameId, m_clock.nowMs()));
         }
         return cycle;
     }
@@ -99,11 +99,11 @@ protected:
     {
         if (!m_playIds.contains(user)) {
             m_playIds.insert(
-                user, m_store.issueSpinPlay(user, QStringLiteral("low"), 0, m_clock.nowMs()).value.value_or(0));
+                user, m_store.plays().issueSpinPlay(user, QStringLiteral("low"), 0, m_clock.nowMs()).value.value_or(0));
             m_clock.advanceSeconds(5);
         }
         const qint64 playId = m_playIds.value(user);
-        const auto booked = m_store.bookSpin(
+        const auto booked = m_store.plays().bookSpin(
             { playId, user, {}, toCents(stake), result, toCents(win), QStringLiteral("low"), 0 }, m_clock.nowMs());
         EXPECT_TRUE(booked) << booked.error.toStdString();
         m_playIds.insert(user, booked ? booked.value->nextPlayId : 0);
@@ -117,7 +117,7 @@ protected:
 
     double ledgerBalance(qint64 user)
     {
-        const auto check = m_store.ledgerCheck(user);
+        const auto check = m_store.ledger().ledgerCheck(user);
         EXPECT_TRUE(check);
         EXPECT_EQ(check.value->balance, check.value->ledgerSum);
         return toPoints(check.value->balance);
@@ -125,7 +125,7 @@ protected:
 
     NumberWheelService m_wheel { m_games, m_store, m_clock };
     RouletteTableService m_tables { m_games, m_store, m_clock };
-    RoundRecall m_recall { m_games, m_store, m_clock };
+    RoundRecall m_recall { m_games, m_store.settings(), m_store.recall(), m_clock };
     qint64 m_player = 0;
     qint64 m_other = 0;
     QString m_token;
@@ -198,7 +198,7 @@ TEST_P(RecallOpenRound, ShowsTheStakeBookedAndNoResultYet)
 {
     const QString game = QString::fromStdString(GetParam());
     const qint64 cycle = runningCycle(game);
-    ASSERT_TRUE(m_store.createTicket(m_player, game, cycle, {}, toCents(3), std::nullopt, m_clock.nowMs()));
+    ASSERT_TRUE(m_store.tickets().createTicket(m_player, game, cycle, {}, toCents(3), std::nullopt, m_clock.nowMs()));
 
     const QJsonArray rows = rounds(game);
     ASSERT_EQ(rows.size(), 1);
@@ -217,8 +217,8 @@ TEST_F(RecallFixture, DrawsTheClosedCycleOfATimedGameBeforeListingIt)
                     .value(QStringLiteral("ok"))
                     .toBool());
     const qint64 cycle = runningCycle(QStringLiteral("32"));
-    ASSERT_TRUE(
-        m_store.createTicket(m_player, QStringLiteral("32"), cycle, {}, toCents(3), std::nullopt, m_clock.nowMs()));
+    ASSERT_TRUE(m_store.tickets().createTicket(
+        m_player, QStringLiteral("32"), cycle, {}, toCents(3), std::nullopt, m_clock.nowMs()));
     m_clock.advanceSeconds(CycleSeconds);
 
     const QJsonArray rows = rounds(QStringLiteral("32"));
@@ -245,7 +245,7 @@ TEST_P(RecallRounds, ListsOnlyTheLatestTenNewestFirst)
     for (int i = 0; i < Played; ++i)
         played.prepend(QString::number(playRound(m_player, game(), first + i, i % 10, 1 + i)));
     // A newer round of another game, still open.
-    ASSERT_TRUE(m_store.createTicket(
+    ASSERT_TRUE(m_store.tickets().createTicket(
         m_player, otherGame(), runningCycle(otherGame()), {}, toCents(2), std::nullopt, m_clock.nowMs()));
 
     const QJsonArray rows = rounds(game());
@@ -313,9 +313,9 @@ TEST_F(RecallFixture, FiguresOfTheWheelAreTheLedgersRows)
         m_clock.advanceSeconds(CycleSeconds);
     };
     const auto credit = [this](double points) {
-        ASSERT_TRUE(m_store.addPendingCredit(
+        ASSERT_TRUE(m_store.ledger().addPendingCredit(
             m_player, QStringLiteral("op"), toCents(points), QStringLiteral("c"), m_clock.nowMs()));
-        ASSERT_TRUE(m_store.acceptPendingCredits(m_player, std::nullopt, m_clock.nowMs()));
+        ASSERT_TRUE(m_store.ledger().acceptPendingCredits(m_player, std::nullopt, m_clock.nowMs()));
     };
     const auto row = [this, &wheel](int index) { return rounds(wheel).at(index).toObject(); };
 
@@ -332,7 +332,7 @@ TEST_F(RecallFixture, FiguresOfTheWheelAreTheLedgersRows)
     credit(1);
 
     // Opening, stake, credit, win; stake, credit.
-    const QList<LedgerRow> ledger = m_store.ledgerRows(m_player, 6);
+    const QList<LedgerRow> ledger = m_store.ledger().ledgerRows(m_player, 6);
     ASSERT_EQ(ledger.size(), 6);
     ASSERT_EQ(ledger.at(3).cause, QStringLiteral("win"));
     const QJsonObject lost = row(0);
@@ -355,12 +355,12 @@ TEST_F(RecallFixture, BalanceIsTheLedgersAfterALaterBookedWin)
 {
     const QString live = QStringLiteral("9");
     const qint64 cycle = runningCycle(live);
-    ASSERT_TRUE(m_store.createTicket(m_player, live, cycle, {}, toCents(4), std::nullopt, m_clock.nowMs()));
-    ASSERT_TRUE(m_store.createTicket(m_player, QStringLiteral("8"), runningCycle(QStringLiteral("8")), {}, toCents(6),
-        std::nullopt, m_clock.nowMs()));
-    ASSERT_TRUE(m_store.settleDraw(live, cycle, 17, 1, m_clock.nowMs(),
+    ASSERT_TRUE(m_store.tickets().createTicket(m_player, live, cycle, {}, toCents(4), std::nullopt, m_clock.nowMs()));
+    ASSERT_TRUE(m_store.tickets().createTicket(m_player, QStringLiteral("8"), runningCycle(QStringLiteral("8")), {},
+        toCents(6), std::nullopt, m_clock.nowMs()));
+    ASSERT_TRUE(m_store.tickets().settleDraw(live, cycle, 17, 1, m_clock.nowMs(),
         [](const Ticket &, const Draw &) -> std::optional<Cents> { return toCents(20); }));
-    ASSERT_TRUE(m_store.bookDrawWins(live, cycle, m_clock.nowMs()));
+    ASSERT_TRUE(m_store.tickets().bookDrawWins(live, cycle, m_clock.nowMs()));
 
     const QJsonArray rows = rounds(live);
     ASSERT_EQ(rows.size(), 1);

@@ -1,6 +1,6 @@
-#include "gamecatalog.h"
 #include "gameportfixture.h"
-#include "roulettetableservice.h"
+#include "games/gamecatalog.h"
+#include "games/roulettetableservice.h"
 #include "serverharness.h"
 
 #include "net/GameEndpoints.h"
@@ -124,7 +124,10 @@ protected:
 
     static constexpr int NumberNobodyStakes = 11;
 
-    CyclePosition position(const QString &table) { return cyclePosition(m_clock.nowMs(), m_store.cycleOffset(table)); }
+    CyclePosition position(const QString &table)
+    {
+        return cyclePosition(m_clock.nowMs(), m_store.settings().cycleOffset(table));
+    }
     int elapsed(const QString &table) { return position(table).elapsed; }
     qint64 cycle(const QString &table) { return position(table).cycle; }
     // Both tables to this second, so that they keep in step.
@@ -190,9 +193,9 @@ protected:
     }
     void credit(double points)
     {
-        ASSERT_TRUE(
-            m_store.addPendingCredit(m_demo, QStringLiteral("QXagent"), toCents(points), QStringLiteral("t"), 1));
-        ASSERT_TRUE(m_store.acceptPendingCredits(m_demo, std::nullopt, 1));
+        ASSERT_TRUE(m_store.ledger().addPendingCredit(
+            m_demo, QStringLiteral("QXagent"), toCents(points), QStringLiteral("t"), 1));
+        ASSERT_TRUE(m_store.ledger().acceptPendingCredits(m_demo, std::nullopt, 1));
     }
 
     static DrawResult readResult(const QJsonObject &reply, const QString &table)
@@ -284,7 +287,7 @@ TEST_P(TableTicketRefusal, IsRefusedWithTheBalanceAndBooksNothing)
         nextCycleAt(20);
         readStart(startGame(table), table);
         m_clock.advanceSeconds(-CycleSeconds);
-        ASSERT_TRUE(m_store.drawFor(table, cycle(table)));
+        ASSERT_TRUE(m_store.tickets().drawFor(table, cycle(table)));
         break;
     case Before::PoorUser:
         user = makeAccount(QStringLiteral("QXpoor"), 19.99, QStringLiteral("poor1234"));
@@ -298,12 +301,12 @@ TEST_P(TableTicketRefusal, IsRefusedWithTheBalanceAndBooksNothing)
         break;
     }
     const auto reconciled = [this, user] {
-        const auto check = m_store.ledgerCheck(user);
+        const auto check = m_store.ledger().ledgerCheck(user);
         EXPECT_EQ(check.value->balance, check.value->ledgerSum);
         return toPoints(check.value->balance);
     };
     const double before = reconciled();
-    const bool ticketBefore = m_store.ticketFor(user, table, cycle(table)).has_value();
+    const bool ticketBefore = m_store.tickets().ticketFor(user, table, cycle(table)).has_value();
 
     const QJsonObject reply = playBet(table, betsText(c), QLatin1String(c.total), QStringLiteral("[]"), token);
     const auto read = readTimedPlayBetReply(text(reply));
@@ -317,7 +320,7 @@ TEST_P(TableTicketRefusal, IsRefusedWithTheBalanceAndBooksNothing)
         EXPECT_EQ(std::get<TicketRefused>(*read).credit, before);
     }
     EXPECT_EQ(reconciled(), before);
-    EXPECT_EQ(m_store.ticketFor(user, table, cycle(table)).has_value(), ticketBefore);
+    EXPECT_EQ(m_store.tickets().ticketFor(user, table, cycle(table)).has_value(), ticketBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(RouletteTables, TableTicketRefusal,
@@ -374,7 +377,7 @@ TEST_F(RouletteTableFixture, TicketsAreTakenUpToTheCycleEnd)
         balance -= sum(bets);
         EXPECT_DOUBLE_EQ(reply.value(QStringLiteral("credit")).toDouble(), balance) << c.table << " " << c.second;
         EXPECT_DOUBLE_EQ(reconciledBalance(), balance);
-        EXPECT_EQ(m_store.ticketFor(m_demo, table, cycle(table))->betValues, bets);
+        EXPECT_EQ(m_store.tickets().ticketFor(m_demo, table, cycle(table))->betValues, bets);
         nextCycleAt(0);
     }
 }
@@ -404,7 +407,7 @@ TEST_F(RouletteTableFixture, ATicketFormedByTheClientIsBookedAndStartGameRestore
     EXPECT_EQ(m_games.handle(PlayBet, m_token, fields), (QJsonObject { { "status", true }, { "credit", 4994 } }));
     EXPECT_EQ(reconciledBalance(), 4994);
     // The client's own win list is kept with the ticket: 00 would pay 36 + 36.
-    const QJsonArray kept = m_store.ticketFor(m_demo, Table33, cycle(Table33))->clientWins;
+    const QJsonArray kept = m_store.tickets().ticketFor(m_demo, Table33, cycle(Table33))->clientWins;
     ASSERT_EQ(kept.size(), 38);
     EXPECT_EQ(kept[37], QJsonValue(72));
 
@@ -546,7 +549,7 @@ TEST_F(RouletteTableFixture, TheWinListIsComparedOnlyOnADrawWithoutBonus)
     plainWins.removeLast();
     ASSERT_EQ(playBet(Table32, board(Table32, { { "obj_0", 1 } }), plainWins).value(QStringLiteral("status")),
         QJsonValue(true));
-    EXPECT_TRUE(m_store.ticketFor(m_demo, Table32, cycle(Table32))->clientWins.isEmpty());
+    EXPECT_TRUE(m_store.tickets().ticketFor(m_demo, Table32, cycle(Table32))->clientWins.isEmpty());
     force(Table32, 0);
     nextCycleAt(0);
     EXPECT_EQ(readResult(drawBet(Table32), Table32).winAmount, 36);

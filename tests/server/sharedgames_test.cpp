@@ -1,6 +1,6 @@
-#include "feedlistener.h"
 #include "feedpeer.h"
-#include "liveroulette.h"
+#include "front/feedlistener.h"
+#include "games/liveroulette.h"
 #include "serverharness.h"
 
 #include "rules/RouletteRules.h"
@@ -69,11 +69,11 @@ protected:
     FakeClock &clock() { return a.clock(); }
     static qint64 idOf(ServerHarness &server, const QString &name)
     {
-        return server.server().store().accountByName(name)->id;
+        return server.server().store().accounts().accountByName(name)->id;
     }
     double balance(const QString &name = QStringLiteral("QXdemo"))
     {
-        return toPoints(b.server().store().accountByName(name)->balance);
+        return toPoints(b.server().store().accounts().accountByName(name)->balance);
     }
     qint64 count(const QString &select) const { return countBehindTheStore(database, select); }
     qint64 winRows() const { return count(QStringLiteral("SELECT COUNT(*) FROM ledger WHERE cause = 'win'")); }
@@ -81,8 +81,8 @@ protected:
     // made, that every ticket is settled.
     void expectAuditClean(ServerHarness &server, bool drawsMade = true)
     {
-        for (const Account &account : server.server().store().accounts()) {
-            const auto check = server.server().store().ledgerCheck(account.id);
+        for (const Account &account : server.server().store().accounts().accounts()) {
+            const auto check = server.server().store().ledger().ledgerCheck(account.id);
             ASSERT_TRUE(check);
             EXPECT_EQ(check.value->balance, check.value->ledgerSum) << account.username.toStdString();
         }

@@ -1,5 +1,5 @@
 #include "gameportfixture.h"
-#include "spinrouletteservice.h"
+#include "games/spinrouletteservice.h"
 
 #include "net/GameEndpoints.h"
 #include "rules/RouletteRules.h"

@@ -1,6 +1,6 @@
 #include "allgamesfixture.h"
-#include "stakereader.h"
-#include "threewheelservice.h"
+#include "games/stakereader.h"
+#include "games/threewheelservice.h"
 
 #include <cmath>
 #include <limits>
@@ -215,11 +215,13 @@ TEST_F(AllGamesFixture, NegativeZeroReadsAsZeroInEveryGame)
     Store &store = h.server().store();
     const qint64 now = h.clock().nowMs();
     QList<std::optional<Ticket>> tickets {
-        store.ticketFor(uid, QStringLiteral("9"), liveCyclePosition(now, h.server().liveRoulette().timing()).cycle),
-        store.ticketFor(uid, QStringLiteral("8"), h.server().threeWheel().position(now).cycle),
+        store.tickets().ticketFor(
+            uid, QStringLiteral("9"), liveCyclePosition(now, h.server().liveRoulette().timing()).cycle),
+        store.tickets().ticketFor(uid, QStringLiteral("8"), h.server().threeWheel().position(now).cycle),
     };
     for (const QString &game : { QStringLiteral("23"), QStringLiteral("32"), QStringLiteral("33") })
-        tickets.append(store.ticketFor(uid, game, cyclePosition(now, store.cycleOffset(game)).cycle));
+        tickets.append(
+            store.tickets().ticketFor(uid, game, cyclePosition(now, store.settings().cycleOffset(game)).cycle));
     for (const auto &ticket : tickets) {
         ASSERT_TRUE(ticket);
         for (const QJsonValue &stake : ticket->betValues)

@@ -17,7 +17,7 @@ class LedgerTest : public StoreFixture
 protected:
     void expectReconciles(qint64 user, double expectedBalance)
     {
-        const auto check = m_store.ledgerCheck(user);
+        const auto check = m_store.ledger().ledgerCheck(user);
         ASSERT_TRUE(check);
         EXPECT_EQ(check.value->balance, toCents(expectedBalance));
         EXPECT_EQ(check.value->ledgerSum, check.value->balance);
@@ -46,30 +46,32 @@ TEST_F(LedgerTest, OpeningBalanceAndCreditsReconcileWithTheLedger)
     const qint64 user = makeAccount(QStringLiteral("QXa"), 100);
     expectReconciles(user, 100);
 
-    ASSERT_TRUE(m_store.addPendingCredit(user, QStringLiteral("QXagent"), toCents(250), QStringLiteral("transfer"), 1));
-    ASSERT_TRUE(m_store.addPendingCredit(user, QStringLiteral("QXagent"), toCents(75.5), QStringLiteral("bonus"), 1));
+    ASSERT_TRUE(m_store.ledger().addPendingCredit(
+        user, QStringLiteral("QXagent"), toCents(250), QStringLiteral("transfer"), 1));
+    ASSERT_TRUE(
+        m_store.ledger().addPendingCredit(user, QStringLiteral("QXagent"), toCents(75.5), QStringLiteral("bonus"), 1));
     // Pending credits are not balance yet.
     expectReconciles(user, 100);
 
-    const auto booked = m_store.acceptPendingCredits(user, std::nullopt, 2);
+    const auto booked = m_store.ledger().acceptPendingCredits(user, std::nullopt, 2);
     ASSERT_TRUE(booked);
     EXPECT_EQ(*booked.value, toCents(425.5));
     expectReconciles(user, 425.5);
-    EXPECT_TRUE(m_store.pendingCredits(user).isEmpty());
+    EXPECT_TRUE(m_store.ledger().pendingCredits(user).isEmpty());
 }
 
 TEST_F(LedgerTest, RepeatedAcceptanceBooksEachCreditOnce)
 {
     const qint64 user = makeAccount(QStringLiteral("QXa"), 0);
-    const auto one = m_store.addPendingCredit(user, QStringLiteral("x"), toCents(10), QStringLiteral("t"), 1);
-    const auto two = m_store.addPendingCredit(user, QStringLiteral("x"), toCents(20), QStringLiteral("t"), 1);
+    const auto one = m_store.ledger().addPendingCredit(user, QStringLiteral("x"), toCents(10), QStringLiteral("t"), 1);
+    const auto two = m_store.ledger().addPendingCredit(user, QStringLiteral("x"), toCents(20), QStringLiteral("t"), 1);
     ASSERT_TRUE(one && two);
 
-    EXPECT_EQ(*m_store.acceptPendingCredits(user, *one.value, 2).value, toCents(10));
-    EXPECT_EQ(*m_store.acceptPendingCredits(user, *one.value, 3).value, toCents(10));
-    EXPECT_EQ(*m_store.acceptPendingCredits(user, std::nullopt, 4).value, toCents(30));
-    EXPECT_EQ(*m_store.acceptPendingCredits(user, std::nullopt, 5).value, toCents(30));
-    EXPECT_EQ(*m_store.acceptPendingCredits(user, *two.value, 6).value, toCents(30));
+    EXPECT_EQ(*m_store.ledger().acceptPendingCredits(user, *one.value, 2).value, toCents(10));
+    EXPECT_EQ(*m_store.ledger().acceptPendingCredits(user, *one.value, 3).value, toCents(10));
+    EXPECT_EQ(*m_store.ledger().acceptPendingCredits(user, std::nullopt, 4).value, toCents(30));
+    EXPECT_EQ(*m_store.ledger().acceptPendingCredits(user, std::nullopt, 5).value, toCents(30));
+    EXPECT_EQ(*m_store.ledger().acceptPendingCredits(user, *two.value, 6).value, toCents(30));
     expectReconciles(user, 30);
     EXPECT_EQ(ledgerRows(QStringLiteral("pending_credit")), 2);
 }
@@ -78,13 +80,14 @@ TEST_F(LedgerTest, AnotherUsersCreditIsRefusedAndStaysPending)
 {
     const qint64 owner = makeAccount(QStringLiteral("QXowner"), 0);
     const qint64 thief = makeAccount(QStringLiteral("QXthief"), 5);
-    const auto credit = m_store.addPendingCredit(owner, QStringLiteral("x"), toCents(99), QStringLiteral("t"), 1);
+    const auto credit
+        = m_store.ledger().addPendingCredit(owner, QStringLiteral("x"), toCents(99), QStringLiteral("t"), 1);
     ASSERT_TRUE(credit);
 
-    EXPECT_FALSE(m_store.acceptPendingCredits(thief, *credit.value, 2));
-    EXPECT_EQ(*m_store.acceptPendingCredits(thief, std::nullopt, 3).value, toCents(5));
+    EXPECT_FALSE(m_store.ledger().acceptPendingCredits(thief, *credit.value, 2));
+    EXPECT_EQ(*m_store.ledger().acceptPendingCredits(thief, std::nullopt, 3).value, toCents(5));
     expectReconciles(thief, 5);
-    EXPECT_EQ(m_store.pendingCredits(owner).size(), 1);
+    EXPECT_EQ(m_store.ledger().pendingCredits(owner).size(), 1);
 }
 
 TEST_F(LedgerTest, StakeAboveTheBalanceIsRefusedWithoutATrace)
@@ -93,21 +96,35 @@ TEST_F(LedgerTest, StakeAboveTheBalanceIsRefusedWithoutATrace)
     QJsonArray bets;
     for (int i = 0; i < 10; ++i)
         bets.append(i == 3 ? 11 : 0);
-    EXPECT_FALSE(m_store.createTicket(user, QStringLiteral("23"), 5, bets, toCents(11), std::nullopt, 1));
-    EXPECT_FALSE(m_store.ticketFor(user, QStringLiteral("23"), 5));
+    EXPECT_FALSE(m_store.tickets().createTicket(user, QStringLiteral("23"), 5, bets, toCents(11), std::nullopt, 1));
+    EXPECT_FALSE(m_store.tickets().ticketFor(user, QStringLiteral("23"), 5));
     expectReconciles(user, 10);
 
     bets[3] = 4;
-    ASSERT_TRUE(m_store.createTicket(user, QStringLiteral("23"), 5, bets, toCents(4), std::nullopt, 1));
+    ASSERT_TRUE(m_store.tickets().createTicket(user, QStringLiteral("23"), 5, bets, toCents(4), std::nullopt, 1));
     expectReconciles(user, 6);
 }
 
+// The smallest stake is booked to the cent; a ticket without a stake writes no ledger row.
+TEST_F(LedgerTest, ATicketBooksItsStakeDownToOneCentAndAnEmptyOneNothing)
+{
+    const qint64 user = makeAccount(QStringLiteral("QXa"), 10);
+    const QString game = QStringLiteral("23");
+    ASSERT_TRUE(m_store.tickets().createTicket(user, game, 5, QJsonArray { 0 }, 0, std::nullopt, 1));
+    EXPECT_EQ(ledgerRows(QStringLiteral("bet")), 0);
+
+    ASSERT_TRUE(m_store.tickets().createTicket(user, game, 6, QJsonArray { 0.01 }, 1, std::nullopt, 1));
+    EXPECT_EQ(ledgerRows(QStringLiteral("bet")), 1);
+    EXPECT_EQ(m_store.accounts().accountById(user)->balance, toCents(10) - 1);
+    expectReconciles(user, 9.99);
+}
 TEST_F(LedgerTest, ConcurrentConnectionsBookEachCreditOnce)
 {
     const qint64 user = makeAccount(QStringLiteral("QXa"), 1);
     QList<qint64> slids;
     for (int i = 1; i <= 20; ++i)
-        slids.append(*m_store.addPendingCredit(user, QStringLiteral("x"), toCents(i), QStringLiteral("t"), 1).value);
+        slids.append(
+            *m_store.ledger().addPendingCredit(user, QStringLiteral("x"), toCents(i), QStringLiteral("t"), 1).value);
 
     // Each thread opens its own connection to the same file, as separate server processes would.
     constexpr int Threads = 8;
@@ -128,7 +145,7 @@ TEST_F(LedgerTest, ConcurrentConnectionsBookEachCreditOnce)
             for (int round = 0; round < 5; ++round) {
                 const auto slid
                     = (t + round) % 2 ? std::optional<qint64>(slids[(t * 3 + round) % slids.size()]) : std::nullopt;
-                if (!store.acceptPendingCredits(user, slid, 2))
+                if (!store.ledger().acceptPendingCredits(user, slid, 2))
                     ++failures;
             }
         });
@@ -146,7 +163,7 @@ TEST_F(LedgerTest, ConcurrentConnectionsBookEachCreditOnce)
 TEST_F(LedgerTest, ASpinAboveTheBalanceIsRefusedWithoutATraceAndItsPlayIdStaysUnused)
 {
     const qint64 user = makeAccount(QStringLiteral("QXa"), 10);
-    const auto playId = m_store.issueSpinPlay(user, QStringLiteral("low"), 0, 1);
+    const auto playId = m_store.plays().issueSpinPlay(user, QStringLiteral("low"), 0, 1);
     ASSERT_TRUE(playId);
     SpinBooking spin;
     spin.playId = *playId.value;
@@ -154,13 +171,13 @@ TEST_F(LedgerTest, ASpinAboveTheBalanceIsRefusedWithoutATraceAndItsPlayIdStaysUn
     spin.betValues = QJsonArray { 10.01 };
     spin.totalBet = toCents(10.01);
     spin.nextSetting = QStringLiteral("low");
-    EXPECT_FALSE(m_store.bookSpin(spin, 2));
-    EXPECT_FALSE(m_store.spinPlay(*playId.value)->used);
+    EXPECT_FALSE(m_store.plays().bookSpin(spin, 2));
+    EXPECT_FALSE(m_store.plays().spinPlay(*playId.value)->used);
     expectReconciles(user, 10);
 
     spin.betValues = QJsonArray { 10 };
     spin.totalBet = toCents(10);
-    ASSERT_TRUE(m_store.bookSpin(spin, 2));
+    ASSERT_TRUE(m_store.plays().bookSpin(spin, 2));
     expectReconciles(user, 0);
 }
 
@@ -174,21 +191,22 @@ TEST_F(SessionStoreTest, LiveSessionsAreTheUnexpiredTokensOfPlayersNotBlocked)
     const qint64 live = makeAccount(QStringLiteral("QXlive"), 0), expired = makeAccount(QStringLiteral("QXold"), 0),
                  blocked = makeAccount(QStringLiteral("QXblocked"), 0),
                  ended = makeAccount(QStringLiteral("QXended"), 0);
-    ASSERT_TRUE(m_store.setToken(live, QByteArray(32, 'l'), now + 1));
-    ASSERT_TRUE(m_store.setToken(expired, QByteArray(32, 'e'), now));
-    ASSERT_TRUE(m_store.setToken(blocked, QByteArray(32, 'b'), now + 1000));
-    ASSERT_TRUE(m_store.setUserBlocked(blocked, true));
-    ASSERT_TRUE(m_store.setToken(ended, QByteArray(32, 'x'), now + 1000));
-    ASSERT_TRUE(m_store.endSession(ended));
+    ASSERT_TRUE(m_store.accounts().setToken(live, QByteArray(32, 'l'), now + 1));
+    ASSERT_TRUE(m_store.accounts().setToken(expired, QByteArray(32, 'e'), now));
+    ASSERT_TRUE(m_store.accounts().setToken(blocked, QByteArray(32, 'b'), now + 1000));
+    ASSERT_TRUE(m_store.accounts().setUserBlocked(blocked, true));
+    ASSERT_TRUE(m_store.accounts().setToken(ended, QByteArray(32, 'x'), now + 1000));
+    ASSERT_TRUE(m_store.accounts().endSession(ended));
 
-    const auto sessions = m_store.liveSessions(now);
+    const auto sessions = m_store.accounts().liveSessions(now);
     ASSERT_TRUE(sessions);
     EXPECT_EQ(*sessions, (QHash<QByteArray, qint64> { { QByteArray(32, 'l'), live } }));
-    EXPECT_FALSE(m_store.accountByToken(QByteArray(32, 'x'), 0)) << "an ended session is gone whatever the clock";
-    EXPECT_TRUE(m_store.accountByToken(QByteArray(32, 'b'), now)) << "a blocked player's session lives on";
+    EXPECT_FALSE(m_store.accounts().accountByToken(QByteArray(32, 'x'), 0))
+        << "an ended session is gone whatever the clock";
+    EXPECT_TRUE(m_store.accounts().accountByToken(QByteArray(32, 'b'), now)) << "a blocked player's session lives on";
     // A new login starts a session again.
-    ASSERT_TRUE(m_store.setToken(ended, QByteArray(32, 'n'), now + 1000));
-    EXPECT_EQ(m_store.liveSessions(now)->value(QByteArray(32, 'n')), ended);
+    ASSERT_TRUE(m_store.accounts().setToken(ended, QByteArray(32, 'n'), now + 1000));
+    EXPECT_EQ(m_store.accounts().liveSessions(now)->value(QByteArray(32, 'n')), ended);
 }
 
 TEST(StoreSchema, AnEarlierDatabaseGainsTheWinListColumnAndKeepsItsTickets)
@@ -214,22 +232,23 @@ TEST(StoreSchema, AnEarlierDatabaseGainsTheWinListColumnAndKeepsItsTickets)
     Store store;
     QString error;
     ASSERT_TRUE(store.open(path, &error)) << error.toStdString();
-    const auto earlier = store.ticketFor(7, QStringLiteral("23"), 4);
+    const auto earlier = store.tickets().ticketFor(7, QStringLiteral("23"), 4);
     ASSERT_TRUE(earlier);
     EXPECT_EQ(earlier->totalBet, 100);
     EXPECT_TRUE(earlier->clientWins.isEmpty());
 
-    const auto user = store.createAccount(QStringLiteral("QXa"), QStringLiteral("h"), toCents(10), {}, {}, 1);
+    const auto user
+        = store.accounts().createAccount(QStringLiteral("QXa"), QStringLiteral("h"), toCents(10), {}, {}, 1);
     ASSERT_TRUE(user);
     const QJsonArray wins { 0, 36, 0 };
-    ASSERT_TRUE(
-        store.createTicket(*user.value, QStringLiteral("32"), 5, QJsonArray { 1 }, toCents(1), std::nullopt, 1, wins));
-    EXPECT_EQ(store.ticketFor(*user.value, QStringLiteral("32"), 5)->clientWins, wins);
+    ASSERT_TRUE(store.tickets().createTicket(
+        *user.value, QStringLiteral("32"), 5, QJsonArray { 1 }, toCents(1), std::nullopt, 1, wins));
+    EXPECT_EQ(store.tickets().ticketFor(*user.value, QStringLiteral("32"), 5)->clientWins, wins);
 
     // Opened again, the schema is left as it is.
     Store again;
     ASSERT_TRUE(again.open(path, &error)) << error.toStdString();
-    EXPECT_EQ(again.ticketFor(*user.value, QStringLiteral("32"), 5)->clientWins, wins);
+    EXPECT_EQ(again.tickets().ticketFor(*user.value, QStringLiteral("32"), 5)->clientWins, wins);
 }
 
 } // namespace

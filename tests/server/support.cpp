@@ -15,8 +15,8 @@ void StoreFixture::SetUp()
 
 qint64 StoreFixture::makeAccount(const QString &name, double balance, const QString &password)
 {
-    const auto id = m_store.createAccount(name, m_hasher.hash(password), toCents(balance), QStringLiteral("QXagent"),
-        QStringLiteral("1"), m_clock.nowMs());
+    const auto id = m_store.accounts().createAccount(name, m_hasher.hash(password), toCents(balance),
+        QStringLiteral("QXagent"), QStringLiteral("1"), m_clock.nowMs());
     EXPECT_TRUE(id) << id.error.toStdString();
     return id.value.value_or(0);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "clock.h"
-#include "passwordhash.h"
-#include "resultsource.h"
-#include "store.h"
+#include "common/clock.h"
+#include "common/passwordhash.h"
+#include "games/resultsource.h"
+#include "store/store.h"
 #include "testdatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "testdatabase.h"
 
-#include "store.h"
+#include "store/store.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

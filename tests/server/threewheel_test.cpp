@@ -30,7 +30,7 @@ public:
 
     ThreeWheelService &game() { return h.server().threeWheel(); }
     QJsonObject prestart() { return h.post(QStringLiteral("/game/prestart?api_token=") + token, "game_id=8").json(); }
-    double balance() { return toPoints(h.server().store().accountById(qint64(uid))->balance); }
+    double balance() { return toPoints(h.server().store().accounts().accountById(qint64(uid))->balance); }
     void seconds(int count)
     {
         h.clock().advanceSeconds(count);
@@ -223,7 +223,7 @@ TEST_F(ThreeWheelTest, TheDrawSettlesEveryKindOfCellWithTheBonusAndTheLedgerAgre
     EXPECT_EQ(balance(), start - 21 + 2 * (1 * 900 + 2 * 90 + 3 * 9));
     const QJsonObject next = prestart();
     EXPECT_EQ(next.value(QStringLiteral("credit")).toDouble(), balance());
-    const auto ledger = h.server().store().ledgerCheck(qint64(uid));
+    const auto ledger = h.server().store().ledger().ledgerCheck(qint64(uid));
     ASSERT_TRUE(ledger);
     EXPECT_EQ(ledger.value->balance, ledger.value->ledgerSum);
 }
@@ -244,7 +244,7 @@ TEST_F(ThreeWheelTest, ABoardOutlivesARestartAndItsDrawBooksTheWinOnce)
     EXPECT_EQ(balance(), start - 3 + 3 * 9);
 
     EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), start - 3 + 3 * 9) << "booked once";
-    const auto ledger = h.server().store().ledgerCheck(qint64(uid));
+    const auto ledger = h.server().store().ledger().ledgerCheck(qint64(uid));
     ASSERT_TRUE(ledger);
     EXPECT_EQ(ledger.value->balance, ledger.value->ledgerSum);
 }
@@ -303,10 +303,10 @@ TEST_F(ThreeWheelTest, AClockThatJumpsOverWholeCyclesMakesTheSkippedDrawAndBooks
     const double start = balance();
     ASSERT_EQ(game().placeBet(bet({ { 7, 3 } }, {}, {})).value(QStringLiteral("status")), QJsonValue(true));
     seconds(3 * game().periodSeconds() + ThreeWheelService::CountdownSeconds);
-    const auto ticket = h.server().store().ticketFor(qint64(uid), QStringLiteral("8"), qint64(playId));
+    const auto ticket = h.server().store().tickets().ticketFor(qint64(uid), QStringLiteral("8"), qint64(playId));
     ASSERT_TRUE(ticket && ticket->win);
     EXPECT_EQ(*ticket->win, 3 * 9 * 100);
-    EXPECT_EQ(h.server().store().drawFor(QStringLiteral("8"), qint64(playId))->result, 407);
+    EXPECT_EQ(h.server().store().tickets().drawFor(QStringLiteral("8"), qint64(playId))->result, 407);
     EXPECT_EQ(balance(), start - 3 + 27);
     EXPECT_EQ(winRows(), 1);
 }
@@ -319,7 +319,7 @@ TEST_F(ThreeWheelTest, ThePrestartCreditHoldsTheWinItHasJustBooked)
     QJsonArray values;
     for (int i = 0; i < 10 + 100 + 1000; ++i)
         values.append(i == 7 ? 1 : 0);
-    ASSERT_TRUE(h.server().store().createTicket(
+    ASSERT_TRUE(h.server().store().tickets().createTicket(
         qint64(uid), QStringLiteral("8"), earlier, values, 100, Cents(900), h.clock().nowMs()));
     EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), start - 1 + 9);
     EXPECT_EQ(balance(), start - 1 + 9);

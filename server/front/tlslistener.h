@@ -1,0 +1,99 @@
+#pragma once
+
+#include "common/metrics.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QSslCipher>
+#include <QSslConfiguration>
+#include <QTcpServer>
+
+class QSslSocket;
+
+namespace arcade::server {
+
+// What one listener allows at once. Every value comes from the server settings.
+struct ListenerLimits {
+    // TLS handshakes in progress; while that many run, nothing more is accepted and new
+    // connections wait in the kernel's backlog.
+    int maxHandshakes = 64;
+    // A handshake not done by then is dropped.
+    int handshakeTimeoutMs = 5000;
+    // Connections of any state, handshakes included; reached, accepting stops as above.
+    int maxConnections = 1024;
+    // Connections from one remote address; above it a new one is closed at once.
+    int maxPerAddress = 32;
+    // Connections the kernel holds for us while we do not accept (capped by net.core.somaxconn).
+    int listenBacklog = 128;
+};
+
+// The TLS suites every listener offers: TLS 1.3, and on TLS 1.2 only ECDHE key exchange with
+// AES-GCM or ChaCha20-Poly1305 (forward secret, authenticated encryption); no static RSA, no CBC,
+// nothing older than TLS 1.2.
+bool isForwardSecretSuite(const QSslCipher &cipher);
+QSslConfiguration forwardSecretTls(QSslConfiguration tls);
+
+// The one TLS front end of every port: accepts TCP connections, runs their handshakes within
+// the limits above and hands out only sockets whose handshake is done.
+//
+// A consumer takes them like from any QTcpServer: on newConnection(), nextPendingConnection()
+// returns the next one, an encrypted QSslSocket (qobject_cast it). The HTTP front binds a
+// QHttpServer to it; a raw TLS protocol reads the socket itself. handshakeDone() comes first,
+// for a consumer that must see the socket before anyone else connects to it. Every socket
+// counts against the limits until it is disconnected or destroyed, whoever owns it by then.
+// Whatever configuration it is given, it offers only forwardSecretTls() suites.
+class TlsListener : public QTcpServer
+{
+    Q_OBJECT
+public:
+    TlsListener(
+        const QString &name, const QSslConfiguration &tls, const ListenerLimits &limits, QObject *parent = nullptr);
+    ~TlsListener() override;
+
+    const ListenerLimits &limits() const { return m_limits; }
+    // Handshakes and refused connections go to `metrics`; set before the first connection.
+    void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
+    int handshakesInProgress() const { return m_handshakes; }
+    int connectionCount() const { return m_connections; }
+    // Connections closed at once because their address had too many.
+    int refusedConnections() const { return m_refused; }
+    // Times accepting stopped because accept() itself failed (out of file descriptors and the like).
+    int acceptFailures() const { return m_acceptFailures; }
+
+Q_SIGNALS:
+    void handshakeDone(QSslSocket *socket);
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void onEncrypted(QSslSocket *socket);
+    void dropHandshake(QSslSocket *socket, const char *why, Metrics::Refusal cause);
+    void release(QObject *socket);
+    void onAcceptError(QAbstractSocket::SocketError error);
+    void updateAccepting();
+
+    struct Entry {
+        QHostAddress peer;
+        bool handshaking = true;
+    };
+
+    QString m_name;
+    QSslConfiguration m_tls;
+    ListenerLimits m_limits;
+    Metrics *m_metrics = &Metrics::none();
+    QHash<QObject *, Entry> m_sockets;
+    QHash<QHostAddress, int> m_perAddress;
+    int m_handshakes = 0;
+    int m_connections = 0;
+    int m_refused = 0;
+    int m_acceptFailures = 0;
+    int m_failingSince = 0; // m_acceptFailures when the last accept() succeeded
+    bool m_paused = false;
+    bool m_acceptRetryPending = false;
+};
+
+// The number of files this process may open (its soft limit), or a large number when unknown.
+int openFileLimit();
+
+} // namespace arcade::server

@@ -1,0 +1,289 @@
+#include "store/ticketstore.h"
+#include "store/ledgerstore.h"
+#include "store/storequery.h"
+
+namespace arcade::server {
+
+namespace {
+
+// The columns readTicket() reads, in its order.
+const char *const TicketColumns = "SELECT id, cycle, bet_values, total_bet_cents, win_cents, client_wins FROM tickets ";
+
+QString ticketQuery(const char *where)
+{
+    return QString::fromLatin1(TicketColumns) + QString::fromLatin1(where);
+}
+
+Ticket readTicket(const StoreQuery &q)
+{
+    Ticket t;
+    t.id = q.integer(0);
+    t.cycle = q.integer(1);
+    t.betValues = readStoredArray(q.value(2).toString());
+    t.totalBet = q.integer(3);
+    if (!q.value(4).isNull())
+        t.win = q.integer(4);
+    if (!q.value(5).isNull())
+        t.clientWins = readStoredArray(q.value(5).toString());
+    return t;
+}
+
+std::optional<Ticket> oneTicket(StoreQuery &&q)
+{
+    if (!q.first())
+        return std::nullopt;
+    return readTicket(q);
+}
+
+Draw readDraw(const StoreQuery &q)
+{
+    return Draw { q.integer(0), q.value(1).toInt(), q.value(2).toInt(), q.integer(3) };
+}
+
+} // namespace
+
+QList<Draw> TicketStore::recentDraws(const QString &gameId, qint64 beforeCycle, int limit)
+{
+    QList<Draw> draws;
+    StoreQuery q(m_db,
+        QStringLiteral("SELECT cycle, result, bonus, drawn_ms FROM draws "
+                       "WHERE game_id = :game AND cycle < :before ORDER BY cycle DESC LIMIT :limit"),
+        { { ":game", gameId }, { ":before", beforeCycle }, { ":limit", limit } });
+    if (q.run()) {
+        while (q.next())
+            draws.append(readDraw(q));
+    }
+    return draws;
+}
+
+std::optional<Draw> TicketStore::drawFor(const QString &gameId, qint64 cycle)
+{
+    StoreQuery q(m_db,
+        QStringLiteral("SELECT cycle, result, bonus, drawn_ms FROM draws "
+                       "WHERE game_id = :game AND cycle = :cycle"),
+        { { ":game", gameId }, { ":cycle", cycle } });
+    if (!q.first())
+        return std::nullopt;
+    return readDraw(q);
+}
+
+StoreResult<qint64> TicketStore::createTicket(qint64 userId, const QString &gameId, qint64 cycle,
+    const QJsonArray &betValues, Cents totalBet, std::optional<Cents> win, qint64 nowMs, const QJsonArray &clientWins)
+{
+    if (!isStorableAmount(totalBet))
+        return StoreResult<qint64>::fail(QStringLiteral("stake out of range"));
+    if (win && !isStorableAmount(*win))
+        return StoreResult<qint64>::fail(QStringLiteral("win out of range"));
+    StoreConnection::Transaction tx(m_db);
+    if (!tx.isOpen())
+        return StoreResult<qint64>::fail(QStringLiteral("database busy"));
+    const auto id = insertTicket(userId, gameId, cycle, betValues, totalBet, win, nowMs, clientWins);
+    if (!id)
+        return id;
+    if (!tx.commit())
+        return StoreResult<qint64>::fail(QStringLiteral("database error"));
+    m_db.metrics().staked(gameId, totalBet);
+    return id;
+}
+
+StoreResult<qint64> TicketStore::insertTicket(qint64 userId, const QString &gameId, qint64 cycle,
+    const QJsonArray &betValues, Cents totalBet, std::optional<Cents> win, qint64 nowMs, const QJsonArray &clientWins)
+{
+    // An open stake on a draw already made would know its result. Under the writers' lock no
+    // instance can make the draw between this look and the ticket.
+    if (!win && drawFor(gameId, cycle))
+        return StoreResult<qint64>::fail(QStringLiteral("draw already made"));
+
+    StoreQuery insert(m_db,
+        QStringLiteral("INSERT INTO tickets (user_id, game_id, cycle, bet_values, total_bet_cents, "
+                       "win_cents, client_wins, created_ms) "
+                       "VALUES (:user, :game, :cycle, :bets, :total, :win, :clientWins, :now) RETURNING id"),
+        { { ":user", userId }, { ":game", gameId }, { ":cycle", cycle }, { ":bets", storedArray(betValues) },
+            { ":total", totalBet }, { ":win", win ? QVariant(*win) : QVariant(QMetaType::fromType<qint64>()) },
+            { ":clientWins",
+                clientWins.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(storedArray(clientWins)) },
+            { ":now", nowMs } });
+    if (!insert.first())
+        return StoreResult<qint64>::fail(QStringLiteral("ticket exists for this draw"));
+    const qint64 id = insert.integer(0);
+    insert.finish();
+
+    if (totalBet > 0) {
+        const auto booked
+            = m_ledger.bookDelta(userId, -totalBet, QStringLiteral("bet"), QStringLiteral("ticket %1").arg(id), nowMs);
+        if (!booked)
+            return StoreResult<qint64>::fail(booked.error);
+    }
+    return StoreResult<qint64>::ok(id);
+}
+
+std::optional<Ticket> TicketStore::ticketFor(qint64 userId, const QString &gameId, qint64 cycle)
+{
+    return oneTicket(StoreQuery(m_db, ticketQuery("WHERE user_id = :user AND game_id = :game AND cycle = :cycle"),
+        { { ":user", userId }, { ":game", gameId }, { ":cycle", cycle } }));
+}
+
+std::optional<Ticket> TicketStore::untakenWin(qint64 userId, const QString &gameId, qint64 beforeCycle)
+{
+    return oneTicket(StoreQuery(m_db,
+        ticketQuery("WHERE user_id = :user AND game_id = :game AND cycle < :before "
+                    "AND win_cents > 0 AND taken_ms IS NULL ORDER BY cycle DESC LIMIT 1"),
+        { { ":user", userId }, { ":game", gameId }, { ":before", beforeCycle } }));
+}
+
+Cents TicketStore::untakenWinTotal(qint64 userId, const QString &gameId, qint64 beforeCycle)
+{
+    StoreQuery q(m_db,
+        QStringLiteral("SELECT CAST(COALESCE(SUM(win_cents), 0) AS BIGINT) FROM tickets "
+                       "WHERE user_id = :user AND game_id = :game AND cycle < :before "
+                       "AND win_cents > 0 AND taken_ms IS NULL"),
+        { { ":user", userId }, { ":game", gameId }, { ":before", beforeCycle } });
+    if (!q.first())
+        return 0;
+    return q.integer(0);
+}
+
+StoreResult<SettledDraw> TicketStore::settleDraw(
+    const QString &gameId, qint64 cycle, int result, int bonus, qint64 closedAtMs, const WinOf &winOf)
+{
+    StoreConnection::Transaction tx(m_db);
+    if (!tx.isOpen())
+        return StoreResult<SettledDraw>::fail(QStringLiteral("database busy"));
+
+    StoreQuery insert(m_db,
+        QStringLiteral("INSERT INTO draws (game_id, cycle, result, bonus, drawn_ms) "
+                       "VALUES (:game, :cycle, :result, :bonus, :now) ON CONFLICT DO NOTHING"),
+        { { ":game", gameId }, { ":cycle", cycle }, { ":result", result }, { ":bonus", bonus },
+            { ":now", closedAtMs } });
+    if (!insert.run())
+        return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+    const bool created = insert.rowsAffected() == 1;
+    insert.finish();
+
+    const auto draw = drawFor(gameId, cycle);
+    if (!draw)
+        return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+
+    StoreQuery open(m_db, ticketQuery("WHERE game_id = :game AND cycle = :cycle AND win_cents IS NULL ORDER BY id"),
+        { { ":game", gameId }, { ":cycle", cycle } });
+    if (!open.run())
+        return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+    QList<Ticket> unsettled;
+    while (open.next())
+        unsettled.append(readTicket(open));
+    open.finish();
+
+    for (const Ticket &ticket : unsettled) {
+        const auto win = winOf(ticket, *draw);
+        if (!win)
+            continue;
+        if (!isStorableAmount(*win)) {
+            qCWarning(lcStore) << "win of ticket" << ticket.id << "out of range; left unsettled";
+            continue;
+        }
+        StoreQuery settle(m_db,
+            QStringLiteral("UPDATE tickets SET win_cents = :win WHERE id = :id AND win_cents IS NULL"),
+            { { ":win", *win }, { ":id", ticket.id } });
+        if (!settle.run())
+            return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+    }
+    if (!tx.commit())
+        return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+    if (created)
+        m_db.metrics().drawMade(gameId);
+    return StoreResult<SettledDraw>::ok({ *draw, created });
+}
+
+QList<qint64> TicketStore::unsettledCycles(const QString &gameId, qint64 beforeCycle, int limit)
+{
+    QList<qint64> cycles;
+    StoreQuery q(m_db,
+        QStringLiteral("SELECT DISTINCT cycle FROM tickets "
+                       "WHERE game_id = :game AND cycle < :before AND win_cents IS NULL "
+                       "ORDER BY cycle LIMIT :limit"),
+        { { ":game", gameId }, { ":before", beforeCycle }, { ":limit", limit } });
+    if (q.run()) {
+        while (q.next())
+            cycles.append(q.integer(0));
+    }
+    return cycles;
+}
+
+std::optional<QString> TicketStore::bookWins(const QList<Win> &wins, qint64 nowMs, TakenWins &taken)
+{
+    for (const Win &win : wins) {
+        // Guarded like the pending credits: a row already taken is skipped, never booked twice.
+        StoreQuery take(m_db, QStringLiteral("UPDATE tickets SET taken_ms = :now WHERE id = :id AND taken_ms IS NULL"),
+            { { ":now", nowMs }, { ":id", win.ticket } });
+        if (!take.run())
+            return QStringLiteral("database error");
+        if (take.rowsAffected() != 1)
+            continue;
+        const auto booked = m_ledger.bookDelta(
+            win.user, win.amount, QStringLiteral("win"), QStringLiteral("ticket %1").arg(win.ticket), nowMs);
+        if (!booked)
+            return booked.error;
+        ++taken.tickets;
+        taken.total += win.amount;
+    }
+    return std::nullopt;
+}
+
+StoreResult<TakenWins> TicketStore::takeWins(qint64 userId, const QString &gameId, qint64 nowMs)
+{
+    StoreConnection::Transaction tx(m_db);
+    if (!tx.isOpen())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database busy"));
+
+    StoreQuery select(m_db,
+        QStringLiteral("SELECT id, win_cents FROM tickets "
+                       "WHERE user_id = :user AND game_id = :game AND win_cents > 0 "
+                       "AND taken_ms IS NULL ORDER BY cycle"),
+        { { ":user", userId }, { ":game", gameId } });
+    if (!select.run())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    QList<Win> wins;
+    while (select.next())
+        wins.append({ select.integer(0), userId, select.integer(1) });
+    select.finish();
+
+    TakenWins taken;
+    if (const auto failed = bookWins(wins, nowMs, taken))
+        return StoreResult<TakenWins>::fail(*failed);
+    const auto balance = m_ledger.balanceOf(userId);
+    if (!balance)
+        return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    taken.balance = *balance;
+    if (!tx.commit())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    m_db.metrics().won(gameId, taken.total);
+    return StoreResult<TakenWins>::ok(taken);
+}
+
+StoreResult<TakenWins> TicketStore::bookDrawWins(const QString &gameId, qint64 cycle, qint64 nowMs)
+{
+    StoreConnection::Transaction tx(m_db);
+    if (!tx.isOpen())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database busy"));
+
+    StoreQuery select(m_db,
+        QStringLiteral("SELECT id, user_id, win_cents FROM tickets "
+                       "WHERE game_id = :game AND cycle = :cycle AND win_cents > 0 AND taken_ms IS NULL"),
+        { { ":game", gameId }, { ":cycle", cycle } });
+    if (!select.run())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    QList<Win> wins;
+    while (select.next())
+        wins.append({ select.integer(0), select.integer(1), select.integer(2) });
+    select.finish();
+
+    TakenWins taken;
+    if (const auto failed = bookWins(wins, nowMs, taken))
+        return StoreResult<TakenWins>::fail(*failed);
+    if (!tx.commit())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
+    m_db.metrics().won(gameId, taken.total);
+    return StoreResult<TakenWins>::ok(taken);
+}
+
+} // namespace arcade::server
