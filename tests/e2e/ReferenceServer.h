@@ -25,9 +25,13 @@ public:
     // SQLite file, shared with whichever other server uses it (and so is its moved clock).
     void useDatabase(const QString &url) { m_database = url; }
     bool start();
+    // From the next start on: these `key=value` lines in server.ini as well.
+    void addSettings(const QByteArray &lines) { m_settings += lines; }
     // From the next start on: every category at debug level (QT_LOGGING_RULES=*.debug=true),
     // the server's log kept in log() instead of passed on.
     void logEverything();
+    // From the next start on: the server's log kept in log() at its usual levels.
+    void keepLog() { m_keepLog = true; }
     QByteArray log() const { return m_log; }
     QString controlSecret() const { return m_secret; }
     void stop();
@@ -74,7 +78,9 @@ private:
     quint16 m_metricsPort = 0;
     QString m_secret;
     bool m_logEverything = false;
+    bool m_keepLog = false;
     QString m_database;
+    QByteArray m_settings;
     QByteArray m_log;
 };
 

@@ -64,8 +64,11 @@ TEST_F(MetricsPortTest, EverySeriesCountsWhatThePlayersDid)
 
     // Every draw stored, the lazily made one of the cycle before the stakes too.
     const auto drawsStored = [&](const char *game) {
-        return double(
-            h.server().store().recentDraws(QLatin1String(game), std::numeric_limits<qint64>::max(), 100).size());
+        return double(h.server()
+                          .store()
+                          .tickets()
+                          .recentDraws(QLatin1String(game), std::numeric_limits<qint64>::max(), 100)
+                          .size());
     };
     const QHash<QString, double> series = scrape();
     const struct {

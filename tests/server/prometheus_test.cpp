@@ -44,8 +44,11 @@ TEST(PrometheusScrape, ReadsBackTheDrawsStakesWinsAndRequestsOfAPlayer)
         = double(qRound((balance() - (opening - PlayedDraws::WheelStake - PlayedDraws::LiveStake)) * 100));
     ASSERT_GT(wonCents, 0);
     const auto drawsStored = [&](const char *game) {
-        return double(
-            h.server().store().recentDraws(QLatin1String(game), std::numeric_limits<qint64>::max(), 100).size());
+        return double(h.server()
+                          .store()
+                          .tickets()
+                          .recentDraws(QLatin1String(game), std::numeric_limits<qint64>::max(), 100)
+                          .size());
     };
 
     const struct {
