@@ -6,6 +6,13 @@
 // resident memory of the server and of this command, and the ledger check of every player.
 //
 //   arcade-server-load [--players N] [--spread SECONDS] [--threads N] [--server PATH] [--pbkdf2 ITERATIONS]
+//                      [--game wheel|live] [--find-max] [--attack silent,slow,flood] [--attack-sockets N]
+//
+// A run holds when every request was served right, every ledger is clean and the p99 meets its
+// goal (100 ms for the number wheel's game requests, 50 ms from the live draw to "win_no"); the
+// exit status is 0 only then. --find-max runs again with more players and reports the largest
+// count that held. --attack keeps attack traffic from other loopback addresses going during the
+// run and prints what the server held of it next to the players' p99.
 //
 // The players of a phase do not all start in the same millisecond: each starts at a random moment
 // within --spread seconds (default 10; the wheel's betting window is 45), as players opening the
@@ -41,6 +48,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -80,6 +88,7 @@ constexpr double LiveGoalMs = 50;
 constexpr int FloodHashThreads = 2;
 constexpr double FloodGoalMs = 100;
 const QString FloodWatcher = QStringLiteral("QXwatch");
+constexpr double WheelGoalMs = 100;
 
 struct Reply {
     bool ok = false; // an HTTP 200 with a body arrived
@@ -443,12 +452,205 @@ private:
 };
 
 enum class LoadGame { Wheel, Live, LoginFlood };
+// Attack traffic from other loopback addresses (127.0.0.2 and up), on a thread of its own, kept
+// up for as long as it runs: whatever the server closes is opened again.
+//   silent: TCP connections that never send a byte;
+//   slow:   TLS connections sending an HTTP request header a byte a second;
+//   flood:  greeted live roulette feed connections sending bets messages as fast as they can.
+struct AttackPlan {
+    bool silent = false;
+    bool slow = false;
+    bool flood = false;
+    int silentSockets = 10000;
+    int addresses = 100;
+    int slowClients = 100;
+    int floodConnections = 10;
+
+    bool any() const { return silent || slow || flood; }
+    QString describe() const
+    {
+        QStringList parts;
+        if (silent)
+            parts.append(QStringLiteral("%1 silent sockets").arg(silentSockets));
+        if (slow)
+            parts.append(QStringLiteral("%1 slow-header clients").arg(slowClients));
+        if (flood)
+            parts.append(QStringLiteral("%1 flooding feed connections").arg(floodConnections));
+        return parts.join(QStringLiteral(" + ")) + QStringLiteral(" from %1 addresses").arg(addresses);
+    }
+};
+
+class Attack : public QObject
+{
+public:
+    Attack(const AttackPlan &plan, quint16 gamePort, quint16 feedPort, const QSslConfiguration &tls,
+        const QStringList &floodTokens)
+        : m_plan(plan), m_gamePort(gamePort), m_feedPort(feedPort), m_tls(tls), m_floodTokens(floodTokens)
+    {
+        m_thread.start();
+        moveToThread(&m_thread);
+        QMetaObject::invokeMethod(this, [this] { begin(); });
+    }
+    ~Attack() override
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_stopped = true;
+                for (QObject *child : children())
+                    delete child;
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    std::atomic<int> silentOpen = 0;
+    std::atomic<int> silentReopened = 0;
+    std::atomic<int> slowOpen = 0;
+    std::atomic<int> slowCut = 0;
+    std::atomic<qint64> floodBytes = 0; // sent, encrypted
+    std::atomic<int> floodClosed = 0;
+
+private:
+    QHostAddress address(int i) const { return QHostAddress(quint32(0x7f000002u + quint32(i % m_plan.addresses))); }
+
+    void begin()
+    {
+        if (m_plan.silent)
+            openSilentBatch(0);
+        for (int i = 0; m_plan.slow && i < m_plan.slowClients; ++i)
+            openSlow(i);
+        for (int i = 0; m_plan.flood && i < m_plan.floodConnections && !m_floodTokens.isEmpty(); ++i)
+            openFlood(i);
+    }
+
+    // A batch at a time, so that the server's backlog does not overflow.
+    void openSilentBatch(int from)
+    {
+        constexpr int Batch = 250;
+        for (int i = from; i < from + Batch && i < m_plan.silentSockets; ++i)
+            openSilent(i);
+        if (from + Batch < m_plan.silentSockets)
+            QTimer::singleShot(20, this, [this, from] { openSilentBatch(from + Batch); });
+    }
+
+    void openSilent(int i)
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->bind(address(i));
+        connect(socket, &QAbstractSocket::connected, this, [this] { ++silentOpen; });
+        connect(socket, &QAbstractSocket::disconnected, this, [this, socket, i] {
+            --silentOpen;
+            renew(socket, [this, i] {
+                ++silentReopened;
+                openSilent(i);
+            });
+        });
+        connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket, i](QAbstractSocket::SocketError) {
+            if (socket->state() == QAbstractSocket::UnconnectedState)
+                renew(socket, [this, i] { openSilent(i); });
+        });
+        socket->connectToHost(QHostAddress::LocalHost, m_gamePort);
+    }
+
+    void openSlow(int i)
+    {
+        auto *socket = new QSslSocket(this);
+        socket->setSslConfiguration(m_tls);
+        socket->bind(address(i));
+        auto *drip = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        static const QByteArray header
+            = "POST /game/updatetime?api_token=x HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + QByteArray(4096, 'a');
+        connect(drip, &QTimer::timeout, socket, [socket, sent] {
+            if (*sent < header.size())
+                socket->write(header.mid((*sent)++, 1));
+        });
+        connect(socket, &QSslSocket::encrypted, this, [this, drip] {
+            ++slowOpen;
+            drip->start(1000);
+        });
+        connect(socket, &QAbstractSocket::disconnected, this, [this, socket, i] {
+            --slowOpen;
+            ++slowCut;
+            renew(socket, [this, i] { openSlow(i); });
+        });
+        connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket, i](QAbstractSocket::SocketError) {
+            if (socket->state() == QAbstractSocket::UnconnectedState)
+                renew(socket, [this, i] { openSlow(i); });
+        });
+        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_gamePort);
+    }
+
+    void openFlood(int i)
+    {
+        auto *socket = new QSslSocket(this);
+        socket->setSslConfiguration(m_tls);
+        socket->bind(address(i));
+        static const QByteArray burst = [] {
+            QByteArray bytes;
+            for (int n = 0; n < 1000; ++n)
+                bytes += QByteArray("{\"hello\":\"values\",\"uniqid\":1}") + '\0';
+            return bytes;
+        }();
+        // Bursts go out only after the greeting, kept topped up as the socket drains.
+        auto greeted = std::make_shared<bool>(false);
+        const auto top = [socket, greeted] {
+            while (*greeted && socket->bytesToWrite() < 4 * burst.size())
+                socket->write(burst);
+        };
+        const QString token = m_floodTokens[i % m_floodTokens.size()];
+        connect(socket, &QSslSocket::encrypted, this, [socket, token, top, greeted] {
+            socket->write(feedGreeting(token) + '\0');
+            *greeted = true;
+            top();
+        });
+        connect(socket, &QSslSocket::encryptedBytesWritten, this, [this, top](qint64 bytes) {
+            floodBytes += bytes;
+            top();
+        });
+        connect(socket, &QAbstractSocket::disconnected, this, [this, socket, i] {
+            ++floodClosed;
+            renew(socket, [this, i] { openFlood(i); });
+        });
+        connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket, i](QAbstractSocket::SocketError) {
+            if (socket->state() == QAbstractSocket::UnconnectedState)
+                renew(socket, [this, i] { openFlood(i); });
+        });
+        connect(socket, &QSslSocket::readyRead, socket, [socket] { socket->readAll(); });
+        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_feedPort);
+    }
+
+    // Once per socket: it goes, and a new one takes its place a little later.
+    void renew(QAbstractSocket *socket, std::function<void()> again)
+    {
+        if (socket->property("renewing").toBool() || m_stopped)
+            return;
+        socket->setProperty("renewing", true);
+        socket->disconnect(this);
+        socket->deleteLater();
+        QTimer::singleShot(100, this, [this, again] {
+            if (!m_stopped)
+                again();
+        });
+    }
+
+    AttackPlan m_plan;
+    quint16 m_gamePort;
+    quint16 m_feedPort;
+    QSslConfiguration m_tls;
+    QStringList m_floodTokens;
+    QThread m_thread;
+    bool m_stopped = false;
+};
 
 class Load
 {
 public:
-    Load(int players, QString server, int pbkdf2, int threads, int spreadMs, LoadGame game)
+    Load(int players, QString server, int pbkdf2, int threads, int spreadMs, LoadGame game, AttackPlan attack)
         : m_game(game),
+          m_attackPlan(attack),
           m_playerCount(players),
           m_server(std::move(server)),
           m_pbkdf2(pbkdf2),
@@ -473,6 +675,9 @@ public:
         if (m_game == LoadGame::LoginFlood)
             return finish(floodLogins());
         logIn();
+        printLimits();
+        if (m_attackPlan.any() && !startAttack())
+            return finish(1);
         if (m_game == LoadGame::Live)
             return finish(playLive());
         for (int draw = 0; draw < Draws; ++draw) {
@@ -516,15 +721,100 @@ public:
         std::printf("cpu: server %.1f s, load command %.1f s\n", serverCpu, ownCpu);
         std::printf("ledger check: %s (%d of %d players off)\n", ledgerFaults == 0 ? "clean" : "FAILED", ledgerFaults,
             m_playerCount);
-        const bool holds = m_figures.errors == 0 && ledgerFaults == 0;
-        std::printf("%s: p99 %.1f ms %s 100 ms\n", holds ? "held" : "did not hold", percentile(m_figures.game, 0.99),
-            percentile(m_figures.game, 0.99) <= 100 ? "<=" : ">");
-        return finish(holds ? 0 : 2);
+        const double p99 = percentile(m_figures.game, 0.99);
+        printAttackFigures(p99);
+        // Held only when every request was served right, every ledger is clean and p99 is
+        // within the goal.
+        const bool holds = m_figures.errors == 0 && ledgerFaults == 0 && p99 <= WheelGoalMs;
+        std::printf("%s: p99 %.1f ms %s %.0f ms, %d errors, %d ledger faults\n", holds ? "held" : "did not hold", p99,
+            p99 <= WheelGoalMs ? "<=" : ">", WheelGoalMs, m_figures.errors, ledgerFaults);
+        return finish(holds ? 0 : 1);
     }
 
 private:
+    // The limits and cores each figure runs with: this command's players all come from
+    // 127.0.0.1, so their address's caps are raised; everything else keeps the defaults.
+    void printLimits() const
+    {
+        std::printf("limits: players from 127.0.0.1 under max_connections_per_address=%d, "
+                    "login_failures_per_address=1000000, password_hash_jobs=%d, listen_backlog=4096; "
+                    "other limits at their defaults (max_handshakes 64, max_handshakes_per_address 8, "
+                    "handshake_timeout_ms 5000, request_timeout_ms 10000)\n",
+            m_playerCount + 200, m_playerCount + 200);
+        std::printf("cores: %d on this machine; the server runs one event-loop thread and %d hash workers, "
+                    "this command %d client threads%s\n",
+            QThread::idealThreadCount(), qMax(1, QThread::idealThreadCount() - 1), m_threadCount,
+            m_attackPlan.any() ? " and one attack thread" : "");
+        std::fflush(stdout);
+    }
+
+    bool startAttack()
+    {
+        QStringList tokens;
+        if (m_attackPlan.flood) {
+            QList<std::pair<QByteArray, QJsonObject>> calls;
+            for (int i = 0; i < m_attackPlan.floodConnections; ++i)
+                calls.append({ "create-account",
+                    { { QStringLiteral("username"), QStringLiteral("QXflood%1").arg(i) },
+                        { QStringLiteral("password"), QStringLiteral("flood-pw") },
+                        { QStringLiteral("balance"), 0 } } });
+            if (!control(calls))
+                return false;
+            Connection login(m_port, m_tls);
+            for (int i = 0; i < m_attackPlan.floodConnections; ++i) {
+                bool done = false;
+                login.post("/game/gamelogin?0.5",
+                    QStringLiteral("username=QXflood%1&password=flood-pw&store_id=a1&dev=2").arg(i).toUtf8(), {},
+                    "application/x-www-form-urlencoded", [&](const Reply &reply) {
+                        tokens.append(reply.json().value(QStringLiteral("api_token")).toString());
+                        done = true;
+                    });
+                pump([&] { return done; });
+            }
+        }
+        const quint16 feedPort = quint16(controlReply("feed-ports").value(QStringLiteral("live_roulette")).toInt());
+        std::printf("attack: %s\n", qPrintable(m_attackPlan.describe()));
+        m_attack = std::make_unique<Attack>(m_attackPlan, m_port, feedPort, m_tls, tokens);
+        // Every attacking socket open before the players start.
+        const int silent = m_attackPlan.silent ? m_attackPlan.silentSockets : 0;
+        const int slow = m_attackPlan.slow ? m_attackPlan.slowClients : 0;
+        waitUntil([&] { return m_attack->silentOpen >= silent && m_attack->slowOpen >= slow; }, 60'000);
+        std::printf("attack under way: %d silent and %d slow sockets open\n", m_attack->silentOpen.load(),
+            m_attack->slowOpen.load());
+        std::fflush(stdout);
+        return true;
+    }
+
+    // The attack as the server saw it, next to the players' p99.
+    void printAttackFigures(double p99)
+    {
+        if (!m_attack)
+            return;
+        const QJsonObject counters = controlReply("front-counters");
+        const QJsonObject game = counters.value(QStringLiteral("game")).toObject();
+        const QJsonObject feed = counters.value(QStringLiteral("live_roulette")).toObject();
+        std::printf("under attack (%s): players' game request p99 %.1f ms (goal %.0f ms)\n",
+            qPrintable(m_attackPlan.describe()), p99, WheelGoalMs);
+        std::printf("  game port now: %d connections, %d silent, %d handshaking, %d waiting for a handshake; "
+                    "%d handshakes timed out, %d connections refused\n",
+            game.value(QStringLiteral("connections")).toInt(), game.value(QStringLiteral("silent")).toInt(),
+            game.value(QStringLiteral("handshaking")).toInt(), game.value(QStringLiteral("waiting")).toInt(),
+            game.value(QStringLiteral("timed_out")).toInt(), game.value(QStringLiteral("refused")).toInt());
+        std::printf("  attacker: %d silent open (%d renewed), %d slow open (%d cut off), %.1f MB of flood "
+                    "messages sent, %d flood connections closed by the server\n",
+            m_attack->silentOpen.load(), m_attack->silentReopened.load(), m_attack->slowOpen.load(),
+            m_attack->slowCut.load(), m_attack->floodBytes.load() / 1e6, m_attack->floodClosed.load());
+        if (m_attackPlan.flood)
+            std::printf("  live roulette feed refusals: %s\n",
+                QJsonDocument(feed.value(QStringLiteral("refusals")).toObject())
+                    .toJson(QJsonDocument::Compact)
+                    .constData());
+        std::fflush(stdout);
+    }
+
     int finish(int code)
     {
+        m_attack.reset();
         m_threads.clear();
         m_control.clear();
         m_process.terminate();
@@ -996,6 +1286,8 @@ private:
     }
 
     LoadGame m_game;
+    AttackPlan m_attackPlan;
+    std::unique_ptr<Attack> m_attack;
     int m_playerCount;
     QString m_server;
     int m_pbkdf2;
@@ -1012,6 +1304,43 @@ private:
     int m_threadCount;
     int m_spreadMs;
 };
+
+// Doubles the players from `first` while a run holds, then halves the gap between the largest
+// count that held and the smallest that did not, down to a twentieth of it; prints every run's
+// verdict and the largest count that held. Non-zero when not even `first` held.
+int findLargestHolding(int first, const std::function<bool(int)> &holds)
+{
+    std::map<int, bool> verdicts;
+    const auto judge = [&](int players) {
+        std::printf("\n=== find-max: %d players ===\n", players);
+        std::fflush(stdout);
+        const bool held = holds(players);
+        verdicts[players] = held;
+        return held;
+    };
+    int held = 0;
+    int failed = 0;
+    for (int players = first; players <= 1'000'000; players *= 2) {
+        if (!judge(players)) {
+            failed = players;
+            break;
+        }
+        held = players;
+    }
+    while (held > 0 && failed > 0 && failed - held > qMax(1, held / 20)) {
+        const int middle = held + (failed - held) / 2;
+        (judge(middle) ? held : failed) = middle;
+    }
+    std::printf("\nfind-max runs:");
+    for (const auto &[players, ok] : verdicts)
+        std::printf(" %d %s;", players, ok ? "held" : "did not hold");
+    if (held == 0) {
+        std::printf("\nlargest player count that held: none (%d did not hold)\n", first);
+        return 1;
+    }
+    std::printf("\nlargest player count that held: %d\n", held);
+    return 0;
+}
 
 } // namespace
 
@@ -1040,7 +1369,15 @@ int main(int argc, char **argv)
         QStringLiteral("wheel: three number wheel draws over HTTP; live: one live roulette draw over its feed; "
                        "login: every player logs in at once while another one plays."),
         QStringLiteral("GAME"), QStringLiteral("wheel"));
-    parser.addOptions({ players, server, pbkdf2, threads, spread, game });
+    const QCommandLineOption findMax(QStringLiteral("find-max"),
+        QStringLiteral("Runs with more and more players from --players on and reports the largest count that held."));
+    const QCommandLineOption attack(QStringLiteral("attack"),
+        QStringLiteral("Attack traffic during the run, from 100 other loopback addresses: silent, slow, flood or a "
+                       "comma-separated mix."),
+        QStringLiteral("MODES"));
+    const QCommandLineOption attackSockets(QStringLiteral("attack-sockets"),
+        QStringLiteral("Silent sockets of the silent attack."), QStringLiteral("N"), QStringLiteral("10000"));
+    parser.addOptions({ players, server, pbkdf2, threads, spread, game, findMax, attack, attackSockets });
     parser.process(app);
     const int count = parser.value(players).toInt();
     if (count < 1) {
@@ -1054,7 +1391,26 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "--game is wheel, live or login\n");
         return 2;
     }
-    Load load(count, parser.value(server), parser.value(pbkdf2).toInt(), parser.value(threads).toInt(),
-        int(parser.value(spread).toDouble() * 1000), chosen->second);
-    return load.run();
+    AttackPlan plan;
+    for (const QString &mode : parser.value(attack).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (mode == QLatin1String("silent"))
+            plan.silent = true;
+        else if (mode == QLatin1String("slow"))
+            plan.slow = true;
+        else if (mode == QLatin1String("flood"))
+            plan.flood = true;
+        else {
+            std::fprintf(stderr, "--attack takes silent, slow and flood\n");
+            return 2;
+        }
+    }
+    plan.silentSockets = qMax(1, parser.value(attackSockets).toInt());
+    const auto runWith = [&](int playerCount) {
+        Load load(playerCount, parser.value(server), parser.value(pbkdf2).toInt(), parser.value(threads).toInt(),
+            int(parser.value(spread).toDouble() * 1000), chosen->second, plan);
+        return load.run() == 0;
+    };
+    if (!parser.isSet(findMax))
+        return runWith(count) ? 0 : 1;
+    return findLargestHolding(count, runWith);
 }

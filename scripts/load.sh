@@ -1,6 +1,9 @@
 #!/bin/sh
 # Builds the optimised server and its load command and prints the load figure:
 #   sh scripts/load.sh [--game wheel|live|login] [--players N] [--spread SECONDS] [--threads N] [--pbkdf2 ITERATIONS]
+#                      [--find-max] [--attack silent,slow,flood] [--attack-sockets N]
+# Exits 0 only when the run held: no error, a clean ledger and p99 within its goal (with
+# --find-max: when the first count held).
 # Both processes raise their open-file limit to the hard limit themselves; for more players than
 # that allows, raise the hard limit first (see README, "Limits").
 set -eu

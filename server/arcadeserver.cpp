@@ -5,6 +5,7 @@
 #include "common/prometheusmetrics.h"
 #include "front/feedgate.h"
 #include "front/feedlistener.h"
+#include "front/frontcounters.h"
 #include "front/httpfront.h"
 #include "front/logredaction.h"
 #include "front/metricsendpoint.h"
@@ -37,6 +38,7 @@ ListenerLimits gameLimits(const ServerSettings &settings)
 {
     ListenerLimits limits;
     limits.maxHandshakes = settings.maxHandshakes;
+    limits.maxHandshakesPerAddress = settings.maxHandshakesPerAddress;
     limits.handshakeTimeoutMs = settings.handshakeTimeoutMs;
     // Below the open-file limit whatever the setting says: past it accept() fails anyway, and
     // the database would fail with it.
@@ -57,6 +59,7 @@ ListenerLimits controlLimits(const ServerSettings &settings)
 {
     ListenerLimits limits;
     limits.maxHandshakes = qMin(settings.maxHandshakes, ControlConnections);
+    limits.maxHandshakesPerAddress = limits.maxHandshakes;
     limits.handshakeTimeoutMs = settings.handshakeTimeoutMs;
     limits.maxConnections = ControlConnections;
     limits.maxPerAddress = ControlConnections;
@@ -65,7 +68,8 @@ ListenerLimits controlLimits(const ServerSettings &settings)
 
 FeedLimits feedLimits(const ServerSettings &settings)
 {
-    return { settings.feedMaxMessageBytes, settings.feedGreetingTimeoutMs, settings.feedMaxPendingWriteBytes };
+    return { settings.feedMaxMessageBytes, settings.feedGreetingTimeoutMs, settings.feedMaxPendingWriteBytes,
+        settings.feedMaxMessagesPerSecond, settings.feedMessageTimeoutMs };
 }
 
 } // namespace
@@ -180,6 +184,7 @@ bool ArcadeServer::start(QString *error)
             deadlines(m_settings), error))
         return false;
 
+    m_feedBudget = std::make_shared<FeedBudget>(m_settings.feedBufferBudgetBytes);
     if (!openFeed(m_liveRouletteFeed, QStringLiteral("live roulette"), rules::gameid::LiveRoulette,
             m_settings.liveRouletteFeedPort, m_options.liveRouletteFeedPort, *tls, error)
         || !openFeed(m_threeWheelFeed, QStringLiteral("three-wheel"), rules::gameid::ThreeWheel,
@@ -218,6 +223,17 @@ bool ArcadeServer::start(QString *error)
         return ControlService::ok({ { QStringLiteral("live_roulette"), liveRouletteFeedPort() },
             { QStringLiteral("three_wheel"), threeWheelFeedPort() },
             { QStringLiteral("three_wheel_bet"), threeWheelBetPort() }, { QStringLiteral("metrics"), metricsPort() } });
+    });
+    // The front ends' own counters, for tests and the load command's attack figures.
+    m_control->addAction(QStringLiteral("front-counters"), [this](const QJsonObject &) {
+        QJsonObject ports { { QStringLiteral("game"), listenerCounters(*m_gameFront->listener()) } };
+        if (m_threeWheelBets)
+            ports.insert(QStringLiteral("three_wheel_bet"), listenerCounters(*m_threeWheelBets->listener()));
+        if (m_liveRouletteFeed)
+            ports.insert(QStringLiteral("live_roulette"), feedCounters(*m_liveRouletteFeed));
+        if (m_threeWheelFeed)
+            ports.insert(QStringLiteral("three_wheel"), feedCounters(*m_threeWheelFeed));
+        return ControlService::ok(ports);
     });
     return true;
 }
@@ -261,7 +277,7 @@ bool ArcadeServer::openFeed(FeedListener *&feed, const QString &name, const QStr
     if (!override && setting == 0)
         return true;
     auto *gate = new FeedGate(m_games->gate(), m_store.accounts(), m_store.settings(), m_clock, gameId, this);
-    auto *listener = new FeedListener(name, gate->tokenCheck(), feedLimits(m_settings), this);
+    auto *listener = new FeedListener(name, gate->tokenCheck(), feedLimits(m_settings), m_feedBudget, this);
     listener->setMetrics(*m_metrics);
     // The same TLS front and limits as the game port: a feed is as open to the world as it is.
     if (!listener->listen(

@@ -27,6 +27,7 @@ namespace arcade::server {
 class Clock;
 class FeedGate;
 class FeedListener;
+struct FeedBudget;
 class MovableClock;
 class HashPool;
 class HttpFront;
@@ -141,6 +142,7 @@ private:
     FeedListener *m_threeWheelFeed = nullptr;
     QList<FeedGate *> m_feedGates;
     MetricsEndpoint *m_metricsEndpoint = nullptr;
+    std::shared_ptr<FeedBudget> m_feedBudget; // the feeds' shared room for unfinished messages
     std::unique_ptr<LiveRouletteService> m_liveRoulette;
     quint16 m_gamePort = 0;
     quint16 m_controlPort = 0;

@@ -17,6 +17,8 @@ namespace {
 
 // Read at most this much at a time, so one busy peer cannot hold the loop for long.
 constexpr qint64 ReadChunkBytes = 16 * 1024;
+// Closes and refusals are logged at most once per this.
+constexpr int TallyIntervalMs = 10000;
 
 } // namespace
 
@@ -28,14 +30,33 @@ struct FeedListener::Connection {
     QTimer *greetingDeadline = nullptr; // a child of the socket; gone once greeted
     FeedFramer framer;
     std::optional<FeedSession> session; // set by the greeting
+    // The message rate: a bucket of one second's messages, refilled as time passes.
+    double tokens = 0;
+    qint64 refilledMs = 0;
+    qint64 heldBytes = 0; // of the unfinished message, counted in the budget
+    QTimer *messageDeadline = nullptr; // a child of the socket; runs while a message is unfinished
 };
 
-FeedListener::FeedListener(const QString &name, TokenCheck checkToken, const FeedLimits &limits, QObject *parent)
-    : QObject(parent), m_name(name), m_checkToken(std::move(checkToken)), m_limits(limits)
+FeedListener::FeedListener(const QString &name, TokenCheck checkToken, const FeedLimits &limits,
+    std::shared_ptr<FeedBudget> budget, QObject *parent)
+    : QObject(parent),
+      m_name(name),
+      m_checkToken(std::move(checkToken)),
+      m_limits(limits),
+      m_budget(budget ? std::move(budget) : std::make_shared<FeedBudget>(DefaultBudgetBytes)),
+      m_refusals(new RefusalTally(name + QStringLiteral(" feed"), lcFeed(), TallyIntervalMs, this))
 {
     m_limits.maxMessageBytes = qMax<qsizetype>(1, m_limits.maxMessageBytes);
     m_limits.greetingTimeoutMs = qMax(1, m_limits.greetingTimeoutMs);
     m_limits.maxPendingWriteBytes = qMax<qint64>(1, m_limits.maxPendingWriteBytes);
+    m_limits.maxMessagesPerSecond = qMax(1, m_limits.maxMessagesPerSecond);
+    m_limits.messageTimeoutMs = qMax(1, m_limits.messageTimeoutMs);
+    m_clock.start();
+}
+
+void FeedListener::tallyRefusal(const QString &reason)
+{
+    m_refusals->count(reason);
 }
 
 FeedListener::~FeedListener()
@@ -104,6 +125,12 @@ void FeedListener::take()
         connect(
             connection->greetingDeadline, &QTimer::timeout, this, [this, id] { drop(id, "sent no greeting in time"); });
         connection->greetingDeadline->start(m_limits.greetingTimeoutMs);
+        connection->tokens = m_limits.maxMessagesPerSecond;
+        connection->refilledMs = m_clock.elapsed();
+        connection->messageDeadline = new QTimer(socket);
+        connection->messageDeadline->setSingleShot(true);
+        connect(connection->messageDeadline, &QTimer::timeout, this,
+            [this, id] { drop(id, "did not finish a message in time"); });
         // The greeting may have come with the end of the handshake, before anyone listened.
         if (socket->bytesAvailable() > 0)
             onReadyRead(id);
@@ -118,6 +145,10 @@ void FeedListener::onReadyRead(ConnectionId id)
     while (connection->socket->bytesAvailable() > 0) {
         const QByteArray chunk = connection->socket->read(ReadChunkBytes);
         for (const QByteArray &message : connection->framer.feed(chunk)) {
+            if (!withinRate(*connection)) {
+                drop(id, "sent messages faster than allowed");
+                return;
+            }
             // A handler may have closed it.
             if (!onMessage(*connection, message) || !m_connections.contains(id))
                 return;
@@ -126,7 +157,38 @@ void FeedListener::onReadyRead(ConnectionId id)
             drop(id, "sent an overlong message");
             return;
         }
+        if (!heldBytesChanged(*connection))
+            return;
     }
+}
+
+bool FeedListener::withinRate(Connection &connection)
+{
+    const qint64 now = m_clock.elapsed();
+    const double rate = m_limits.maxMessagesPerSecond;
+    connection.tokens = qMin(rate, connection.tokens + double(now - connection.refilledMs) * rate / 1000.0);
+    connection.refilledMs = now;
+    if (connection.tokens < 1.0)
+        return false;
+    connection.tokens -= 1.0;
+    return true;
+}
+
+bool FeedListener::heldBytesChanged(Connection &connection)
+{
+    const qint64 held = connection.framer.buffered();
+    m_budget->used += held - connection.heldBytes;
+    connection.heldBytes = held;
+    if (held > 0 && m_budget->used > m_budget->limit) {
+        drop(connection.id, "held more of an unfinished message than the feeds have room for");
+        return false;
+    }
+    // The deadline runs from a message's first byte to its last, however it trickles in.
+    if (held == 0)
+        connection.messageDeadline->stop();
+    else if (!connection.messageDeadline->isActive())
+        connection.messageDeadline->start(m_limits.messageTimeoutMs);
+    return true;
 }
 
 bool FeedListener::onMessage(Connection &connection, const QByteArray &message)
@@ -248,10 +310,11 @@ void FeedListener::drop(ConnectionId id, const char *why, bool misbehaved)
     QSslSocket *socket = connection->socket;
     if (connection->greetingDeadline)
         connection->greetingDeadline->stop();
+    connection->messageDeadline->stop();
+    m_budget->used -= std::exchange(connection->heldBytes, 0);
     if (misbehaved)
-        qCInfo(lcFeed) << m_name << "closing a connection from" << socket->peerAddress().toString() << "that" << why;
-    else
-        qCDebug(lcFeed) << m_name << "connection from" << socket->peerAddress().toString() << why;
+        m_refusals->count(QStringLiteral("connection closed that ") + QLatin1String(why));
+    qCDebug(lcFeed) << m_name << "connection from" << socket->peerAddress().toString() << why;
     QObject::disconnect(socket, nullptr, this, nullptr);
     socket->abort();
     socket->deleteLater();

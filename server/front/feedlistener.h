@@ -1,7 +1,9 @@
 #pragma once
 
+#include "front/refusaltally.h"
 #include "front/tlslistener.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
@@ -25,6 +27,18 @@ struct FeedLimits {
     int greetingTimeoutMs = 5000;
     // Bytes queued for a peer that does not read; a broadcast past it closes that connection.
     qint64 maxPendingWriteBytes = 1024 * 1024;
+    // Incoming messages a second, on average over a second's burst; a faster sender is closed.
+    int maxMessagesPerSecond = 20;
+    // A message begun must be finished within this, or the connection is closed.
+    int messageTimeoutMs = 10000;
+};
+
+// The bytes of unfinished incoming messages that all feed connections together may hold; the
+// connection whose message would take more is closed. Feeds share one.
+struct FeedBudget {
+    explicit FeedBudget(qint64 limitBytes) : limit(qMax<qint64>(1, limitBytes)) { }
+    const qint64 limit;
+    qint64 used = 0;
 };
 
 // The session a greeted connection plays under: its account and what the store keeps of its token.
@@ -40,8 +54,10 @@ struct FeedSession {
 // still admits the connection's session, and closes the connection otherwise.
 //
 // Any misbehaviour closes that one connection and nothing else: a greeting that is missing,
-// late or wrong, a message over the bound or not a JSON object, a peer whose unread output
-// outgrows its bound. Tokens and message contents never reach the log.
+// late or wrong, a message over the bound or not a JSON object, messages faster than the rate,
+// a message left unfinished past its deadline or past the shared budget, a peer whose unread
+// output outgrows its bound. Closes and refusals are logged as counts per interval. Tokens and
+// message contents never reach the log.
 class FeedListener : public QObject
 {
     Q_OBJECT
@@ -52,7 +68,9 @@ public:
     // Whether a greeted connection's session may still play on this feed.
     using SessionCheck = std::function<bool(const FeedSession &session)>;
 
-    FeedListener(const QString &name, TokenCheck checkToken, const FeedLimits &limits, QObject *parent = nullptr);
+    // Without a budget of its own the feed makes one of FeedBudget's default size.
+    FeedListener(const QString &name, TokenCheck checkToken, const FeedLimits &limits,
+        std::shared_ptr<FeedBudget> budget = {}, QObject *parent = nullptr);
     ~FeedListener() override;
 
     // Listens on `port` (0: any free one); the port, or nothing and why.
@@ -86,6 +104,14 @@ public:
 
     int connectionCount() const { return int(m_connections.size()); }
     int greetedCount() const;
+    const FeedBudget &budget() const { return *m_budget; }
+    // Counts a refused message by reason, for the interval's log line; the games refusing what
+    // a greeted connection sent use it too.
+    void tallyRefusal(const QString &reason);
+    // Connections closed and messages refused since the start, by reason.
+    const RefusalTally &refusals() const { return *m_refusals; }
+
+    static constexpr qint64 DefaultBudgetBytes = 32 * 1024 * 1024;
 
 Q_SIGNALS:
     // A connection's greeting was accepted: the game sends it the state of the running draw.
@@ -100,6 +126,10 @@ private:
     void take();
     void onReadyRead(ConnectionId id);
     bool onMessage(Connection &connection, const QByteArray &message);
+    bool withinRate(Connection &connection);
+    // Brings the budget and the unfinished message's deadline up to date; false when the
+    // connection was closed for it.
+    bool heldBytesChanged(Connection &connection);
     bool write(Connection &connection, const QByteArray &frame, qsizetype chunkBytes = 0);
     // Forgets the connection and aborts it; `misbehaved` says whether that is worth a log line.
     void drop(ConnectionId id, const char *why, bool misbehaved = true);
@@ -109,9 +139,12 @@ private:
     SessionCheck m_checkSession;
     FeedLimits m_limits;
     Metrics *m_metrics = &Metrics::none();
+    std::shared_ptr<FeedBudget> m_budget;
+    RefusalTally *m_refusals;
     TlsListener *m_listener = nullptr;
     QHash<ConnectionId, std::shared_ptr<Connection>> m_connections;
     ConnectionId m_nextId = 1;
+    QElapsedTimer m_clock; // for the message rate
 };
 
 } // namespace arcade::server

@@ -1,10 +1,13 @@
 #include "front/tlslistener.h"
 
+#include "front/silentpen.h"
+
 #include <QLoggingCategory>
 #include <QSslSocket>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <climits>
@@ -21,6 +24,9 @@ constexpr int AcceptRetryMs = 100;
 // While accepting, QTcpServer's own limit on sockets handed out but not yet taken: ours are
 // taken at once, so it only matters as the switch that stops accepting (0).
 constexpr int AcceptingPendingLimit = INT_MAX / 2;
+// What a connection may send before its handshake starts: a ClientHello fits, and the kernel
+// holds the rest.
+constexpr qint64 FirstBytesBuffer = 16 * 1024;
 
 } // namespace
 
@@ -47,6 +53,20 @@ QSslConfiguration forwardSecretTls(QSslConfiguration tls)
     return tls;
 }
 
+static QHostAddress peerOf(qintptr descriptor)
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return {};
+    QHostAddress peer(reinterpret_cast<const sockaddr *>(&address));
+    // An IPv4 peer on a dual-stack socket counts as the IPv4 address it is, as QAbstractSocket
+    // reports it.
+    bool isV4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : peer;
+}
+
 int openFileLimit()
 {
     rlimit limit {};
@@ -57,9 +77,17 @@ int openFileLimit()
 
 TlsListener::TlsListener(
     const QString &name, const QSslConfiguration &tls, const ListenerLimits &limits, QObject *parent)
-    : QTcpServer(parent), m_name(name), m_tls(forwardSecretTls(tls)), m_limits(limits)
+    : QTcpServer(parent),
+      m_name(name),
+      m_tls(forwardSecretTls(tls)),
+      m_limits(limits),
+      m_turns(limits.maxHandshakes, limits.maxHandshakesPerAddress),
+      m_pen(new SilentPen(limits.handshakeTimeoutMs, this))
 {
+    connect(m_pen, &SilentPen::spoke, this, &TlsListener::onSpoke);
+    connect(m_pen, &SilentPen::expired, this, &TlsListener::onSilentExpired);
     m_limits.maxHandshakes = qMax(1, m_limits.maxHandshakes);
+    m_limits.maxHandshakesPerAddress = qMax(1, m_limits.maxHandshakesPerAddress);
     m_limits.maxConnections = qMax(1, m_limits.maxConnections);
     m_limits.maxPerAddress = qMax(1, m_limits.maxPerAddress);
     m_limits.handshakeTimeoutMs = qMax(1, m_limits.handshakeTimeoutMs);
@@ -77,6 +105,7 @@ TlsListener::~TlsListener()
     for (QObject *child : children())
         disconnect(child, nullptr, this, nullptr);
     m_sockets.clear();
+    disconnect(m_pen, nullptr, this, nullptr);
     close();
 }
 
@@ -86,14 +115,7 @@ void TlsListener::incomingConnection(qintptr descriptor)
         qCWarning(lcTls) << m_name << "accepting again after" << (m_acceptFailures - m_failingSince) << "failures";
         m_failingSince = m_acceptFailures;
     }
-    auto *socket = new QSslSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        qCWarning(lcTls) << m_name << "cannot take an accepted connection:" << socket->errorString();
-        ::close(int(descriptor));
-        delete socket;
-        return;
-    }
-    const QHostAddress peer = socket->peerAddress();
+    const QHostAddress peer = peerOf(descriptor);
     int &fromPeer = m_perAddress[peer];
     if (fromPeer >= m_limits.maxPerAddress) {
         if (fromPeer == 0)
@@ -101,46 +123,101 @@ void TlsListener::incomingConnection(qintptr descriptor)
         ++m_refused;
         m_metrics->connectionRefused(m_name, Metrics::Refusal::TooManyFromAddress);
         qCDebug(lcTls) << m_name << "too many connections from one address; closing the new one";
-        socket->abort();
-        socket->deleteLater();
+        ::close(int(descriptor));
+        return;
+    }
+    // Nothing but the descriptor until the client speaks.
+    if (!m_pen->add(descriptor)) {
+        qCWarning(lcTls) << m_name << "cannot watch an accepted connection; closing it";
+        if (fromPeer == 0)
+            m_perAddress.remove(peer);
+        ::close(int(descriptor));
         return;
     }
     ++fromPeer;
     ++m_connections;
-    ++m_handshakes;
-    m_metrics->handshakes(m_name, +1);
-    m_sockets.insert(socket, { peer, true });
+    m_penned.insert(descriptor, peer);
+    updateAccepting();
+}
 
-    // Whatever ends the connection releases its place, once: a close or failure during the
-    // handshake, a consumer closing it later, or its deletion.
+void TlsListener::onSilentExpired(qintptr descriptor)
+{
+    ++m_timedOut;
+    m_metrics->connectionRefused(m_name, Metrics::Refusal::HandshakeTimedOut);
+    forgetPeer(m_penned.take(descriptor));
+    updateAccepting();
+}
+
+void TlsListener::onSpoke(qintptr descriptor)
+{
+    const QHostAddress peer = m_penned.take(descriptor);
+    auto *socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        qCWarning(lcTls) << m_name << "cannot take an accepted connection:" << socket->errorString();
+        ::close(int(descriptor));
+        delete socket;
+        forgetPeer(peer);
+        updateAccepting();
+        return;
+    }
+    m_sockets.insert(socket, { peer, Phase::Waiting });
+
+    // Whatever ends the connection releases its place, once: a close or failure before or
+    // during the handshake, a consumer closing it later, or its deletion.
     connect(socket, &QObject::destroyed, this, &TlsListener::release);
     connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { release(socket); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
-        if (m_sockets.value(socket).handshaking)
+        if (m_sockets.value(socket).phase != Phase::Done)
             dropHandshake(socket, "failed", Metrics::Refusal::HandshakeFailed);
     });
     connect(socket, &QSslSocket::encrypted, this, [this, socket] { onEncrypted(socket); });
+    // Until its handshake starts the socket is plain: what arrives is the client's first
+    // handshake bytes, kept for the handshake to read, a little of them only.
+    socket->setReadBufferSize(FirstBytesBuffer);
 
+    // From its first byte a connection has one deadline for its turn, and one for its handshake.
     auto *deadline = new QTimer(socket);
     deadline->setObjectName(QStringLiteral("handshakeDeadline"));
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, this,
-        [this, socket] { dropHandshake(socket, "timed out", Metrics::Refusal::HandshakeTimedOut); });
+    connect(deadline, &QTimer::timeout, this, [this, socket] {
+        ++m_timedOut;
+        dropHandshake(socket, "timed out", Metrics::Refusal::HandshakeTimedOut);
+    });
     deadline->start(m_limits.handshakeTimeoutMs);
+    m_turns.wait(socket, peer);
+    startHandshakes();
+}
 
-    socket->setSslConfiguration(m_tls);
-    socket->startServerEncryption();
-    updateAccepting();
+void TlsListener::startHandshakes()
+{
+    for (QObject *admitted : m_turns.admit()) {
+        auto *socket = static_cast<QSslSocket *>(admitted);
+        // A handshake failing at once releases its place and admits the next inside this loop.
+        const auto entry = m_sockets.find(socket);
+        if (entry == m_sockets.end())
+            continue;
+        entry->phase = Phase::Handshaking;
+        if (auto *deadline
+            = socket->findChild<QTimer *>(QStringLiteral("handshakeDeadline"), Qt::FindDirectChildrenOnly))
+            deadline->start(m_limits.handshakeTimeoutMs);
+        socket->setReadBufferSize(0);
+        socket->setSslConfiguration(m_tls);
+        socket->startServerEncryption();
+    }
+    // Every place a handshake takes or frees passes through here.
+    const int running = m_turns.running();
+    m_metrics->handshakes(m_name, running - m_reportedHandshakes);
+    m_reportedHandshakes = running;
 }
 
 void TlsListener::onEncrypted(QSslSocket *socket)
 {
     const auto entry = m_sockets.find(socket);
-    if (entry == m_sockets.end() || !entry->handshaking)
+    if (entry == m_sockets.end() || entry->phase != Phase::Handshaking)
         return;
-    entry->handshaking = false;
-    --m_handshakes;
-    m_metrics->handshakes(m_name, -1);
+    entry->phase = Phase::Done;
+    ++m_done;
+    m_turns.finish(socket);
     delete socket->findChild<QTimer *>(QStringLiteral("handshakeDeadline"), Qt::FindDirectChildrenOnly);
     // The socket's errors are its consumer's from now on.
     disconnect(socket, &QAbstractSocket::errorOccurred, this, nullptr);
@@ -149,16 +226,17 @@ void TlsListener::onEncrypted(QSslSocket *socket)
         addPendingConnection(socket);
         Q_EMIT newConnection();
     }
-    updateAccepting();
+    startHandshakes();
 }
 
 void TlsListener::dropHandshake(QSslSocket *socket, const char *why, Metrics::Refusal cause)
 {
-    if (!m_sockets.value(socket).handshaking)
+    const auto entry = m_sockets.constFind(socket);
+    if (entry == m_sockets.constEnd() || entry->phase == Phase::Done)
         return;
+    m_metrics->connectionRefused(m_name, cause);
     qCDebug(lcTls) << m_name << "handshake" << why << "from" << socket->peerAddress().toString()
                    << socket->errorString();
-    m_metrics->connectionRefused(m_name, cause);
     release(socket);
     socket->abort();
     socket->deleteLater();
@@ -169,16 +247,25 @@ void TlsListener::release(QObject *socket)
     const auto entry = m_sockets.find(socket);
     if (entry == m_sockets.end())
         return;
-    if (entry->handshaking) {
-        --m_handshakes;
-        m_metrics->handshakes(m_name, -1);
-    }
+    m_turns.finish(socket);
+    const QHostAddress peer = entry->peer;
+    m_sockets.erase(entry);
+    forgetPeer(peer);
+    startHandshakes();
+    updateAccepting();
+}
+
+void TlsListener::forgetPeer(const QHostAddress &peer)
+{
     --m_connections;
-    const auto fromPeer = m_perAddress.find(entry->peer);
+    const auto fromPeer = m_perAddress.find(peer);
     if (fromPeer != m_perAddress.end() && --*fromPeer <= 0)
         m_perAddress.erase(fromPeer);
-    m_sockets.erase(entry);
-    updateAccepting();
+}
+
+int TlsListener::silentConnections() const
+{
+    return m_pen->count();
 }
 
 void TlsListener::onAcceptError(QAbstractSocket::SocketError error)
@@ -205,7 +292,7 @@ void TlsListener::onAcceptError(QAbstractSocket::SocketError error)
 
 void TlsListener::updateAccepting()
 {
-    const bool full = m_handshakes >= m_limits.maxHandshakes || m_connections >= m_limits.maxConnections;
+    const bool full = m_connections >= m_limits.maxConnections;
     if (full == m_paused)
         return;
     m_paused = full;
@@ -215,8 +302,7 @@ void TlsListener::updateAccepting()
         // pauseAccepting() alone would be undone by the next nextPendingConnection().
         setMaxPendingConnections(0);
         pauseAccepting();
-        qCDebug(lcTls) << m_name << "at its limit, not accepting:" << m_handshakes << "handshakes," << m_connections
-                       << "connections";
+        qCDebug(lcTls) << m_name << "at its limit, not accepting:" << m_connections << "connections";
     } else {
         setMaxPendingConnections(AcceptingPendingLimit);
         if (!m_acceptRetryPending)

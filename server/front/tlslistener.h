@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/metrics.h"
+#include "front/handshaketurns.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -11,18 +12,26 @@
 class QSslSocket;
 
 namespace arcade::server {
+class SilentPen;
+}
+
+namespace arcade::server {
 
 // What one listener allows at once. Every value comes from the server settings.
 struct ListenerLimits {
-    // TLS handshakes in progress; while that many run, nothing more is accepted and new
-    // connections wait in the kernel's backlog.
+    // TLS handshakes in progress, in all and from one remote address. A connection whose
+    // handshake cannot start yet waits its turn, accepted; the turns go address by address.
     int maxHandshakes = 64;
-    // A handshake not done by then is dropped.
+    int maxHandshakesPerAddress = 8;
+    // A connection has this long to send its first bytes, as long again from then for its turn,
+    // and as long for the handshake itself; past any of them it is dropped and its place freed
+    // at once.
     int handshakeTimeoutMs = 5000;
-    // Connections of any state, handshakes included; reached, accepting stops as above.
+    // Connections of any state, handshakes included; reached, accepting stops and new
+    // connections wait in the kernel's backlog.
     int maxConnections = 1024;
     // Connections from one remote address; above it a new one is closed at once.
-    int maxPerAddress = 32;
+    int maxPerAddress = 128;
     // Connections the kernel holds for us while we do not accept (capped by net.core.somaxconn).
     int listenBacklog = 128;
 };
@@ -34,7 +43,9 @@ bool isForwardSecretSuite(const QSslCipher &cipher);
 QSslConfiguration forwardSecretTls(QSslConfiguration tls);
 
 // The one TLS front end of every port: accepts TCP connections, runs their handshakes within
-// the limits above and hands out only sockets whose handshake is done.
+// the limits above and hands out only sockets whose handshake is done. A connection takes no
+// handshake place until its first bytes arrive, so connections that stay silent hold nothing
+// but their descriptor until their deadline.
 //
 // A consumer takes them like from any QTcpServer: on newConnection(), nextPendingConnection()
 // returns the next one, an encrypted QSslSocket (qobject_cast it). The HTTP front binds a
@@ -53,10 +64,18 @@ public:
     const ListenerLimits &limits() const { return m_limits; }
     // Handshakes and refused connections go to `metrics`; set before the first connection.
     void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
-    int handshakesInProgress() const { return m_handshakes; }
+    int handshakesInProgress() const { return m_turns.running(); }
+    // Connections whose first bytes came, waiting for a handshake place.
+    int handshakesWaiting() const { return m_turns.waiting(); }
+    // Connections that have sent nothing yet.
+    int silentConnections() const;
     int connectionCount() const { return m_connections; }
     // Connections closed at once because their address had too many.
     int refusedConnections() const { return m_refused; }
+    // Connections dropped at a deadline before their handshake was done.
+    int timedOutHandshakes() const { return m_timedOut; }
+    // Handshakes done, since the start.
+    int handshakesDone() const { return m_done; }
     // Times accepting stopped because accept() itself failed (out of file descriptors and the like).
     int acceptFailures() const { return m_acceptFailures; }
 
@@ -67,26 +86,36 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    void onSpoke(qintptr descriptor);
+    void onSilentExpired(qintptr descriptor);
+    void forgetPeer(const QHostAddress &peer);
+    void startHandshakes();
     void onEncrypted(QSslSocket *socket);
     void dropHandshake(QSslSocket *socket, const char *why, Metrics::Refusal cause);
     void release(QObject *socket);
     void onAcceptError(QAbstractSocket::SocketError error);
     void updateAccepting();
 
+    enum class Phase { Waiting, Handshaking, Done };
     struct Entry {
         QHostAddress peer;
-        bool handshaking = true;
+        Phase phase = Phase::Waiting;
     };
 
     QString m_name;
     QSslConfiguration m_tls;
     ListenerLimits m_limits;
     Metrics *m_metrics = &Metrics::none();
+    int m_reportedHandshakes = 0; // what the metrics were last told of the handshakes running
     QHash<QObject *, Entry> m_sockets;
     QHash<QHostAddress, int> m_perAddress;
-    int m_handshakes = 0;
+    HandshakeTurns m_turns;
+    SilentPen *m_pen;
+    QHash<qintptr, QHostAddress> m_penned; // the silent connections' peers
     int m_connections = 0;
     int m_refused = 0;
+    int m_timedOut = 0;
+    int m_done = 0;
     int m_acceptFailures = 0;
     int m_failingSince = 0; // m_acceptFailures when the last accept() succeeded
     bool m_paused = false;

@@ -18,7 +18,6 @@ namespace arcade::server {
 namespace {
 
 const QString InvalidLogin = QStringLiteral("Invalid User Name or Password");
-const QString TooManyAttempts = QStringLiteral("Too many failed attempts, try again later");
 const QString ServerBusy = QStringLiteral("Server busy, try again");
 
 constexpr int MaxNameLength = 64;
@@ -30,8 +29,8 @@ const QString PasswordChangePath = QStringLiteral("/game/passwordchange");
 
 ThrottleLimits throttleLimits(const ServerSettings &settings)
 {
-    return { settings.loginFailuresPerAccount, settings.loginFailuresPerAddress, settings.loginFailureWindowSeconds,
-        settings.loginMaxLockoutSeconds };
+    return { settings.loginFailuresPerAccount, settings.loginFailuresPerAddress, settings.loginFailuresAccountWide,
+        settings.loginFailureWindowSeconds, settings.loginMaxLockoutSeconds };
 }
 
 QJsonObject refusal(const QString &text)
@@ -40,6 +39,19 @@ QJsonObject refusal(const QString &text)
     // reader supplied.
     return QJsonObject { { QStringLiteral("status"), false }, { QStringLiteral("message"), text },
         { QStringLiteral("msg"), text } };
+}
+
+// The refusal of a locked-out name or address, saying how long to wait in the words the login
+// screen shows as they are.
+QJsonObject lockedOut(qint64 waitMs)
+{
+    const qint64 seconds = (waitMs + 999) / 1000;
+    const qint64 minutes = (seconds + 59) / 60;
+    const QString wait = seconds < 60 ? QStringLiteral("%1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s")
+                                      : QStringLiteral("%1 minute%2").arg(minutes).arg(minutes == 1 ? "" : "s");
+    QJsonObject reply = refusal(QStringLiteral("Too many failed attempts, try again in %1").arg(wait));
+    reply.insert(QStringLiteral("retry_after"), seconds);
+    return reply;
 }
 
 QJsonArray zeros(int count)
@@ -229,10 +241,10 @@ GameService::Outcome GameService::login(const FormFields &fields, const QHostAdd
     const QString password = fields.value(QStringLiteral("password"));
     if (username.isEmpty() || username.size() > MaxNameLength || password.size() > MaxPasswordLength)
         return GameReply { refusal(InvalidLogin), std::nullopt };
-    if (!m_throttle.begin(username, peer, m_clock.nowMs())) {
+    if (const qint64 waitMs = m_throttle.waitMs(username, peer, m_clock.nowMs())) {
         qCInfo(lcGame) << "login refused unchecked: too many failed attempts for the name or the address";
         m_metrics->loginLockedOut();
-        return GameReply { refusal(TooManyAttempts), std::nullopt };
+        return GameReply { lockedOut(waitMs), std::nullopt };
     }
 
     // One text for an unknown name and a wrong password, and the same hashing cost for
@@ -251,13 +263,13 @@ GameService::Outcome GameService::login(const FormFields &fields, const QHostAdd
                         return std::function<GameReply()>(
                             [this, username, peer, id, right] { return finishLogin(username, peer, id, right); });
                     },
-        [this, username, peer] { m_throttle.cancel(username, peer); } };
+        [] {} };
 }
 
 GameReply GameService::finishLogin(
     const QString &username, const QHostAddress &peer, std::optional<qint64> accountId, bool passwordRight)
 {
-    m_throttle.end(username, peer, m_clock.nowMs(), passwordRight);
+    m_throttle.record(username, peer, m_clock.nowMs(), passwordRight);
     if (!accountId || !passwordRight)
         m_metrics->loginFailed();
     if (!accountId) {
@@ -308,8 +320,8 @@ GameService::Outcome GameService::changePassword(
     if (oldPassword.size() > MaxPasswordLength)
         return incorrect();
     // Guessing the old password here counts like guessing it at login.
-    if (!m_throttle.begin(account.username, peer, m_clock.nowMs()))
-        return GameReply { refusal(TooManyAttempts), std::nullopt };
+    if (const qint64 waitMs = m_throttle.waitMs(account.username, peer, m_clock.nowMs()))
+        return GameReply { lockedOut(waitMs), std::nullopt };
     const bool newAcceptable = !newPassword.isEmpty() && newPassword.size() <= MaxPasswordLength;
     const PasswordHasher *hasher = &m_hasher;
     return Hashing {
@@ -319,7 +331,7 @@ GameService::Outcome GameService::changePassword(
             const bool right = hasher->verify(oldPassword, stored);
             const QString newHash = right && newAcceptable ? hasher->hash(newPassword) : QString();
             return std::function<GameReply()>([this, id, name, peer, right, newHash, newPassword] {
-                m_throttle.end(name, peer, m_clock.nowMs(), right);
+                m_throttle.record(name, peer, m_clock.nowMs(), right);
                 if (!right)
                     return GameReply { refusal(QStringLiteral("Old Password Is Incorrect")), std::nullopt };
                 if (newPassword.isEmpty())
@@ -334,7 +346,7 @@ GameService::Outcome GameService::changePassword(
                     std::nullopt };
             });
         },
-        [this, name = account.username, peer] { m_throttle.cancel(name, peer); }
+        [] {}
     };
 }
 

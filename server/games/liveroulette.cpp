@@ -280,7 +280,8 @@ void LiveRouletteService::onMessage(quint64 connection, qint64 account, const QJ
     ++m_betsRead;
     const auto read = readLiveBets(message);
     if (const auto *why = std::get_if<QString>(&read)) {
-        qCInfo(lcLive) << "bets of user" << account << "refused:" << *why;
+        qCDebug(lcLive) << "bets of user" << account << "refused:" << *why;
+        m_feed->tallyRefusal(QStringLiteral("bets not readable"));
         return;
     }
     const auto &bets = std::get<LiveBets>(read);
@@ -288,7 +289,8 @@ void LiveRouletteService::onMessage(quint64 connection, qint64 account, const QJ
     // the draw may be due and not made yet.
     const LiveCyclePosition now = liveCyclePosition(m_clock.nowMs(), m_timing);
     if (m_drawMade || now.cycle != m_cycle || !now.drawOpen()) {
-        qCInfo(lcLive) << "bets of user" << account << "refused: the draw is made";
+        qCDebug(lcLive) << "bets of user" << account << "refused: the draw is made";
+        m_feed->tallyRefusal(QStringLiteral("bets after the draw"));
         return;
     }
     // An empty board books nothing and keeps the play id for the next message.
@@ -297,7 +299,8 @@ void LiveRouletteService::onMessage(quint64 connection, qint64 account, const QJ
     const auto ticket = m_plays.stake(
         { bets.playId, account, GameId, m_cycle, bets.betValues, bets.total, bets.clientWins }, m_clock.nowMs());
     if (!ticket) {
-        qCInfo(lcLive) << "bets of user" << account << "refused:" << ticket.error;
+        qCDebug(lcLive) << "bets of user" << account << "refused:" << ticket.error;
+        m_feed->tallyRefusal(QStringLiteral("bets the store refused"));
         return;
     }
     ++m_ticketsBooked;

@@ -110,6 +110,7 @@ ServerSettings ServerSettings::read(const QString &iniPath, QStringList *problem
         = bounded<qint64>(ini, "token_lifetime_seconds", s.tokenLifetimeSeconds, 1, 10LL * 365 * 86400);
 
     s.maxHandshakes = bounded(ini, "max_handshakes", s.maxHandshakes, 1, Large);
+    s.maxHandshakesPerAddress = bounded(ini, "max_handshakes_per_address", s.maxHandshakesPerAddress, 1, Large);
     s.handshakeTimeoutMs = bounded(ini, "handshake_timeout_ms", s.handshakeTimeoutMs, 1, 3'600'000);
     s.maxConnections = bounded(ini, "max_connections", s.maxConnections, 0, Large);
     s.maxConnectionsPerAddress = bounded(ini, "max_connections_per_address", s.maxConnectionsPerAddress, 1, Large);
@@ -120,6 +121,7 @@ ServerSettings ServerSettings::read(const QString &iniPath, QStringList *problem
     s.passwordHashJobs = bounded(ini, "password_hash_jobs", s.passwordHashJobs, 1, Large);
     s.loginFailuresPerAccount = bounded(ini, "login_failures_per_account", s.loginFailuresPerAccount, 1, Large);
     s.loginFailuresPerAddress = bounded(ini, "login_failures_per_address", s.loginFailuresPerAddress, 1, Large);
+    s.loginFailuresAccountWide = bounded(ini, "login_failures_account_wide", s.loginFailuresAccountWide, 1, Large);
     s.loginFailureWindowSeconds = bounded(ini, "login_failure_window_seconds", s.loginFailureWindowSeconds, 1, 86400);
     s.loginMaxLockoutSeconds = bounded(ini, "login_max_lockout_seconds", s.loginMaxLockoutSeconds, 1, 7 * 86400);
     s.liveRouletteFeedPort = bounded(ini, "live_roulette_feed_port", s.liveRouletteFeedPort, 0, 65535);
@@ -129,6 +131,9 @@ ServerSettings ServerSettings::read(const QString &iniPath, QStringList *problem
     s.feedMaxMessageBytes = bounded(ini, "feed_max_message_bytes", s.feedMaxMessageBytes, 256, 16 << 20);
     s.feedMaxPendingWriteBytes
         = bounded(ini, "feed_max_pending_write_bytes", s.feedMaxPendingWriteBytes, 1024, 256 << 20);
+    s.feedMaxMessagesPerSecond = bounded(ini, "feed_max_messages_per_second", s.feedMaxMessagesPerSecond, 1, 1'000'000);
+    s.feedMessageTimeoutMs = bounded(ini, "feed_message_timeout_ms", s.feedMessageTimeoutMs, 1, 3'600'000);
+    s.feedBufferBudgetBytes = bounded(ini, "feed_buffer_budget_bytes", s.feedBufferBudgetBytes, 1024, 1 << 30);
     s.liveRouletteResultSeconds
         = bounded(ini, "live_roulette_result_seconds", s.liveRouletteResultSeconds, 0, MaxResultSeconds);
     s.threeWheelResultSeconds

@@ -17,12 +17,14 @@ struct ServerSettings {
     int pbkdf2Iterations = 120000;
     qint64 tokenLifetimeSeconds = 12 * 60 * 60;
 
-    // Each port's TLS front: handshakes in progress and how long one may take.
+    // Each port's TLS front: handshakes in progress, in all and from one address, and how long
+    // one may take.
     int maxHandshakes = 64;
+    int maxHandshakesPerAddress = 8;
     int handshakeTimeoutMs = 5000;
     // Connections of the game port in any state; 0 picks one well below the open-file limit.
     int maxConnections = 0;
-    int maxConnectionsPerAddress = 32;
+    int maxConnectionsPerAddress = 128;
     int listenBacklog = 128;
     // A request must arrive whole within this (a client sending a byte a second is cut off);
     // a kept-alive connection may sit idle between requests for the other.
@@ -33,10 +35,12 @@ struct ServerSettings {
     // most this many logins and password changes waiting or running; past that, "Server busy".
     int passwordHashThreads = 0;
     int passwordHashJobs = 256;
-    // Failed logins per account name and per address within the window, then a lockout of one
-    // window that doubles with each further lockout up to the longest.
+    // Failed logins within the window of one name from one address, of one address whatever the
+    // names, and of one name from every address; then a lockout of one window that doubles with
+    // each further lockout up to the longest.
     int loginFailuresPerAccount = 5;
     int loginFailuresPerAddress = 20;
+    int loginFailuresAccountWide = 100;
     int loginFailureWindowSeconds = 60;
     int loginMaxLockoutSeconds = 3600;
 
@@ -51,6 +55,12 @@ struct ServerSettings {
     int feedGreetingTimeoutMs = 5000;
     int feedMaxMessageBytes = 64 * 1024;
     int feedMaxPendingWriteBytes = 1024 * 1024;
+    // Incoming messages a second per feed connection, the time to finish a message begun, and
+    // the bytes of unfinished messages all feed connections together may hold; past any of
+    // them the connection is closed.
+    int feedMaxMessagesPerSecond = 20;
+    int feedMessageTimeoutMs = 10000;
+    int feedBufferBudgetBytes = 32 << 20;
     // The result phase of each feed game: the seconds between its draw and the next draw's
     // start, in which the clients spin and show the result. 0 sends the next start with the
     // result; the clients present it all the same.

@@ -88,9 +88,10 @@ bool ReferenceServer::launch(quint16 port, quint16 controlPort)
         QString::number(m_threeWheelBetPort), QStringLiteral("--metrics-port"), QString::number(m_metricsPort) });
     if (!m_database.isEmpty())
         m_process.setArguments(m_process.arguments() << QStringLiteral("--database") << m_database);
-    if (m_logEverything) {
+    if (m_logEverything || m_keepLog) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
+        if (m_logEverything)
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         // Drained as it comes: a full pipe would stop the server.
@@ -144,7 +145,7 @@ void ReferenceServer::stop()
     if (!m_process.waitForFinished(5000))
         m_process.kill();
     m_process.waitForFinished(2000);
-    if (m_logEverything)
+    if (m_logEverything || m_keepLog)
         m_log += m_process.readAllStandardError();
 }
 

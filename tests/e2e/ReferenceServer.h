@@ -27,9 +27,13 @@ public:
     // From the next start() on: a further server.ini line ("key=value").
     void addSetting(const QByteArray &line) { m_settings += line + '\n'; }
     bool start();
+    // From the next start on: these `key=value` lines in server.ini as well.
+    void addSettings(const QByteArray &lines) { m_settings += lines; }
     // From the next start on: every category at debug level (QT_LOGGING_RULES=*.debug=true),
     // the server's log kept in log() instead of passed on.
     void logEverything();
+    // From the next start on: the server's log kept in log() at its usual levels.
+    void keepLog() { m_keepLog = true; }
     QByteArray log() const { return m_log; }
     QString controlSecret() const { return m_secret; }
     void stop();
@@ -91,6 +95,7 @@ private:
     quint16 m_metricsPort = 0;
     QString m_secret;
     bool m_logEverything = false;
+    bool m_keepLog = false;
     QString m_database;
     QByteArray m_settings;
     QByteArray m_log;

@@ -145,7 +145,8 @@ TEST_F(FeedTest, BroadcastReachesEveryGreetedConnectionAndNoOtherOne)
 // One connection misbehaves; it is closed, and the other one keeps its feed.
 TEST_F(FeedTest, MisbehavingConnectionIsClosedWhileAnotherKeepsReceiving)
 {
-    start();
+    start("feed_max_message_bytes=1024\nfeed_max_pending_write_bytes=65536\nfeed_message_timeout_ms=300\n"
+          "feed_max_messages_per_second=20\n");
     const struct {
         const char *what;
         std::function<void(FeedListener &, Peer &bad, Peer &good)> misbehave;
@@ -153,6 +154,14 @@ TEST_F(FeedTest, MisbehavingConnectionIsClosedWhileAnotherKeepsReceiving)
         { "message over the bound", [](FeedListener &, Peer &p, Peer &) { p.send(QByteArray(2000, 'x')); } },
         { "bound crossed in pieces", [](FeedListener &, Peer &p, Peer &) { p.send(QByteArray(2000, '{'), 100); } },
         { "garbage", [](FeedListener &, Peer &p, Peer &) { p.sendMessage("\xff\xfe garbage"); } },
+        { "messages faster than the rate",
+            [](FeedListener &, Peer &p, Peer &) {
+                QByteArray flood;
+                for (int i = 0; i < 200; ++i)
+                    flood += *FeedFramer::frame("{\"hello\":\"noise\"}");
+                p.send(flood);
+            } },
+        { "message left unfinished", [](FeedListener &, Peer &p, Peer &) { p.send("{\"hello\":\"val"); } },
         { "stops reading",
             [](FeedListener &feed, Peer &p, Peer &good) {
                 p.stopReading();
@@ -180,6 +189,51 @@ TEST_F(FeedTest, MisbehavingConnectionIsClosedWhileAnotherKeepsReceiving)
         good.reset();
         ASSERT_TRUE(pumpUntil([&] { return feed().connectionCount() == 0; }));
     }
+}
+
+// A burst within the rate, and a message trickling in well within its deadline, are served.
+TEST_F(FeedTest, MessagesWithinTheRateAndTheDeadlineKeepTheConnection)
+{
+    start("feed_max_messages_per_second=20\nfeed_message_timeout_ms=5000\n");
+    auto player = greeted(feed());
+    QByteArray burst;
+    for (int i = 0; i < 15; ++i)
+        burst += *FeedFramer::frame("{\"hello\":\"noise\"}");
+    player->send(burst);
+    player->sendMessage("{\"hello\":\"noise\",\"pad\":\"" + QByteArray(500, 'p') + "\"}", 50);
+    pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(feed().greetedCount(), 1);
+    EXPECT_EQ(feed().budget().used, 0) << "nothing unfinished is held";
+    feed().broadcast(StartTimer);
+    EXPECT_TRUE(receives(*player, 1));
+}
+
+// Unfinished messages of every feed connection share one budget: the connection whose message
+// would take more than is left is closed, the others keep theirs.
+TEST_F(FeedTest, UnfinishedMessagesOfAllFeedsShareOneBudget)
+{
+    start("feed_max_message_bytes=1024\nfeed_buffer_budget_bytes=2048\n");
+    FeedListener &live = *h.server().liveRouletteFeed();
+    auto first = greeted(feed());
+    auto second = greeted(live);
+    auto third = greeted(feed());
+    const QByteArray part = "{\"pad\":\"" + QByteArray(890, 'p');
+    first->send(part);
+    ASSERT_TRUE(pumpUntil([&] { return feed().budget().used == part.size(); }));
+    second->send(part);
+    ASSERT_TRUE(pumpUntil([&] { return feed().budget().used == 2 * part.size(); }));
+    EXPECT_EQ(&live.budget(), &feed().budget()) << "one budget for both feeds";
+    third->send(part);
+    ASSERT_TRUE(pumpUntil([&] { return feed().greetedCount() == 1; }));
+    EXPECT_EQ(live.greetedCount(), 1);
+    EXPECT_EQ(feed().budget().used, 2 * part.size());
+    EXPECT_EQ(feed().refusals().total(QStringLiteral(
+                  "connection closed that held more of an unfinished message than the feeds have room for")),
+        1);
+
+    first->send("\"}");
+    first->send(QByteArray(1, '\0'));
+    EXPECT_TRUE(pumpUntil([&] { return feed().budget().used == part.size(); })) << "a finished message frees its room";
 }
 
 TEST_F(FeedTest, SilentConnectionIsClosedAtTheGreetingDeadline)

@@ -242,7 +242,8 @@ TEST_F(FrontTest, ConnectionLimitStaysBelowTheOpenFileLimit)
     EXPECT_LT(defaults.maxConnections, openFileLimit());
     EXPECT_EQ(defaults.maxHandshakes, 64);
     EXPECT_EQ(defaults.handshakeTimeoutMs, 5000);
-    EXPECT_EQ(defaults.maxPerAddress, 32);
+    EXPECT_EQ(defaults.maxHandshakesPerAddress, 8);
+    EXPECT_EQ(defaults.maxPerAddress, 128);
     h.stop();
 
     ServerHarness limited;
@@ -314,12 +315,27 @@ TEST_F(ListenerTest, HandsOutOnlyEncryptedSocketsToAnyConsumer)
     ASSERT_TRUE(pumpUntil([&] { return listener->connectionCount() == 0; }));
 }
 
-// While the bound is reached nothing more is accepted: the rest wait in the kernel's backlog
-// and get their turn as the deadline frees the places.
+// Connections that sent the first byte of a ClientHello and no more: each holds a handshake.
+Sockets stalledHandshakes(quint16 port, int count, const QHostAddress &from = {})
+{
+    Sockets sockets = openConnections(port, count, from);
+    for (auto &socket : sockets)
+        socket->write("\x16"); // a TLS handshake record begins
+    pumpUntil([&] {
+        for (auto &socket : sockets)
+            if (socket->bytesToWrite() > 0)
+                return false;
+        return true;
+    });
+    return sockets;
+}
+
+// Past the bound the handshakes wait their turn, accepted; the deadline frees each place.
 TEST_F(ListenerTest, HandshakesInProgressStayWithinTheBound)
 {
     ListenerLimits limits;
     limits.maxHandshakes = 4;
+    limits.maxHandshakesPerAddress = 4;
     limits.handshakeTimeoutMs = 400;
     limits.maxPerAddress = 100;
     auto listener = listen(limits);
@@ -328,16 +344,56 @@ TEST_F(ListenerTest, HandshakesInProgressStayWithinTheBound)
     QObject::connect(&watch, &QTimer::timeout, [&] { most = qMax(most, listener->handshakesInProgress()); });
     watch.start(1);
 
-    Sockets silent = openConnections(listener->serverPort(), 10);
-    pumpUntil([] { return false; }, 200);
+    Sockets stalled = stalledHandshakes(listener->serverPort(), 10);
+    ASSERT_TRUE(pumpUntil([&] { return listener->handshakesWaiting() == 6; }, 300));
     EXPECT_EQ(listener->handshakesInProgress(), 4);
-    EXPECT_EQ(listener->connectionCount(), 4) << "the others wait unaccepted";
-    ASSERT_TRUE(pumpUntil([&] { return connectedCount(silent) == 0; }, 5000));
+    EXPECT_EQ(listener->connectionCount(), 10) << "the others wait accepted";
+    ASSERT_TRUE(pumpUntil([&] { return connectedCount(stalled) == 0; }, 5000));
     EXPECT_EQ(most, 4);
+    EXPECT_EQ(listener->timedOutHandshakes(), 10);
     ASSERT_TRUE(pumpUntil([&] { return listener->connectionCount() == 0; }));
 
     auto peer = client(listener->serverPort());
     EXPECT_TRUE(pumpUntil([&] { return peer->isEncrypted(); }, 5000)) << "the port still serves";
+}
+
+// Silent connections hold no handshake place; stalled handshakes from one address hold only
+// that address's share; another address is served while all of them are still held.
+TEST_F(ListenerTest, ConnectionsOfOneAddressCannotKeepAnotherWaiting)
+{
+    ListenerLimits limits;
+    limits.maxHandshakes = 6;
+    limits.maxHandshakesPerAddress = 2;
+    limits.handshakeTimeoutMs = 60000;
+    auto listener = listen(limits);
+    const QHostAddress attacker(QStringLiteral("127.0.0.2"));
+    Sockets silent = openConnections(listener->serverPort(), 40, attacker);
+    Sockets stalled = stalledHandshakes(listener->serverPort(), 10, attacker);
+    ASSERT_TRUE(pumpUntil([&] { return listener->handshakesWaiting() == 8; }, 3000));
+    EXPECT_EQ(listener->handshakesInProgress(), 2);
+    EXPECT_EQ(listener->silentConnections(), 40);
+
+    auto peer = client(listener->serverPort());
+    EXPECT_TRUE(pumpUntil([&] { return peer->isEncrypted(); })) << "another address is served";
+    EXPECT_EQ(connectedCount(silent) + connectedCount(stalled), 50);
+    EXPECT_EQ(listener->connectionCount(), 51);
+    EXPECT_EQ(listener->refusedConnections(), 0);
+}
+
+// A connection that never speaks is held, by its descriptor, until its deadline and no longer.
+TEST_F(ListenerTest, SilentConnectionsAreHeldUntilTheirDeadlineThenClosed)
+{
+    ListenerLimits limits;
+    limits.handshakeTimeoutMs = 1000;
+    auto listener = listen(limits);
+    Sockets silent = openConnections(listener->serverPort(), 5);
+    pumpUntil([] { return false; }, 500);
+    EXPECT_EQ(listener->silentConnections(), 5);
+    EXPECT_EQ(connectedCount(silent), 5) << "none closed before the deadline";
+    ASSERT_TRUE(pumpUntil([&] { return connectedCount(silent) == 0; }, 3000));
+    EXPECT_EQ(listener->timedOutHandshakes(), 5);
+    EXPECT_EQ(listener->silentConnections(), 0);
+    EXPECT_EQ(listener->connectionCount(), 0);
 }
 
 TEST_F(ListenerTest, ConnectionsPastTheGlobalLimitWaitForAPlace)

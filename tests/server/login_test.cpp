@@ -19,70 +19,95 @@ const QHostAddress Attacker(QStringLiteral("192.0.2.7"));
 const QHostAddress Player(QStringLiteral("198.51.100.3"));
 constexpr qint64 Minute = 60'000;
 
-TEST(LoginThrottle, FiveFailuresOfANameLockItOutForAWindowThenLonger)
+void failTimes(LoginThrottle &throttle, const QString &name, const QHostAddress &from, qint64 now, int times)
+{
+    for (int i = 0; i < times; ++i) {
+        ASSERT_EQ(throttle.waitMs(name, from, now), 0) << i;
+        throttle.record(name, from, now, false);
+    }
+}
+
+QHostAddress spareAddress(int i)
+{
+    return QHostAddress(QStringLiteral("203.0.113.%1").arg(i));
+}
+
+TEST(LoginThrottle, FiveFailuresOfANameFromOneAddressLockThatPairForAWindowThenLonger)
 {
     LoginThrottle throttle;
-    qint64 now = 1'000'000;
     const QString name = QStringLiteral("QXdemo");
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(throttle.begin(name, Attacker, now)) << i;
-        throttle.end(name, Attacker, now, false);
-    }
-    EXPECT_FALSE(throttle.begin(name, Attacker, now));
-    EXPECT_FALSE(throttle.begin(name, Player, now)) << "the name is locked from every address";
-    EXPECT_TRUE(throttle.begin(QStringLiteral("QXother"), Attacker, now)) << "another name is not";
-    throttle.end(QStringLiteral("QXother"), Attacker, now, true);
+    qint64 now = 1'000'000;
+    failTimes(throttle, name, Attacker, now, 5);
+    EXPECT_EQ(throttle.waitMs(name, Attacker, now), Minute);
+    EXPECT_EQ(throttle.waitMs(name, Player, now), 0) << "the name still works from an address that has not failed";
+    EXPECT_EQ(throttle.waitMs(QStringLiteral("QXother"), Attacker, now), 0) << "another name from it as well";
 
     now += Minute - 1;
-    EXPECT_FALSE(throttle.begin(name, Attacker, now));
+    EXPECT_EQ(throttle.waitMs(name, Attacker, now), 1);
     now += 1;
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(throttle.begin(name, Attacker, now)) << i;
-        throttle.end(name, Attacker, now, false);
-    }
-    now += Minute;
-    EXPECT_FALSE(throttle.begin(name, Attacker, now)) << "the second lockout lasts two windows";
-    now += Minute;
-    EXPECT_TRUE(throttle.begin(name, Attacker, now));
+    failTimes(throttle, name, Attacker, now, 5);
+    EXPECT_EQ(throttle.waitMs(name, Attacker, now), 2 * Minute) << "the second lockout lasts two windows";
 }
 
 TEST(LoginThrottle, TwentyFailuresFromAnAddressLockItOutWhateverTheNames)
 {
     LoginThrottle throttle;
     const qint64 now = 1'000'000;
-    for (int i = 0; i < 20; ++i) {
-        const QString name = QStringLiteral("QXguess%1").arg(i);
-        ASSERT_TRUE(throttle.begin(name, Attacker, now)) << i;
-        throttle.end(name, Attacker, now, false);
-    }
-    EXPECT_FALSE(throttle.begin(QStringLiteral("QXnext"), Attacker, now));
-    EXPECT_TRUE(throttle.begin(QStringLiteral("QXnext"), Player, now)) << "another address is not";
+    for (int i = 0; i < 20; ++i)
+        failTimes(throttle, QStringLiteral("QXname%1").arg(i), Attacker, now, 1);
+    EXPECT_EQ(throttle.waitMs(QStringLiteral("QXnext"), Attacker, now), Minute);
+    EXPECT_EQ(throttle.waitMs(QStringLiteral("QXnext"), Player, now), 0) << "another address is not";
 }
 
-TEST(LoginThrottle, ChecksStillRunningCountSoABurstGetsNoFurther)
+// Guesses spread over many addresses lock the name everywhere only at the account-wide limit.
+TEST(LoginThrottle, OnlyAHundredFailuresFromEverywhereLockANameOnEveryAddress)
 {
     LoginThrottle throttle;
-    const qint64 now = 1'000'000;
-    int begun = 0;
-    for (int i = 0; i < 50; ++i)
-        begun += throttle.begin(QStringLiteral("QXdemo"), Attacker, now);
-    EXPECT_EQ(begun, 5);
-}
-
-TEST(LoginThrottle, ARightPasswordClearsTheNamesFailures)
-{
-    LoginThrottle throttle;
-    const qint64 now = 1'000'000;
     const QString name = QStringLiteral("QXdemo");
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 4; ++i) {
-            ASSERT_TRUE(throttle.begin(name, Player, now));
-            throttle.end(name, Player, now, false);
-        }
-        ASSERT_TRUE(throttle.begin(name, Player, now));
-        throttle.end(name, Player, now, true);
+    const qint64 now = 1'000'000;
+    for (int i = 0; i < 33; ++i)
+        failTimes(throttle, name, spareAddress(i), now, 3);
+    EXPECT_EQ(throttle.waitMs(name, Player, now), 0) << "99 failures";
+    failTimes(throttle, name, spareAddress(40), now, 1);
+    EXPECT_EQ(throttle.waitMs(name, Player, now), Minute) << "the hundredth";
+    EXPECT_EQ(throttle.waitMs(QStringLiteral("QXother"), Player, now), 0);
+}
+
+TEST(LoginThrottle, ARightPasswordClearsTheNamesFailuresButNotTheAddresss)
+{
+    LoginThrottle throttle;
+    const QString name = QStringLiteral("QXdemo");
+    const qint64 now = 1'000'000;
+    for (int round = 0; round < 4; ++round) {
+        failTimes(throttle, name, Player, now, 4);
+        throttle.record(name, Player, now, true);
     }
-    EXPECT_TRUE(throttle.begin(name, QHostAddress(), now));
+    EXPECT_EQ(throttle.waitMs(name, Player, now), 0) << "16 failures, never five in a row";
+    failTimes(throttle, QStringLiteral("QXother"), Player, now, 4);
+    EXPECT_EQ(throttle.waitMs(QStringLiteral("QXother"), Player, now), Minute) << "the address's 20th";
+
+    LoginThrottle wide;
+    for (int i = 0; i < 25; ++i)
+        failTimes(wide, name, spareAddress(i), now, 3);
+    wide.record(name, Player, now, true);
+    for (int i = 25; i < 50; ++i)
+        failTimes(wide, name, spareAddress(i), now, 3);
+    EXPECT_EQ(wide.waitMs(name, Player, now), 0) << "the account-wide count starts again after a right one";
+}
+
+// Past ten thousand keys the stale ones are swept out; a lockout still running is not.
+TEST(LoginThrottle, SweepingStaleEntriesKeepsTheLockoutsThatRun)
+{
+    LoginThrottle throttle;
+    const QString name = QStringLiteral("QXdemo");
+    qint64 now = 1'000'000;
+    failTimes(throttle, name, Attacker, now, 5);
+    now += Minute;
+    failTimes(throttle, name, Attacker, now, 5); // locked for two windows
+    now += Minute + 1000; // the window is over, the lockout is not
+    for (int i = 0; i < 10'050; ++i)
+        throttle.record(QStringLiteral("QXspray%1").arg(i), QHostAddress(quint32(0x0a000000 + i)), now, false);
+    EXPECT_EQ(throttle.waitMs(name, Attacker, now), Minute - 1000);
 }
 
 class LoginLimitTest : public StoreFixture
@@ -108,22 +133,30 @@ protected:
     GameService m_games { m_store, m_clock, m_results, m_settings, m_hasher };
 };
 
-// Probe: any number of guesses were checked, each at full cost.
-TEST_F(LoginLimitTest, TheAttemptAfterTheLimitIsRefusedWithoutHashing)
+const QJsonValue LockedForAMinute("Too many failed attempts, try again in 1 minute");
+
+// Probe: any number of guesses were checked, each at full cost; and five wrong passwords from
+// anywhere locked the player out everywhere.
+TEST_F(LoginLimitTest, TheAttemptAfterTheLimitIsRefusedWithoutHashingAndSaysHowLongToWait)
 {
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("guess%1").arg(i), Attacker).value("status"),
             QJsonValue(false));
     const qint64 hashed = m_hasher.derivations();
-    const QJsonObject refused = login(QStringLiteral("QXdemo"), QStringLiteral("demo1234"), Player);
+    const QJsonObject refused = login(QStringLiteral("QXdemo"), QStringLiteral("demo1234"), Attacker);
     EXPECT_EQ(refused.value(QStringLiteral("status")), QJsonValue(false));
-    EXPECT_EQ(refused.value(QStringLiteral("message")), QJsonValue("Too many failed attempts, try again later"));
+    EXPECT_EQ(refused.value(QStringLiteral("message")), LockedForAMinute);
+    EXPECT_EQ(refused.value(QStringLiteral("retry_after")), QJsonValue(60));
     EXPECT_EQ(m_hasher.derivations(), hashed) << "refused without hashing";
-
-    m_clock.advanceSeconds(60);
     EXPECT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("demo1234"), Player).value("status"), QJsonValue(true))
+        << "the player's own address is not locked out";
+
+    m_clock.advanceSeconds(59);
+    EXPECT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("demo1234"), Attacker).value("message"),
+        QJsonValue("Too many failed attempts, try again in 1 second"));
+    m_clock.advanceSeconds(1);
+    EXPECT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("demo1234"), Attacker).value("status"), QJsonValue(true))
         << "the right password works once the lockout is over";
-    EXPECT_GT(m_hasher.derivations(), hashed);
 }
 
 TEST_F(LoginLimitTest, AnAddressGuessingManyNamesIsRefusedWithoutHashing)
@@ -131,8 +164,7 @@ TEST_F(LoginLimitTest, AnAddressGuessingManyNamesIsRefusedWithoutHashing)
     for (int i = 0; i < 20; ++i)
         login(QStringLiteral("QXnobody%1").arg(i), QStringLiteral("pw"), Attacker);
     const qint64 hashed = m_hasher.derivations();
-    EXPECT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("demo1234"), Attacker).value("message"),
-        QJsonValue("Too many failed attempts, try again later"));
+    EXPECT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("demo1234"), Attacker).value("message"), LockedForAMinute);
     EXPECT_EQ(m_hasher.derivations(), hashed);
     EXPECT_EQ(login(QStringLiteral("QXdemo"), QStringLiteral("demo1234"), Player).value("status"), QJsonValue(true));
 }
@@ -154,7 +186,7 @@ TEST_F(LoginLimitTest, OldPasswordGuessesAtPasswordChangeCountAsWell)
                           { QStringLiteral("password"), QStringLiteral("new-pw") } },
                       Attacker)
                   .json.value(QStringLiteral("msg")),
-        QJsonValue("Too many failed attempts, try again later"));
+        LockedForAMinute);
     EXPECT_EQ(m_hasher.derivations(), hashed);
 }
 

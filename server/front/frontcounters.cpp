@@ -1,0 +1,33 @@
+#include "front/frontcounters.h"
+
+#include "front/feedlistener.h"
+#include "front/tlslistener.h"
+
+namespace arcade::server {
+
+QJsonObject listenerCounters(const TlsListener &listener)
+{
+    return { { QStringLiteral("connections"), listener.connectionCount() },
+        { QStringLiteral("silent"), listener.silentConnections() },
+        { QStringLiteral("waiting"), listener.handshakesWaiting() },
+        { QStringLiteral("handshaking"), listener.handshakesInProgress() },
+        { QStringLiteral("handshakes_done"), listener.handshakesDone() },
+        { QStringLiteral("timed_out"), listener.timedOutHandshakes() },
+        { QStringLiteral("refused"), listener.refusedConnections() } };
+}
+
+QJsonObject feedCounters(const FeedListener &feed)
+{
+    QJsonObject counters = feed.listener() ? listenerCounters(*feed.listener()) : QJsonObject();
+    counters.insert(QStringLiteral("feed_connections"), feed.connectionCount());
+    counters.insert(QStringLiteral("greeted"), feed.greetedCount());
+    counters.insert(QStringLiteral("buffered_bytes"), feed.budget().used);
+    QJsonObject refusals;
+    const auto &totals = feed.refusals().totals();
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+        refusals.insert(it.key(), it.value());
+    counters.insert(QStringLiteral("refusals"), refusals);
+    return counters;
+}
+
+} // namespace arcade::server
