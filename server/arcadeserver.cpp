@@ -84,7 +84,15 @@ ArcadeServer::ArcadeServer(ServerOptions options, const Clock &clock, ResultSour
 {
 }
 
-ArcadeServer::~ArcadeServer() = default;
+ArcadeServer::~ArcadeServer()
+{
+    // The listeners are children, deleted after the metrics: closing their last connections
+    // reports to nothing.
+    for (auto *listener : findChildren<TlsListener *>())
+        listener->setMetrics(Metrics::none());
+    for (auto *feed : findChildren<FeedListener *>())
+        feed->setMetrics(Metrics::none());
+}
 
 bool ArcadeServer::start(QString *error)
 {

@@ -41,6 +41,13 @@ void PendingCreditList::build(QGraphicsItem *layer)
     m_pane = new ScrollPane(QStringLiteral("credits.list"), QSizeF(380, 150), layer);
     m_pane->setPos(866, 404);
 
+    m_empty = new Element(QStringLiteral("credits.empty"), QSizeF(380, 40), layer);
+    m_empty->setPos(866, 450);
+    m_empty->setLabel(EmptyText);
+    m_empty->setPainter(art::text(QColor(0xd8, 0xd0, 0xe8), 18, Qt::AlignCenter));
+    m_empty->setAcceptedMouseButtons(Qt::NoButton);
+    m_empty->setVisible(false);
+
     m_selectAll = new Element(QStringLiteral("credits.selectAll"), QSizeF(140, 40), layer);
     m_selectAll->setPos(870, 570);
     m_selectAll->setLabel(QStringLiteral("Select all"));
@@ -65,6 +72,7 @@ void PendingCreditList::load()
     m_credits.clear();
     m_selected.reset();
     m_pane->attach();
+    m_empty->setVisible(false);
     const int load = ++m_load;
     m_context.api().post(endpoint::CreditPending, creditPendingFields(m_context.player().uid), true,
         [this, load](const ApiOutcome &outcome) { onListOutcome(load, outcome); });
@@ -91,6 +99,7 @@ void PendingCreditList::onListOutcome(int load, const ApiOutcome &outcome)
         QObject::connect(row, &Element::pressed, row, [this, i] { select(i); });
     }
     m_pane->attach();
+    m_empty->setVisible(m_credits.isEmpty());
 }
 
 void PendingCreditList::select(int index)

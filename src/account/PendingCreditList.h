@@ -19,6 +19,7 @@ class PendingCreditList
 {
 public:
     static constexpr int RowSpacing = 30;
+    static inline const QString EmptyText = QStringLiteral("No pending points");
 
     PendingCreditList(
         AccountContext &app, std::function<void(const QString &)> showStatus, std::function<void()> showBalance);
@@ -44,4 +45,6 @@ private:
     std::optional<int> m_selected;
     QPointer<ScrollPane> m_pane;
     QPointer<Element> m_selectAll;
+    // Says so when the server lists no pending points.
+    QPointer<Element> m_empty;
 };

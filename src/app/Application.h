@@ -2,6 +2,8 @@
 
 #include "account/AccountContext.h"
 #include "app/GameRegistry.h"
+#include "app/SoundControl.h"
+#include "app/SoundPreference.h"
 #include "audio/SoundBoard.h"
 #include "audio/SoundContext.h"
 #include "games/common/GameModule.h"
@@ -69,12 +71,19 @@ public:
     const ClientSettings &settings() override { return m_settings; }
     GameModules &games() override { return m_games; }
 
+    const SoundPreference &soundPreference() const { return m_soundPreference; }
+    // Takes the player's sound choice at once, everywhere, and keeps it on the device.
+    void setSoundPreference(const SoundPreference &preference);
+
 Q_SIGNALS:
     void screenShown(ScreenId id);
 
 private:
     void enterLoginScreen();
     void enterGameScreen(GameModule &game, ScreenId id);
+    void buildSoundControl(ScreenId id);
+    // The board, the mute flag and the sound-on flags as the preference says.
+    void applySoundPreference();
 
     // What the sound gates read: the screen showing, the player's mute and the games' flags.
     class SoundGates final : public SoundContext
@@ -94,6 +103,10 @@ private:
     ClientSettings m_settings;
     ScreenId m_current = ScreenId::SplashScreen;
     bool m_soundOn[3] = { false, false, false };
+    // Which games' screens have been set up; muting lowers their flags, restoring raises them.
+    bool m_soundRaised[3] = { false, false, false };
+    SoundPreference m_soundPreference;
+    SoundControl m_soundControl;
     SoundGates m_soundGates { *this };
     SoundBoard m_sounds;
     GameModules m_games;

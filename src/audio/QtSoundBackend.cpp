@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSoundEffect>
 
+#include <algorithm>
+
 QtSoundBackend::QtSoundBackend(QString assetFolder, QObject *parent) : QObject(parent), m_folder(std::move(assetFolder))
 {
     m_silent = QMediaDevices::audioOutputs().isEmpty();
@@ -59,6 +61,15 @@ void QtSoundBackend::stopAll()
     }
 }
 
+void QtSoundBackend::setVolume(double level)
+{
+    m_volume = std::clamp(level, 0.0, 1.0);
+    for (auto &[id, pool] : m_pools) {
+        for (const auto &effect : pool.effects)
+            effect->setVolume(m_volume);
+    }
+}
+
 int QtSoundBackend::instanceCount(SoundId id) const
 {
     const auto it = m_pools.find(id);
@@ -102,6 +113,7 @@ QSoundEffect *QtSoundBackend::addInstance(Pool &pool)
         owner->errorLogged = true;
         qCDebug(lcAudio) << "cannot load sound" << owner->source.toLocalFile();
     });
+    raw->setVolume(m_volume);
     raw->setSource(pool.source);
     pool.effects.push_back(std::move(effect));
     return raw;

@@ -31,6 +31,7 @@ public:
     void create(SoundId id, const QString &fileName) override;
     void start(SoundId id, int loops) override;
     void stopAll() override;
+    void setVolume(double level) override;
 
     bool isSilent() const { return m_silent; }
     // Instances made for one recording so far, for tests and diagnostics.
@@ -55,5 +56,6 @@ private:
     QString m_folder;
     QMediaDevices m_devices;
     bool m_silent = true;
+    double m_volume = 1.0;
     std::map<SoundId, Pool> m_pools;
 };

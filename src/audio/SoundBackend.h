@@ -20,4 +20,7 @@ public:
 
     // Silences every instance of every recording.
     virtual void stopAll() = 0;
+
+    // The level of every instance, playing or to come: 0 silent, 1 the recording's own.
+    virtual void setVolume(double level) = 0;
 };

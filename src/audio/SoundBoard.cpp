@@ -4,6 +4,8 @@
 #include "audio/SoundBackend.h"
 #include "audio/SoundContext.h"
 
+#include <algorithm>
+
 SoundBoard::SoundBoard(SoundBackend &backend, const SoundContext &context) : m_backend(backend), m_context(context)
 {
 }
@@ -37,7 +39,7 @@ void SoundBoard::play(SoundId id)
         qCDebug(lcAudio) << cueInfo(id.cue).name << "does not play on this screen";
         return;
     }
-    if (!mayPlay(id.cue))
+    if (m_muted || !mayPlay(id.cue))
         return;
     // Cues made when played get their sound here; so does any cue played before
     // createCues(), rather than staying silent.
@@ -48,6 +50,19 @@ void SoundBoard::play(SoundId id)
 void SoundBoard::stopAllSounds()
 {
     m_backend.stopAll();
+}
+
+void SoundBoard::setMuted(bool muted)
+{
+    m_muted = muted;
+    if (muted)
+        m_backend.stopAll();
+}
+
+void SoundBoard::setVolumeStep(int step)
+{
+    m_volumeStep = std::clamp(step, 1, VolumeSteps);
+    m_backend.setVolume(double(m_volumeStep) / VolumeSteps);
 }
 
 bool SoundBoard::mayPlay(SoundCue cue) const

@@ -24,6 +24,16 @@ public:
 
     void stopAllSounds();
 
+    // The player's own switch over every cue, gated or not: while muted nothing starts, and
+    // muting silences what is playing.
+    void setMuted(bool muted);
+    bool isMuted() const { return m_muted; }
+
+    // The output level in steps from 1 (quietest) to VolumeSteps (each recording's own level).
+    static constexpr int VolumeSteps = 5;
+    void setVolumeStep(int step);
+    int volumeStep() const { return m_volumeStep; }
+
     // Whether the gate of `cue` lets it start now.
     bool mayPlay(SoundCue cue) const;
 
@@ -33,4 +43,6 @@ private:
     SoundBackend &m_backend;
     const SoundContext &m_context;
     std::set<SoundId> m_created;
+    bool m_muted = false;
+    int m_volumeStep = VolumeSteps;
 };

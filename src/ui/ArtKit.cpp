@@ -530,6 +530,20 @@ ElementPainter historyBall(std::function<QColor(int)> colourOf)
     };
 }
 
+ElementPainter fadedAtRest(ElementPainter painter)
+{
+    const int period = painter.framePeriod();
+    const QMarginsF bleed = painter.bleed();
+    return ElementPainter(
+        [painter = std::move(painter)](QPainter &p, const Element &e) {
+            if (e.visualState() == 1)
+                p.setOpacity(0.45);
+            painter(p, e);
+        },
+        period)
+        .bleeding(bleed);
+}
+
 ElementPainter infoPanel(const QString &caption)
 {
     return [caption](QPainter &p, const Element &e) {

@@ -87,6 +87,9 @@ ElementPainter countdown();
 ElementPainter historyBall(std::function<QColor(int)> colourOf);
 // A framed value box: the caption above, the label as the value.
 ElementPainter infoPanel(const QString &caption);
+// `painter` faded while the element is at rest (visual state 1): the look of a button that has
+// nothing to do yet. Its active state draws as `painter` does.
+ElementPainter fadedAtRest(ElementPainter painter);
 // The label on one centred line with a shadow, its type shrunk as far as needed to fit.
 ElementPainter lineText(const QColor &colour, int pixelSize);
 

@@ -75,6 +75,26 @@ TEST_F(LobbyTest, EntryShowsThePlayerTheIconsAndTheGameList)
     EXPECT_TRUE(h.api.last().withToken);
 }
 
+TEST_F(LobbyTest, AnEmptyPendingListSaysSoAndOneWithCreditsDoesNot)
+{
+    const struct {
+        const char *reply;
+        bool empty;
+    } cases[] = {
+        { R"({"status":true,"slid":[],"credit_from":[],"pending_credit":[],"credit_type":[]})", true },
+        { R"({"status":true,"slid":[11],"credit_from":["QXagent"],"pending_credit":[250],"credit_type":["gift"]})",
+            false },
+        { R"({"status":false})", true }, { "not json", false }, // nothing known: no claim that the list is empty
+    };
+    h.api.reply(endpoint::CreditPending, QStringLiteral(R"({"status":false})")); // the entry's own load
+    for (const auto &c : cases) {
+        h.click(QStringLiteral("credits.refresh"));
+        EXPECT_FALSE(h.visible(QStringLiteral("credits.empty"))) << "while the list loads";
+        h.api.reply(endpoint::CreditPending, QString::fromLatin1(c.reply));
+        EXPECT_EQ(h.visible(QStringLiteral("credits.empty")), c.empty) << c.reply;
+    }
+}
+
 TEST_F(LobbyTest, WelcomeTextScrollsFrameByFrameWhileTheLobbyShows)
 {
     Element *welcome = h.element(QStringLiteral("lobby.welcome"));

@@ -108,4 +108,44 @@ TEST_F(SoundHeardTest, StoppingAllSilencesARecordingThatWouldPlayOn)
     EXPECT_TRUE(recorder->waitForQuietAt(stopped, 0.5, SilenceCeiling));
 }
 
+TEST_F(SoundHeardTest, AMutedClientRecordsSilenceAndSoundsAgainWhenRestored)
+{
+    const SoundId roll { SoundCue::DrumRoll, 0 };
+    backend.create(roll, assetFileName(roll));
+    const std::size_t playing = recorder->position();
+    backend.start(roll, 1000);
+    ASSERT_TRUE(recorder->waitForPeakAbove(playing, HeardPeak)) << "the drum roll was never heard";
+
+    // Muting silences what plays; then a cue of every gate kind is asked for and none sounds.
+    const std::size_t muted = recorder->position();
+    board.setMuted(true);
+    board.play(SoundCue::NumberWheelWin);
+    board.play(SoundCue::CountdownTick);
+    EXPECT_TRUE(recorder->waitForQuietAt(muted, 0.5, SilenceCeiling));
+    const std::size_t quiet = recorder->position();
+    board.play(SoundCue::NumberWheelWin);
+    ASSERT_TRUE(recorder->recordFor(quiet, 1.0));
+    EXPECT_LT(levelOf(recorder->since(quiet)).peak, SilenceCeiling);
+
+    board.setMuted(false);
+    const std::size_t restored = recorder->position();
+    board.play(SoundCue::NumberWheelWin);
+    EXPECT_TRUE(recorder->waitForPeakAbove(restored, HeardPeak)) << "the restored cue was never heard";
+}
+
+TEST_F(SoundHeardTest, ALowerVolumeStepIsHeardQuieter)
+{
+    const SoundId win { SoundCue::NumberWheelWin, 0 };
+    const std::optional<double> recorded = peakOfWave(QDir(soundAssetFolder()).filePath(assetFileName(win)));
+    ASSERT_TRUE(recorded.has_value());
+    board.setVolumeStep(1);
+    board.play(win.cue);
+    const std::size_t played = recorder->position();
+    ASSERT_TRUE(recorder->recordFor(played, 1.5));
+    const Level heard = levelOf(recorder->since(played));
+    // A fifth of the level, with room for the mixer's rounding.
+    EXPECT_GT(heard.peak, *recorded * 0.1);
+    EXPECT_LT(heard.peak, *recorded * 0.35);
+}
+
 } // namespace

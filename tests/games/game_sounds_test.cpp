@@ -28,6 +28,7 @@ public:
     void create(SoundId id, const QString &fileName) override { created.push_back({ id, fileName }); }
     void start(SoundId id, int loops) override { started.push_back({ id, loops }); }
     void stopAll() override { ++stopAllCalls; }
+    void setVolume(double level) override { volume = level; }
 
     int createCount(SoundId id) const
     {
@@ -38,6 +39,7 @@ public:
     std::vector<std::pair<SoundId, QString>> created;
     std::vector<Started> started;
     int stopAllCalls = 0;
+    double volume = 1.0;
 };
 
 // The client's registered games, one screen of theirs showing. The state a game screen leaves
@@ -288,6 +290,49 @@ TEST_F(SoundBoardTest, StopAllReachesTheBackendAndLaterPlaysStillStart)
 
     EXPECT_EQ(backend.stopAllCalls, 1);
     EXPECT_EQ(backend.started.size(), 3u);
+}
+
+TEST_F(SoundBoardTest, MutingSilencesWhatPlaysAndStartsNoCueOfAnyGateUntilRestored)
+{
+    // One cue of each gate kind, on its own screen: ungated, mute-gated, sound-on-gated.
+    struct Play {
+        int screen;
+        SoundCue cue;
+    };
+    const Play plays[] = { { 7, SoundCue::DrumRoll }, { 5, SoundCue::TimeCall }, { 9, SoundCue::SpinStop },
+        { 6, SoundCue::TableWin }, { 4, SoundCue::NumberWheelWin }, { 8, SoundCue::TableSpin } };
+    const auto playAll = [&] {
+        for (const Play &play : plays) {
+            context.screen = play.screen;
+            board.play(play.cue);
+        }
+    };
+
+    board.setMuted(true);
+    EXPECT_TRUE(board.isMuted());
+    EXPECT_EQ(backend.stopAllCalls, 1);
+    playAll();
+    board.play(callout(17));
+    EXPECT_TRUE(backend.started.empty());
+
+    board.setMuted(false);
+    EXPECT_EQ(backend.stopAllCalls, 1); // restoring starts nothing and stops nothing
+    playAll();
+    EXPECT_EQ(backend.started.size(), std::size(plays));
+}
+
+TEST_F(SoundBoardTest, VolumeStepsSetTheBackendLevelWithinTheirRange)
+{
+    const struct {
+        int step;
+        int kept;
+        double level;
+    } cases[] = { { 1, 1, 0.2 }, { 3, 3, 0.6 }, { 5, 5, 1.0 }, { 0, 1, 0.2 }, { 9, 5, 1.0 } };
+    for (const auto &c : cases) {
+        board.setVolumeStep(c.step);
+        EXPECT_EQ(board.volumeStep(), c.kept) << c.step;
+        EXPECT_DOUBLE_EQ(backend.volume, c.level) << c.step;
+    }
 }
 
 std::string label(SoundId id)

@@ -283,7 +283,7 @@ TEST_F(RouletteBoardTest, APlacementUpdatesSpotTextsButtonsAndPlaysTheScreensCue
     };
     const Case cases[] = {
         { ScreenId::LiveRoulette, SoundCue::TableClick, "990", 0, 0 },
-        { ScreenId::TimedRoulette32, SoundCue::BetChip, "990", 0, 0 },
+        { ScreenId::TimedRoulette32, SoundCue::BetChip, "990", 1, 0 }, // its marker goes as on table 33
         { ScreenId::TimedRoulette33, SoundCue::BetChip, "990.00", 1, 0 },
         { ScreenId::SpinRoulette, SoundCue::TableClick, "990", 0, 1 },
     };

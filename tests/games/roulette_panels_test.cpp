@@ -2,6 +2,7 @@
 #include "games/roulette/RouletteHistoryStrip.h"
 #include "games/roulette/RoulettePanels.h"
 #include "games/roulette/RouletteResultPresenter.h"
+#include "games/roulette/RouletteWinFigure.h"
 #include "platform/VirtualScheduler.h"
 #include "ui/Element.h"
 #include "ui/Looks.h"
@@ -724,24 +725,25 @@ TEST(RulesText, QuotesEachBoardsReturnsAndLimits)
         QStringList absentBeginnings;
     };
     const QString amusement = QStringLiteral("For Amusement Only No Cash Value");
+    const QString BonusLine = QStringLiteral("A bonus shown in the bonus box multiplies every win of its draw.");
     const Case cases[] = {
         { ScreenId::LiveRoulette,
             { "Straight up - one number\t35 x stake", "Split - two numbers\t17.5 x stake",
                 "Street or trio - three numbers\t11.66 x stake", "Red, black, odd, even, 1-18, 19-36\t2 x stake",
                 "A racetrack bet puts one chip on each number of its group.", amusement },
-            { "Top line", "Bets other than straight up" } },
+            { "Top line", "Bets other than straight up", "A bonus" } },
         { ScreenId::TimedRoulette32,
             { "Straight up - one number\t36 x stake", "Corner - four numbers\t9 x stake",
-                "Outside bets lose when 0 comes.", amusement },
+                "Outside bets lose when 0 comes.", "Each spot holds 1 to 5000 points.", BonusLine, amusement },
             { "Top line", "Bets other than straight up" } },
         { ScreenId::TimedRoulette33,
             { "Top line - 0, 00, 1, 2, 3\t6 x stake", "Six line - six numbers\t6 x stake",
-                "Outside bets lose when 0 or 00 comes.", amusement },
+                "Outside bets lose when 0 or 00 comes.", BonusLine, amusement },
             { "A racetrack bet", "Bets other than straight up" } },
         { ScreenId::SpinRoulette,
             { "Dozen or column - 12 numbers\t3 x stake", "Bets other than straight up need at least 10 points.",
                 "Each spot holds 1 to 5000 points.", amusement },
-            {} },
+            { "A bonus" } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(screenName(c.screen));
@@ -755,6 +757,32 @@ TEST(RulesText, QuotesEachBoardsReturnsAndLimits)
 }
 
 // ---- timed-table pieces ----------------------------------------------------------------------
+
+TEST_F(PanelTest, WinFigureShowsTheAmountForItsSecondsAndNotAfterTheScreenLeft)
+{
+    RouletteWinFigure figure(context, QRectF(56, 430, 420, 150));
+    Element *shown = need(QStringLiteral("roulette.winFigure"));
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->isVisible());
+    figure.show(QStringLiteral("360"));
+    EXPECT_TRUE(figure.isShown());
+    EXPECT_EQ(shown->label(), QStringLiteral("360"));
+    scheduler.advance(RouletteWinFigure::ShowMs - 1);
+    EXPECT_TRUE(figure.isShown());
+    scheduler.advance(1);
+    EXPECT_FALSE(figure.isShown());
+
+    // Shown again before it went, it stays the full time from the second showing.
+    figure.show(QStringLiteral("10"));
+    scheduler.advance(RouletteWinFigure::ShowMs - 500);
+    figure.show(QStringLiteral("20"));
+    scheduler.advance(600);
+    EXPECT_TRUE(figure.isShown());
+    EXPECT_EQ(shown->label(), QStringLiteral("20"));
+    showing = false;
+    scheduler.advance(RouletteWinFigure::ShowMs);
+    EXPECT_TRUE(figure.isShown()) << "a screen that left is not touched";
+}
 
 TEST_F(PanelTest, BlinkRunsItsFramesOnlyWhileShownOnAShowingScreen)
 {

@@ -1,4 +1,5 @@
 #include "games/roulette/RouletteBoardElements.h"
+#include "games/roulette/RouletteSpotLimits.h"
 #include "games/roulette/RouletteTableArt.h"
 #include "games/roulette/RouletteTableGeometry.h"
 #include "platform/VirtualScheduler.h"
@@ -174,6 +175,57 @@ TEST_F(BoardOnStage, HoverLightsTheSpotAndTheNumbersItCovers)
     EXPECT_EQ(find(QStringLiteral("roulette.spot3"))->visualState(), look::Rest);
     corner->hoverLeave();
     EXPECT_EQ(find(QStringLiteral("roulette.spot1"))->visualState(), look::Rest);
+}
+
+TEST_F(BoardOnStage, HoverShowsWhatTheSpotPaysAboveItAndLeavingHidesIt)
+{
+    Element *hint = find(QStringLiteral("roulette.payoutHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_FALSE(hint->isVisible());
+    Element *corner = find(QStringLiteral("roulette.spot51"));
+    corner->hoverEnter();
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->label(), QStringLiteral("Pays 9 x stake, up to 5000"));
+    EXPECT_LE(hint->sceneBoundingRect().bottom(), corner->sceneBoundingRect().top()) << "above the spot";
+    corner->hoverLeave();
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_FALSE(find(QStringLiteral("roulette.tooltip"))->isVisible()) << "table 32 has no amount tooltip";
+}
+
+// The placard of spot limits takes the felt's free corner: on the felt, clear of every box.
+TEST(SpotLimits, ThePlacardFillsTheFreeCornerOfBothLayouts)
+{
+    for (const rr::Layout layout : { rr::Layout::SingleZero, rr::Layout::DoubleZero }) {
+        const auto placard = spotlimits::placardRect(layout);
+        ASSERT_TRUE(placard) << int(layout);
+        EXPECT_GT(placard->width(), 40);
+        EXPECT_GT(placard->height(), 80);
+        EXPECT_TRUE(QRectF(0, 0, table::FeltWidth, table::FeltHeight).contains(*placard)) << int(layout);
+        for (int spot = 0; spot < rr::spotCount(layout); ++spot) {
+            if (const auto box = table::outsideBox(layout, spot)) {
+                EXPECT_FALSE(box->adjusted(1, 1, -1, -1).intersects(*placard)) << int(layout) << " spot " << spot;
+            }
+        }
+    }
+    EXPECT_EQ(spotlimits::placardText(1, 5000), QStringLiteral("MIN\n1\nMAX\n5000"));
+}
+
+TEST(PayoutHint, QuotesEachTablesOwnFactorFromTheSharedTable)
+{
+    const struct {
+        ScreenId screen;
+        int spot;
+        const char *text;
+    } cases[] = {
+        { ScreenId::TimedRoulette32, 17, "Pays 36 x stake, up to 5000" },
+        { ScreenId::LiveRoulette, 17, "Pays 35 x stake, up to 5000" },
+        { ScreenId::SpinRoulette, 51, "Pays 8.75 x stake, up to 5000" },
+        { ScreenId::TimedRoulette33, -1, "" },
+        { ScreenId::TimedRoulette32, 0, "Pays 36 x stake, up to 5000" },
+        { ScreenId::TimedRoulette33, rr::spotCount(rr::Layout::DoubleZero), "" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(payoutHintText(*boardSetup(c.screen), c.spot), QLatin1String(c.text)) << int(c.screen);
 }
 
 TEST_F(BoardOnStage, TheNeighbourButtonOpensTheRacetrackWhosePressStakesItsNumbers)

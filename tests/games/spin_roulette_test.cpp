@@ -619,6 +619,7 @@ TEST(SpinHistoryPanelRows, ShowFractionsAndTotalsOfASnapshot)
     auto *pane = stage.find<ScrollPane>(QStringLiteral("spinHistory.list"));
     ASSERT_TRUE(pane);
     EXPECT_TRUE(pane->rows().isEmpty());
+    EXPECT_TRUE(stage.find(QStringLiteral("spinHistory.empty"))->isVisible()) << "an empty list says so";
     EXPECT_EQ(stage.find(QStringLiteral("totPlay_txt"))->label(), QStringLiteral("0"));
     EXPECT_EQ(stage.find(QStringLiteral("totWon_txt"))->label(), QStringLiteral("0"));
 
@@ -628,6 +629,7 @@ TEST(SpinHistoryPanelRows, ShowFractionsAndTotalsOfASnapshot)
     history.append(QStringLiteral("103"), 36, 2, 72);
     panel.open(history);
     ASSERT_EQ(pane->rows().size(), 3);
+    EXPECT_FALSE(stage.find(QStringLiteral("spinHistory.empty"))->isVisible());
     EXPECT_EQ(pane->rows()[2]->y(), 100);
     EXPECT_EQ(stage.find(QStringLiteral("totPlay_txt"))->label(), QStringLiteral("24.5"));
     EXPECT_EQ(stage.find(QStringLiteral("totWon_txt"))->label(), QStringLiteral("159.5"));

@@ -38,6 +38,7 @@ struct TableScreen : TimedRouletteView, RouletteBoardView {
         win = text;
         wins.append(text);
     }
+    void celebrateWin(const QString &amount) override { celebrated.append(amount); }
     void showWinningMarker(int number) override { marker = number; }
     void hideWinningMarkers() override { marker = -1; }
     void showHistory(const QList<int> &shown) override { history = shown; }
@@ -75,7 +76,7 @@ struct TableScreen : TimedRouletteView, RouletteBoardView {
     QList<int> countdown;
     std::optional<TableInfo> info;
     QString message, balance, bet, win;
-    QStringList wins;
+    QStringList wins, celebrated;
     std::optional<double> bonus;
     bool take = false, blink = false, betting = false, submitReady = false, centreSpinning = false;
     int marker = -1, restingBall = -1, selectedChip = -1, stops = 0;
@@ -469,6 +470,23 @@ TEST(TimedTableResult, EachTableEndsItsSpinWithItsOwnCues)
             after.push_back(t.soundBackend.started[i].id.cue);
         EXPECT_EQ(after, c.cues) << c.gameId.toStdString() << " " << c.win;
         EXPECT_FALSE(t.screen.centreSpinning);
+    }
+}
+
+// The drawn number is marked on both tables' boards; a won draw also shows its amount large
+// and offers Take, a lost one neither.
+TEST(TimedTableResult, AWinMarksItsNumberAndIsCelebratedOnBothTables)
+{
+    for (const QString &gameId : { gameid::TimedTable32, gameid::TimedTable33 }) {
+        for (const double win : { 0.0, 360.0 }) {
+            TableFixture t(gameId);
+            t.enterAt(40);
+            t.playDrawWith(17, 10, 17, win);
+            const std::string label = gameId.toStdString() + " " + std::to_string(win);
+            EXPECT_EQ(t.screen.marker, 17) << label;
+            EXPECT_EQ(t.screen.celebrated, win > 0 ? QStringList { "360" } : QStringList {}) << label;
+            EXPECT_EQ(t.screen.take, win > 0) << label;
+        }
     }
 }
 

@@ -83,6 +83,22 @@ void tableSpin(ClientHarness &h, const QString &gameId, int number, int framesIn
     h.scheduler.advance(4000 + framesIn * 1000 / Scheduler::FramesPerSecond);
 }
 
+// A table's draw won: the spin runs out and the win figure shows over the wheel.
+void tableWinMoment(ClientHarness &h, const QString &gameId, int number)
+{
+    toTable(h, gameId, replies::start(gameId, 56));
+    QJsonObject draw = replies::draw(number, 360, 12500.75);
+    draw.insert(QStringLiteral("amruolhistory"), QJsonArray { number, 17, 32, 0, 5, 36, 11, 26, 8, 23 });
+    h.api.reply(endpoint::DrawBet, replies::json(draw));
+    for (int waited = 0; waited < 30000; waited += 100) {
+        const Element *figure = h.stage.find(QStringLiteral("roulette.winFigure"));
+        if (figure && figure->isVisible())
+            break;
+        h.scheduler.advance(100);
+    }
+    h.scheduler.advance(500);
+}
+
 QJsonObject tableWinAwaitingTake(const QString &gameId, int number, const QList<int> &spots)
 {
     QJsonObject start = replies::start(gameId, 38);
@@ -513,6 +529,49 @@ const Shot Shots[] = {
             spinBets(h);
             h.click(QStringLiteral("spin.spin"));
             h.scheduler.advance(1000);
+        } },
+    { "42-table32-win-moment.png", [](ClientHarness &h) { tableWinMoment(h, gameid::TimedTable32, 19); } },
+    { "43-table33-win-moment.png", [](ClientHarness &h) { tableWinMoment(h, gameid::TimedTable33, 37); } },
+    { "44-table32-rules.png",
+        [](ClientHarness &h) {
+            toTable(h, gameid::TimedTable32, replies::start(gameid::TimedTable32, 18));
+            h.click(QStringLiteral("roulette.rulesButton"));
+        } },
+    { "45-table33-rules.png",
+        [](ClientHarness &h) {
+            toTable(h, gameid::TimedTable33, replies::start(gameid::TimedTable33, 18));
+            h.click(QStringLiteral("roulette.rulesButton"));
+        } },
+    { "46-wheel-rules.png",
+        [](ClientHarness &h) {
+            toNumberWheel(h, replies::start(gameid::NumberWheel, 22));
+            h.click(QStringLiteral("wheel.rulesButton"));
+        } },
+    { "47-wheel-empty-board.png", [](ClientHarness &h) { toNumberWheel(h, replies::start(gameid::NumberWheel, 22)); } },
+    { "48-live-payout-hint.png",
+        [](ClientHarness &h) {
+            toLive(h, 38);
+            tableBet(h, { 17 }, 2);
+            h.element(QStringLiteral("roulette.spot17"))->hoverEnter();
+        } },
+    { "49-table33-payout-hint.png",
+        [](ClientHarness &h) {
+            toTable(h, gameid::TimedTable33, replies::start(gameid::TimedTable33, 18));
+            h.element(QStringLiteral("roulette.spot3"))->hoverEnter();
+        } },
+    { "40-lobby-sound-muted-no-credits.png",
+        [](ClientHarness &h) {
+            toLobby(h);
+            h.api.reply(endpoint::CreditPending, QStringLiteral(R"({"status":false})"));
+            h.click(QStringLiteral("sound.volume3"));
+            h.click(QStringLiteral("sound.mute"));
+        } },
+    { "41-live-sound-volume.png",
+        [](ClientHarness &h) {
+            toLobby(h);
+            h.click(QStringLiteral("sound.volume2"));
+            h.element(QStringLiteral("lobby.icon2"))->press();
+            h.scheduler.advance(400);
         } },
     { "35-number-wheel-recall.png",
         [](ClientHarness &h) {

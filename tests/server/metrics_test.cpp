@@ -119,8 +119,10 @@ TEST_F(MetricsPortTest, RefusedConnectionsAndLockoutsAreCountedByCause)
     ASSERT_TRUE(pumpUntil([&] { return silent.state() == QAbstractSocket::UnconnectedState; }, 10000));
 
     ASSERT_EQ(login("wrong").value(QStringLiteral("status")), QJsonValue(false));
-    ASSERT_EQ(
-        login("demo1234").value(QStringLiteral("message")), QLatin1String("Too many failed attempts, try again later"));
+    ASSERT_TRUE(login("demo1234")
+                    .value(QStringLiteral("message"))
+                    .toString()
+                    .startsWith(QLatin1String("Too many failed attempts, try again in")));
 
     const QHash<QString, double> series = scrape();
     EXPECT_EQ(series.value(QStringLiteral(

@@ -107,6 +107,7 @@ public:
     void create(SoundId id, const QString &) override { created.push_back(id); }
     void start(SoundId id, int loops) override { started.push_back({ id, loops }); }
     void stopAll() override { ++stopAllCalls; }
+    void setVolume(double level) override { volume = level; }
 
     struct Start {
         SoundId id;
@@ -115,4 +116,5 @@ public:
     std::vector<SoundId> created;
     std::vector<Start> started;
     int stopAllCalls = 0;
+    double volume = 1.0;
 };

@@ -113,6 +113,9 @@ void NumberWheelScreen::buildPanel(QGraphicsItem *layer)
         { ScreenId::NumberWheel, gameid::NumberWheel, QStringLiteral("wheel.recall"),
             QRectF(1140, 24, recall::ButtonSize, recall::ButtonSize), QRectF(20, 120, 600, recall::PanelHeight) },
         layer);
+    // Beside the sound control in the free corner above the wheel; the panel lies over the wheel.
+    m_rules.emplace(layer, QRectF(130, 22, 110, 44), QRectF(20, 96, 620, 470),
+        [this] { return m_context.isShowing(ScreenId::NumberWheel); });
     m_elements.closeButton
         = addElement(QStringLiteral("wheel.close"), QRectF(1196, 20, 64, 64), art::closeButton(), layer);
     QObject::connect(m_elements.closeButton, &Element::pressed, m_elements.closeButton, [this] {
@@ -189,6 +192,9 @@ void NumberWheelScreen::buildButtons(QGraphicsItem *layer)
     m_elements.betButton->setZValue(1);
     m_elements.takeButton = button(
         "wheel.take", "TAKE", QRectF(1120, 600, 140, 60), art::ButtonStyle::Green, [this] { m_game.claimWin(); });
+    // Clear and Take rest faded while they have nothing to do: no stake to clear, no win to take.
+    m_elements.clearButton->setPainter(kit::fadedAtRest(wheelArt::actionButton(art::ButtonStyle::Red)));
+    m_elements.takeButton->setPainter(kit::fadedAtRest(wheelArt::actionButton(art::ButtonStyle::Green)));
 }
 
 void NumberWheelScreen::wireKeyboard(Element *owner)

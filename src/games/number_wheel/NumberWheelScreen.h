@@ -2,12 +2,14 @@
 
 #include "games/common/RoundRecall.h"
 #include "games/number_wheel/NumberWheelConstants.h"
+#include "games/number_wheel/NumberWheelRulesPanel.h"
 #include "games/number_wheel/NumberWheelView.h"
 #include "platform/Scheduler.h"
 
 #include <QPointer>
 
 #include <array>
+#include <optional>
 
 class GameContext;
 class Element;
@@ -79,4 +81,5 @@ private:
     Elements m_elements;
     ScheduledTask m_frames;
     RoundRecall m_recall;
+    std::optional<NumberWheelRulesPanel> m_rules;
 };

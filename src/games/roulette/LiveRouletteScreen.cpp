@@ -101,7 +101,8 @@ void LiveRouletteScreen::buildConsole(const PanelContext &panels)
 void LiveRouletteScreen::buildButtons(const PanelContext &panels)
 {
     QGraphicsItem *layer = panels.layer;
-    m_win = addElement(QStringLiteral("roulette.win"), WinPanel, kit::infoPanel(QStringLiteral("WIN")), layer);
+    // The amount carries its own "Win :" label, so the box has no title of its own.
+    m_win = addElement(QStringLiteral("roulette.win"), WinPanel, kit::infoPanel({}), layer);
     const auto closeGame = [this] {
         if (showing())
             m_game.closeGame();

@@ -1,5 +1,6 @@
 #include "games/roulette/RouletteBoardElements.h"
 
+#include "games/roulette/RouletteSpotLimits.h"
 #include "games/roulette/RouletteTableArt.h"
 #include "games/roulette/RouletteTableGeometry.h"
 #include "ui/Art.h"
@@ -100,11 +101,17 @@ void RouletteBoardElements::buildFelt(QGraphicsItem *layer, RouletteBoard &board
         onInput(spot, &Element::pressed, [&board, i] { board.pressSpot(i); });
         QObject::connect(spot, &Element::released, spot, [&board] { board.releasePointer(); });
         onInput(spot, &Element::secondaryPressed, [&board, i] { board.removeSpot(i); });
-        onInput(spot, &Element::hoverEntered,
-            [&board, spot, i] { board.pointerOverSpot(i, spot->mapToScene(spot->boundingRect().center()).toPoint()); });
-        QObject::connect(spot, &Element::hoverLeft, spot, [&board, i] { board.pointerOffSpot(i); });
+        onInput(spot, &Element::hoverEntered, [this, &board, spot, i] {
+            board.pointerOverSpot(i, spot->mapToScene(spot->boundingRect().center()).toPoint());
+            m_payoutHint.show(i, spot->mapRectToScene(spot->boundingRect()));
+        });
+        QObject::connect(spot, &Element::hoverLeft, spot, [this, &board, i] {
+            board.pointerOffSpot(i);
+            m_payoutHint.hide();
+        });
         m_spots.append(spot);
     }
+    spotlimits::addPlacard(layout, RouletteBoard::Floor, RouletteBoard::Cap, felt);
     // Table 33 marks the winning number, screens 5 and 9 the result.
     if (m_setup.placementHidesWinningMarkers) {
         m_zeroMarker = addElement(QStringLiteral("roulette.winMarkerZero"), {}, tableArt::winningMarker(true), felt);
@@ -149,8 +156,10 @@ void RouletteBoardElements::buildButtons(QGraphicsItem *layer, RouletteBoard &bo
         onInput(element, &Element::clicked, [&board, button] { board.clickButton(button); });
         m_buttons[std::size_t(button)] = element;
     }
-    m_submitButton
-        = addElement(QStringLiteral("roulette.submit"), place(), kit::actionButton(::art::ButtonStyle::Gold), layer);
+    // Until a stake waits to be sent the button has nothing to do and looks it; a press still
+    // reaches the game, which answers it.
+    m_submitButton = addElement(QStringLiteral("roulette.submit"), place(),
+        kit::fadedAtRest(kit::actionButton(::art::ButtonStyle::Gold)), layer);
     m_submitButton->setLabel(submitCaption);
     onInput(m_submitButton, &Element::clicked, [this] {
         if (m_betting && m_submit)
@@ -215,6 +224,7 @@ void RouletteBoardElements::buildRacetrack(QGraphicsItem *layer, RouletteBoard &
 
 void RouletteBoardElements::buildPopups(QGraphicsItem *layer, RouletteBoard &board)
 {
+    m_payoutHint.build(m_setup, layer);
     m_tooltip
         = addElement(QStringLiteral("roulette.tooltip"), QRectF(QPointF(), TooltipSize), tableArt::tooltip(), layer);
     m_tooltip->setZValue(PopupZ);

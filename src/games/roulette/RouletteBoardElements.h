@@ -2,6 +2,7 @@
 
 #include "games/roulette/RouletteBoard.h"
 #include "games/roulette/RouletteBoardView.h"
+#include "games/roulette/RoulettePayoutHint.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -82,6 +83,7 @@ private:
     std::array<QPointer<Element>, 8> m_chips;
     std::array<QPointer<Element>, 4> m_buttons;
     QPointer<Element> m_glow, m_submitButton, m_balance, m_total, m_tooltip, m_popup, m_popupOk;
+    RoulettePayoutHint m_payoutHint;
     QPointer<Element> m_neighbour, m_panel, m_panelClose, m_track;
     QList<QPointer<Element>> m_trackPositions;
     QPointer<Element> m_zeroMarker, m_numberMarker, m_resultMarker;

@@ -42,6 +42,8 @@ struct BoardSetup {
     // Further effects of a placement.
     bool placementHidesWinningMarkers;
     bool placementHidesResultMarker;
+    // The draw's bonus multiplier scales every win of the draw (the timed tables).
+    bool bonusMultiplier = false;
 };
 
 namespace roulettesetup {
@@ -92,8 +94,9 @@ inline const std::array<BoardSetup, 4> &setups()
             .balanceFormat = BalanceFormat::Plain,
             .timedTable = true,
             .resultMarker = false,
-            .placementHidesWinningMarkers = false,
+            .placementHidesWinningMarkers = true,
             .placementHidesResultMarker = false,
+            .bonusMultiplier = true,
         },
         {
             .screen = ScreenId::TimedRoulette33,
@@ -116,6 +119,7 @@ inline const std::array<BoardSetup, 4> &setups()
             .resultMarker = false,
             .placementHidesWinningMarkers = true,
             .placementHidesResultMarker = false,
+            .bonusMultiplier = true,
         },
         {
             .screen = ScreenId::SpinRoulette,

@@ -128,6 +128,8 @@ QStringList rulesLines(const BoardSetup &setup)
                          .arg(rart::pointsText(setup.outsideSpotMinimum)));
     if (setup.racetrack != RacetrackPlace::None)
         lines.append(QStringLiteral("A racetrack bet puts one chip on each number of its group."));
+    if (setup.bonusMultiplier)
+        lines.append(QStringLiteral("A bonus shown in the bonus box multiplies every win of its draw."));
     lines.append(QStringLiteral("For Amusement Only No Cash Value"));
     return lines;
 }

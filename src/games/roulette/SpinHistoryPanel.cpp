@@ -115,6 +115,10 @@ SpinHistoryPanel::SpinHistoryPanel(const PanelContext &context, const QRectF &wh
     const qreal paneHeight = where.height() - paneTop - TotalsHeight - Margin;
     m_pane = new ScrollPane(QStringLiteral("spinHistory.list"), QSizeF(width, paneHeight), m_panel);
     m_pane->setPos(Margin, paneTop);
+    m_empty = addElement(QStringLiteral("spinHistory.empty"), QRectF(Margin, paneTop + 12, width, 36),
+        art::text(RowText, 20, Qt::AlignCenter), m_panel);
+    m_empty->setLabel(QStringLiteral("No spins played yet"));
+    m_empty->setAcceptedMouseButtons(Qt::NoButton);
 
     const qreal totalsTop = where.height() - TotalsHeight - Margin / 2;
     m_totalPlayed = addElement(QStringLiteral("totPlay_txt"), QRectF(Margin, totalsTop, width / 2, TotalsHeight),
@@ -142,6 +146,7 @@ void SpinHistoryPanel::open(const SpinGameHistory &history)
     m_pane->attach();
     const qreal width = m_pane->size().width() - 14;
     const QList<SpinHistoryRow> rows = historyRows(history);
+    m_empty->setVisible(rows.isEmpty());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const SpinHistoryRow &row = rows[i];
         Element *line = addElement(QStringLiteral("spinHistory.row%1").arg(i),

@@ -45,5 +45,7 @@ public:
 private:
     std::function<bool()> m_showing;
     QPointer<Element> m_panel, m_totalPlayed, m_totalWon;
+    // Says so when no spin has been played yet.
+    QPointer<Element> m_empty;
     QPointer<ScrollPane> m_pane;
 };

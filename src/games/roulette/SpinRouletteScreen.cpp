@@ -117,7 +117,8 @@ void SpinRouletteScreen::buildConsole(const PanelContext &panels)
     m_playId = addElement(QStringLiteral("spin.playId"), PlayId, kit::infoPanel(QStringLiteral("PLAY ID")), layer);
     m_winNumber = addElement(
         QStringLiteral("spin.winNumber"), WinNumber, art::text(kit::Gold, 34, Qt::AlignCenter, true), layer);
-    m_win = addElement(QStringLiteral("roulette.win"), WinPanel, kit::infoPanel(QStringLiteral("WIN")), layer);
+    // The amount carries its own "Win :" label, so the box has no title of its own.
+    m_win = addElement(QStringLiteral("roulette.win"), WinPanel, kit::infoPanel({}), layer);
     m_infoBox.emplace(panels, InfoBox);
     m_infoBox->setMessage(QStringLiteral("bets"));
 }

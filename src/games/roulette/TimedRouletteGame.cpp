@@ -316,6 +316,7 @@ void TimedRouletteGame::showResult()
         // The stakes stay on the board until the take.
         cycle.gameEnable = false;
         m_view->setTakeEnabled(true);
+        m_view->celebrateWin(shortest(m_state.winAmount));
         return;
     }
     m_board->resetBoard();

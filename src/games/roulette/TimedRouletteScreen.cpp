@@ -29,6 +29,10 @@ const QRectF MessageLine(40, 630, 440, 28);
 const QRectF Notice(56, 684, 420, 28);
 const QRectF TakeButton(1150, 560, 114, 56);
 const QRectF WinPanel(1030, 636, 170, 70);
+// Between the bonus box and the history strip, above the wheel.
+const QRectF RulesButton(356, 100, 116, 44);
+// Across the lower half of the wheel, clear of the board and its buttons.
+const QRectF WinFigure(56, 430, 420, 150);
 
 } // namespace
 
@@ -62,6 +66,9 @@ void TimedRouletteScreen::enter(ScreenId screen)
     m_board.build(
         *boardSetup(screen), room::boardPlaces(QRectF(310, 220, 660, 256), QRectF(1116, 494, 150, 52)), layer, board,
         [this] { return showing(); }, QStringLiteral("BET OK"), [this] { m_game.pressSubmit(); });
+    // The rules open at any moment; the draw goes on beneath them.
+    m_rules.emplace(panels, *boardSetup(screen), RulesButton);
+    m_winFigure.emplace(panels, WinFigure);
     m_game.enterScreen(*m_table, *this);
 }
 
@@ -202,6 +209,12 @@ void TimedRouletteScreen::showWin(const QString &text)
 {
     if (m_win)
         m_win->setLabel(text);
+}
+
+void TimedRouletteScreen::celebrateWin(const QString &amount)
+{
+    if (m_winFigure)
+        m_winFigure->show(amount);
 }
 
 void TimedRouletteScreen::showWinningMarker(int number)

@@ -5,6 +5,7 @@
 #include "games/roulette/RouletteHistoryStrip.h"
 #include "games/roulette/RoulettePanels.h"
 #include "games/roulette/RouletteWheel.h"
+#include "games/roulette/RouletteWinFigure.h"
 #include "games/roulette/TimedRouletteView.h"
 
 #include <QPointer>
@@ -35,6 +36,7 @@ public:
     void showBalance(const QString &text) override;
     void showBet(const QString &text) override;
     void showWin(const QString &text) override;
+    void celebrateWin(const QString &amount) override;
     void showWinningMarker(int number) override;
     void hideWinningMarkers() override;
     void showHistory(const QList<int> &history) override;
@@ -62,6 +64,8 @@ private:
     std::optional<RouletteBonusBox> m_bonus;
     std::optional<RouletteBlink> m_blink;
     std::optional<RouletteTakeButton> m_take;
+    std::optional<RouletteRulesPanel> m_rules;
+    std::optional<RouletteWinFigure> m_winFigure;
     QPointer<Element> m_countdownText, m_infoText, m_message, m_userName, m_version;
     QPointer<Element> m_win;
     RouletteBoardElements m_board;

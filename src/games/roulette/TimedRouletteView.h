@@ -27,8 +27,10 @@ public:
     virtual void showBalance(const QString &text) = 0;
     virtual void showBet(const QString &text) = 0;
     virtual void showWin(const QString &text) = 0;
+    // The win moment: the amount won shown large for a few seconds.
+    virtual void celebrateWin(const QString &amount) = 0;
 
-    // Table 33's markers: the one for `number` moves onto its straight-up spot and shows.
+    // The winning-number markers: the one for `number` moves onto its straight-up spot and shows.
     virtual void showWinningMarker(int number) = 0;
     virtual void hideWinningMarkers() = 0;
     virtual void showHistory(const QList<int> &history) = 0;

@@ -54,7 +54,8 @@ inline const std::array<TimedTableSetup, 2> &setups()
             .infoBanner = true,
             .infoTexts = {},
             .blinkIndicator = false,
-            .winningMarkers = false,
+            // Marked as on table 33, so a win of table 32 shows where it fell too.
+            .winningMarkers = true,
             .spinEndCues = SpinEndCues::StopThenWinAtResult,
             .balanceFormat = BalanceFormat::Plain,
         },
