@@ -145,7 +145,8 @@ bool ArcadeServer::start(QString *error)
     m_control = std::make_unique<ControlService>(m_store, m_clock, m_settings, *m_hasher, m_hashPool.get());
     m_games->draws().addControlActions(*m_control);
     m_games->faults().addControlActions(*m_control);
-    m_threeWheel = std::make_unique<ThreeWheelService>(*m_games, m_store, m_clock, m_games->draws());
+    m_threeWheel = std::make_unique<ThreeWheelService>(
+        *m_games, m_store, m_clock, m_games->draws(), m_settings.threeWheelResultSeconds);
     if (m_movableClock)
         m_control->addClockAction(*m_movableClock, [this] {
             if (m_store.connection().isShared())
@@ -197,8 +198,10 @@ bool ArcadeServer::start(QString *error)
         || !openFeed(m_threeWheelFeed, QStringLiteral("three-wheel"), rules::gameid::ThreeWheel,
             m_settings.threeWheelFeedPort, m_options.threeWheelFeedPort, *tls, error))
         return false;
+    LiveCycleTiming liveTiming;
+    liveTiming.resultMs = qint64(m_settings.liveRouletteResultSeconds) * 1000;
     m_liveRoulette = std::make_unique<LiveRouletteService>(
-        *m_games, m_store.tickets(), m_store.plays(), m_clock, m_liveRouletteFeed);
+        *m_games, m_store.tickets(), m_store.plays(), m_clock, m_liveRouletteFeed, liveTiming);
     m_liveRoulette->addControlActions(*m_control);
     m_threeWheel->attachFeed(m_threeWheelFeed);
     if (m_options.threeWheelBetPort || m_settings.threeWheelBetPort != 0) {

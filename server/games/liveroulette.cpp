@@ -79,10 +79,10 @@ std::optional<Cents> liveWin(const Ticket &ticket, const Draw &draw)
 
 } // namespace
 
-LiveCyclePosition liveCyclePosition(qint64 nowMs)
+LiveCyclePosition liveCyclePosition(qint64 nowMs, const LiveCycleTiming &timing)
 {
-    const qint64 cycle = floorDiv(nowMs, LiveCycleTiming::CycleMs);
-    return { cycle, nowMs - cycle * LiveCycleTiming::CycleMs };
+    const qint64 cycle = floorDiv(nowMs, timing.cycleMs());
+    return { cycle, nowMs - cycle * timing.cycleMs() };
 }
 
 int liveTimeLeft(const LiveCyclePosition &position, bool drawMade)
@@ -123,12 +123,13 @@ std::variant<LiveBets, QString> readLiveBets(const QJsonObject &message)
     return bets;
 }
 
-LiveRouletteService::LiveRouletteService(
-    GameService &games, TicketStore &tickets, PlayStore &plays, const Clock &clock, FeedListener *feed, QObject *parent)
+LiveRouletteService::LiveRouletteService(GameService &games, TicketStore &tickets, PlayStore &plays, const Clock &clock,
+    FeedListener *feed, LiveCycleTiming timing, QObject *parent)
     : QObject(parent),
       m_tickets(tickets),
       m_draws(games.draws()),
       m_clock(clock),
+      m_timing(timing),
       m_feed(feed),
       m_timer(new QTimer(this)),
       m_plays(plays)
@@ -139,9 +140,9 @@ LiveRouletteService::LiveRouletteService(
     });
 
     // Stakes a stop left on draws that were never made are settled on the results they get now.
-    const LiveCyclePosition now = liveCyclePosition(clock.nowMs());
+    const LiveCyclePosition now = liveCyclePosition(clock.nowMs(), m_timing);
     for (qint64 cycle : m_tickets.unsettledCycles(GameId, now.cycle, MaxCatchUpCycles)) {
-        m_draws.settle(liveGame(), cycle, cycle * LiveCycleTiming::CycleMs + LiveCycleTiming::DrawMs);
+        m_draws.settle(liveGame(), cycle, m_timing.drawCloseMs(cycle));
         m_tickets.bookDrawWins(GameId, cycle, clock.nowMs());
     }
     m_cycle = now.cycle;
@@ -167,7 +168,7 @@ LiveRouletteService::~LiveRouletteService() = default;
 void LiveRouletteService::poll()
 {
     const qint64 now = m_clock.nowMs();
-    const LiveCyclePosition position = liveCyclePosition(now);
+    const LiveCyclePosition position = liveCyclePosition(now, m_timing);
     if (position.cycle > m_cycle) {
         if (!m_drawMade)
             makeDraw();
@@ -181,8 +182,8 @@ void LiveRouletteService::poll()
 
 void LiveRouletteService::scheduleNext()
 {
-    const qint64 due
-        = m_cycle * LiveCycleTiming::CycleMs + (m_drawMade ? LiveCycleTiming::CycleMs : LiveCycleTiming::DrawMs);
+    // Without a result phase the draw and the next start fall due together.
+    const qint64 due = m_drawMade ? (m_cycle + 1) * m_timing.cycleMs() : m_timing.drawCloseMs(m_cycle);
     // A draw overdue (another instance makes it, or the store failed) is looked for again
     // shortly rather than in a busy loop.
     const qint64 wait = due - m_clock.nowMs();
@@ -192,7 +193,7 @@ void LiveRouletteService::scheduleNext()
 void LiveRouletteService::makeDraw()
 {
     const qint64 cycle = m_cycle;
-    const auto draw = m_draws.settle(liveGame(), cycle, cycle * LiveCycleTiming::CycleMs + LiveCycleTiming::DrawMs);
+    const auto draw = m_draws.settle(liveGame(), cycle, m_timing.drawCloseMs(cycle));
     if (!draw) {
         // Tried again on the next wake; the clients wait for the number meanwhile.
         qCWarning(lcLive) << "the draw of cycle" << cycle << "could not be made";
@@ -263,7 +264,7 @@ void LiveRouletteService::onGreeted(quint64 connection, qint64 account)
 {
     poll();
     m_players.insert(connection, Player { account, m_clock.nowMs(), false });
-    const LiveCyclePosition position = liveCyclePosition(m_clock.nowMs());
+    const LiveCyclePosition position = liveCyclePosition(m_clock.nowMs(), m_timing);
     QJsonObject start = historyMessage(QStringLiteral("initial_start"), m_cycle + (m_drawMade ? 1 : 0));
     start.insert(QStringLiteral("time_left"), liveTimeLeft(position, m_drawMade));
     m_feed->send(connection, start);
@@ -286,7 +287,7 @@ void LiveRouletteService::onMessage(quint64 connection, qint64 account, const QJ
     const auto &bets = std::get<LiveBets>(read);
     // The clock decides, not whether this instance has seen the draw: on a shared database
     // the draw may be due and not made yet.
-    const LiveCyclePosition now = liveCyclePosition(m_clock.nowMs());
+    const LiveCyclePosition now = liveCyclePosition(m_clock.nowMs(), m_timing);
     if (m_drawMade || now.cycle != m_cycle || !now.drawOpen()) {
         qCDebug(lcLive) << "bets of user" << account << "refused: the draw is made";
         m_feed->tallyRefusal(QStringLiteral("bets after the draw"));
@@ -327,13 +328,14 @@ void LiveRouletteService::addControlActions(ControlService &control)
 {
     control.addAction(QStringLiteral("live-roulette"), [this](const QJsonObject &) {
         poll();
-        const LiveCyclePosition position = liveCyclePosition(m_clock.nowMs());
+        const LiveCyclePosition position = liveCyclePosition(m_clock.nowMs(), m_timing);
         return ControlService::ok({
             { QStringLiteral("cycle"), m_cycle },
             { QStringLiteral("elapsed_ms"), position.elapsedMs },
             { QStringLiteral("draw_made"), m_drawMade },
             { QStringLiteral("players"), int(m_players.size()) },
             { QStringLiteral("tickets_booked"), m_ticketsBooked },
+            { QStringLiteral("bets_read"), m_betsRead },
             { QStringLiteral("last_cycle"), m_lastDraw.cycle },
             { QStringLiteral("last_result"), m_lastDraw.result },
             { QStringLiteral("last_made_at_wall_ms"), m_lastDraw.madeAtWallMs },

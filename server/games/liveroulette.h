@@ -4,6 +4,8 @@
 #include "store/playstore.h"
 #include "store/ticketstore.h"
 
+#include "rules/GameCatalog.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,24 +25,28 @@ class DrawDesk;
 class FeedListener;
 class GameService;
 
-// The live table's cycle: a draw open for bets, then the result phase in which every client
-// spins for seven seconds and sweeps its chips for three, before the next draw starts.
+// The live table's cycle: a draw open for bets, the catalogue's cycle, then the result phase
+// in which the clients spin and sweep before the next draw starts. The result phase is the
+// operator's setting; without one the next draw starts as the result goes out.
 struct LiveCycleTiming {
-    static constexpr qint64 DrawMs = 60'000;
-    static constexpr qint64 ResultMs = 12'000;
-    static constexpr qint64 CycleMs = DrawMs + ResultMs;
-    static constexpr int GameTimerSeconds = 60;
+    static constexpr qint64 DrawMs = qint64(rules::TimedCycleSeconds) * 1000;
+    static constexpr int GameTimerSeconds = rules::TimedCycleSeconds;
     // A connection without a staked bets message for this long is told the game is idle.
     static constexpr qint64 IdleMs = 60 * 60 * 1000;
+
+    qint64 resultMs = 12'000;
+    qint64 cycleMs() const { return DrawMs + resultMs; }
+    // The moment a cycle's draw closes and its result is made.
+    qint64 drawCloseMs(qint64 cycle) const { return cycle * cycleMs() + DrawMs; }
 };
 
 // Where a moment falls in the live table's cycles, which start at the epoch.
 struct LiveCyclePosition {
     qint64 cycle = 0;
-    qint64 elapsedMs = 0; // 0 .. CycleMs - 1
+    qint64 elapsedMs = 0; // 0 .. cycleMs() - 1
     bool drawOpen() const { return elapsedMs < LiveCycleTiming::DrawMs; }
 };
-LiveCyclePosition liveCyclePosition(qint64 nowMs);
+LiveCyclePosition liveCyclePosition(qint64 nowMs, const LiveCycleTiming &timing);
 
 // The "time_left" a joining player is told: the whole seconds left in an open draw, never the
 // full game timer (which means "wait for the next draw"); the full timer once the draw is made.
@@ -67,7 +73,7 @@ class LiveRouletteService : public QObject
     Q_OBJECT
 public:
     LiveRouletteService(GameService &games, TicketStore &tickets, PlayStore &plays, const Clock &clock,
-        FeedListener *feed, QObject *parent = nullptr);
+        FeedListener *feed, LiveCycleTiming timing, QObject *parent = nullptr);
     ~LiveRouletteService() override;
 
     // Runs whatever is due on the server's clock: the draw, the next draw's start, the idle
@@ -86,6 +92,7 @@ public:
         int bookedWins = 0;
     };
     const LastDraw &lastDraw() const { return m_lastDraw; }
+    const LiveCycleTiming &timing() const { return m_timing; }
     int ticketsBooked() const { return m_ticketsBooked; }
     // Bets messages read, booked or not.
     int betsRead() const { return m_betsRead; }
@@ -110,6 +117,7 @@ private:
     TicketStore &m_tickets;
     DrawDesk &m_draws;
     const Clock &m_clock;
+    const LiveCycleTiming m_timing;
     FeedListener *m_feed;
     QTimer *m_timer;
     qint64 m_cycle = 0;

@@ -93,11 +93,11 @@ TimedGame threeWheelGame()
     return TimedGame { GameId, tw::NumberCount, 10 + 100 + tw::NumberCount, false };
 }
 
-ThreeWheelService::Position ThreeWheelService::position(qint64 nowMs)
+ThreeWheelService::Position ThreeWheelService::position(qint64 nowMs) const
 {
     const qint64 seconds = floorDiv(nowMs, 1000);
-    const qint64 cycle = floorDiv(seconds, PeriodSeconds);
-    return { cycle, int(seconds - cycle * PeriodSeconds) };
+    const qint64 cycle = floorDiv(seconds, m_periodSeconds);
+    return { cycle, int(seconds - cycle * m_periodSeconds) };
 }
 
 qint64 ThreeWheelService::playIdAt(const Position &position)
@@ -106,12 +106,13 @@ qint64 ThreeWheelService::playIdAt(const Position &position)
 }
 
 ThreeWheelService::ThreeWheelService(
-    GameService &games, Store &store, const Clock &clock, DrawDesk &draws, QObject *parent)
+    GameService &games, Store &store, const Clock &clock, DrawDesk &draws, int resultSeconds, QObject *parent)
     : QObject(parent),
       m_games(games),
       m_store(store),
       m_clock(clock),
       m_draws(draws),
+      m_periodSeconds(CountdownSeconds + resultSeconds),
       m_plays(store.plays()),
       m_timer(new QTimer(this))
 {
@@ -168,8 +169,8 @@ void ThreeWheelService::scheduleNext()
 {
     const qint64 nowMs = m_clock.nowMs();
     const Position now = position(nowMs);
-    const qint64 cycleStartMs = now.cycle * PeriodSeconds * 1000;
-    const qint64 dueMs = cycleStartMs + (now.secondsIn < CountdownSeconds ? CountdownSeconds : PeriodSeconds) * 1000;
+    const qint64 cycleStartMs = now.cycle * m_periodSeconds * 1000;
+    const qint64 dueMs = cycleStartMs + (now.secondsIn < CountdownSeconds ? CountdownSeconds : m_periodSeconds) * 1000;
     const bool overdue = m_drawn < lastDrawDue(now);
     m_timer->start(overdue ? OverdueRetryMs : int(std::clamp<qint64>(dueMs - nowMs, 1, MaxSleepMs)));
 }
@@ -219,7 +220,7 @@ void ThreeWheelService::startCountdown(qint64 cycle)
 
 std::optional<Draw> ThreeWheelService::settleAndBook(qint64 cycle)
 {
-    const qint64 closedAtMs = (cycle * PeriodSeconds + CountdownSeconds) * 1000;
+    const qint64 closedAtMs = (cycle * m_periodSeconds + CountdownSeconds) * 1000;
     const auto drawn = m_draws.settleCycle(threeWheelGame(), cycle, closedAtMs);
     if (!drawn)
         return std::nullopt;

@@ -21,7 +21,8 @@ class Clock;
 class DrawDesk;
 
 // The three-wheel game (8) on the server's clock: a 90-second countdown, the draw at its end,
-// then a result phase long enough for the client's spin before the next countdown opens. Its
+// then the operator's result phase, in which the clients spin, before the next countdown
+// opens; without one the next countdown starts as the results go out. Its
 // feed tells every player when a countdown starts and each player their own result; its bet
 // endpoint takes one board per player and cycle until the draw is made. Stakes and wins are
 // booked on the ledger, a win at the draw.
@@ -29,19 +30,20 @@ class ThreeWheelService final : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int CountdownSeconds = 90;
-    // The client's spin takes 192 frames; the next countdown must not start during it.
-    static constexpr int ResultSeconds = 10;
-    static constexpr int PeriodSeconds = CountdownSeconds + ResultSeconds;
+    static constexpr int CountdownSeconds = rules::ThreeWheelCycleSeconds;
     static constexpr int HistoryLength = 6;
 
     struct Position {
         qint64 cycle = 0;
-        int secondsIn = 0; // 0 .. PeriodSeconds - 1; the draw is made at CountdownSeconds
+        int secondsIn = 0; // 0 .. periodSeconds() - 1; the draw is made at CountdownSeconds
     };
-    static Position position(qint64 nowMs);
+    // Where a moment falls in the cycles, which start at the epoch.
+    Position position(qint64 nowMs) const;
+    // A countdown and the result phase.
+    int periodSeconds() const { return m_periodSeconds; }
 
-    ThreeWheelService(GameService &games, Store &store, const Clock &clock, DrawDesk &draws, QObject *parent = nullptr);
+    ThreeWheelService(GameService &games, Store &store, const Clock &clock, DrawDesk &draws, int resultSeconds,
+        QObject *parent = nullptr);
 
     // Feeds start_timer and results to this listener's greeted connections.
     void attachFeed(FeedListener *feed);
@@ -75,6 +77,7 @@ private:
     Store &m_store;
     const Clock &m_clock;
     DrawDesk &m_draws;
+    const int m_periodSeconds;
     PlayStore &m_plays;
     FeedListener *m_feed = nullptr;
     QTimer *m_timer;

@@ -104,6 +104,7 @@ ServerSettings ServerSettings::read(const QString &iniPath, QStringList *problem
     s.updatedBuild = ini.value(QStringLiteral("updated_build"), s.updatedBuild).toString();
 
     constexpr int Large = 1 << 30;
+    constexpr int MaxResultSeconds = 3600;
     s.pbkdf2Iterations = bounded(ini, "pbkdf2_iterations", s.pbkdf2Iterations, 1, MaxIterations);
     s.tokenLifetimeSeconds
         = bounded<qint64>(ini, "token_lifetime_seconds", s.tokenLifetimeSeconds, 1, 10LL * 365 * 86400);
@@ -133,6 +134,10 @@ ServerSettings ServerSettings::read(const QString &iniPath, QStringList *problem
     s.feedMaxMessagesPerSecond = bounded(ini, "feed_max_messages_per_second", s.feedMaxMessagesPerSecond, 1, 1'000'000);
     s.feedMessageTimeoutMs = bounded(ini, "feed_message_timeout_ms", s.feedMessageTimeoutMs, 1, 3'600'000);
     s.feedBufferBudgetBytes = bounded(ini, "feed_buffer_budget_bytes", s.feedBufferBudgetBytes, 1024, 1 << 30);
+    s.liveRouletteResultSeconds
+        = bounded(ini, "live_roulette_result_seconds", s.liveRouletteResultSeconds, 0, MaxResultSeconds);
+    s.threeWheelResultSeconds
+        = bounded(ini, "three_wheel_result_seconds", s.threeWheelResultSeconds, 0, MaxResultSeconds);
     s.metricsAddress = address(ini, "metrics_address", s.metricsAddress);
     s.metricsPort = bounded(ini, "metrics_port", s.metricsPort, 0, 65535);
     for (const QString &key : ini.unknownKeys())

@@ -61,6 +61,11 @@ struct ServerSettings {
     int feedMaxMessagesPerSecond = 20;
     int feedMessageTimeoutMs = 10000;
     int feedBufferBudgetBytes = 32 << 20;
+    // The result phase of each feed game: the seconds between its draw and the next draw's
+    // start, in which the clients spin and show the result. 0 sends the next start with the
+    // result; the clients present it all the same.
+    int liveRouletteResultSeconds = 12;
+    int threeWheelResultSeconds = 10;
 
     // The operators' port of metrics and health answers, never the game port; 0 picks any free
     // port. Loopback unless the operator opens it wider.

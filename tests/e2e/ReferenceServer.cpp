@@ -221,3 +221,40 @@ double ReferenceServer::balance(const QString &userName)
         .value(QStringLiteral("balance"))
         .toDouble(-1);
 }
+
+int ReferenceServer::admin(const QStringList &command, QByteArray *output) const
+{
+    QStringList arguments { QStringLiteral("--data-dir"), m_data.path() };
+    if (!m_database.isEmpty())
+        arguments << QStringLiteral("--database") << m_database;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(ARCADE_SERVER_BINARY), arguments << QStringLiteral("admin") << command);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    if (output)
+        *output = process.readAllStandardOutput();
+    return process.exitCode();
+}
+
+QList<ReferenceServer::LedgerRow> ReferenceServer::ledger(const QString &userName, int last)
+{
+    QByteArray output;
+    if (admin({ QStringLiteral("ledger"), userName, QStringLiteral("--last"), QString::number(last) }, &output) != 0)
+        return {};
+    QList<LedgerRow> rows;
+    // A heading, then id, time, change, cause, reference and balance after, by tabs.
+    for (const QByteArray &line : output.split('\n').mid(1)) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 6)
+            continue;
+        rows.append(
+            { fields[2].toDouble(), QString::fromUtf8(fields[3]), QString::fromUtf8(fields[4]), fields[5].toDouble() });
+    }
+    return rows;
+}
+
+bool ReferenceServer::audit()
+{
+    return admin({ QStringLiteral("audit") }) == 0;
+}

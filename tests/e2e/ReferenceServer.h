@@ -24,6 +24,8 @@ public:
     // From the next start on: the PostgreSQL database at `url` instead of the data folder's
     // SQLite file, shared with whichever other server uses it (and so is its moved clock).
     void useDatabase(const QString &url) { m_database = url; }
+    // From the next start() on: a further server.ini line ("key=value").
+    void addSetting(const QByteArray &line) { m_settings += line + '\n'; }
     bool start();
     // From the next start on: these `key=value` lines in server.ini as well.
     void addSettings(const QByteArray &lines) { m_settings += lines; }
@@ -62,8 +64,23 @@ public:
     bool createAccount(const QString &userName, const QString &password, double balance);
     double balance(const QString &userName);
 
+    // One row of a player's ledger, as the operator's `admin ledger` lists it.
+    struct LedgerRow {
+        double change = 0;
+        QString cause; // "bet", "win", "opening", ...
+        QString reference; // "ticket N" for a draw's stake and win
+        double balanceAfter = 0;
+    };
+    // The player's latest `last` ledger rows, oldest first; empty when the command fails.
+    QList<LedgerRow> ledger(const QString &userName, int last = 100);
+    // The operator's `admin audit` beside the running server: true when every balance is the
+    // sum of its ledger.
+    bool audit();
+
 private:
     bool launch(quint16 port, quint16 controlPort);
+    // Runs an operator command on this server's data; its exit code, or -1.
+    int admin(const QStringList &command, QByteArray *output = nullptr) const;
 
     QTemporaryDir m_data;
     QProcess m_process;

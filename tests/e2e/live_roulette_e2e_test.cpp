@@ -3,6 +3,9 @@
 #include "games/roulette/RouletteModules.h"
 
 #include <QJsonArray>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -109,5 +112,133 @@ TEST_F(LiveTable, GarbageIsIgnoredAndAFrameInSingleBytesArrivesWhole)
     EXPECT_TRUE(game.board()->bettingOpen());
     EXPECT_TRUE(game.clockRunning());
 }
+
+// --- Whole sessions at each result phase ------------------------------------------------
+
+constexpr int LateClientMs = 500;
+
+// A draw of a session: the number the server is made to draw and what a 10 on 17 wins on it.
+struct LiveDraw {
+    int result;
+    double win;
+};
+
+// The same player plays draw after draw on a server of its own, whose result phase is the
+// parameter: today's 12 seconds, or none, the result and the next start coming together.
+class LiveSession : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        server.addSetting("live_roulette_result_seconds=" + QByteArray::number(GetParam()));
+        ASSERT_TRUE(server.start()) << "the reference server did not start";
+        ASSERT_TRUE(server.createAccount(QStringLiteral("QXlive"), password, 1000));
+        client = std::make_unique<ClientStack>(server, stores.path());
+        client->startToLogin();
+        client->logIn(QStringLiteral("live"), password);
+        ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }));
+    }
+
+    qint64 cycleMs() const { return 60'000 + GetParam() * 1000; }
+    QJsonObject table() { return server.control(QStringLiteral("live-roulette")); }
+
+    LiveRouletteGame &enterAt(qint64 elapsedMs)
+    {
+        const qint64 into = ((elapsedMs - server.clockMs() % cycleMs()) % cycleMs() + cycleMs()) % cycleMs();
+        EXPECT_TRUE(server.advanceClock(into));
+        client->player.gameID = QStringLiteral("9");
+        client->player.roulGameTimer = 60;
+        client->player.roulettePort = server.liveRouletteFeedPort();
+        EXPECT_EQ(table().value(QStringLiteral("elapsed_ms")).toInt(), elapsedMs) << "the server's cycle";
+        client->app->showScreen(ScreenId::LiveRoulette);
+        return client->app->games().find<LiveRouletteModule>()->game();
+    }
+
+    // 10 points on 17, sent with BET OK; true once the server has booked the ticket.
+    bool stakeOnSeventeen(LiveRouletteGame &game, int ticketsBefore)
+    {
+        client->element(QStringLiteral("roulette.chip2"))->click();
+        Element *spot = client->element(QStringLiteral("roulette.spot17"));
+        spot->press();
+        spot->release();
+        if (game.board()->totalBet() != 10)
+            return false;
+        client->element(QStringLiteral("roulette.submit"))->click();
+        return client->pumpUntil(
+            [&] { return table().value(QStringLiteral("tickets_booked")).toInt() == ticketsBefore + 1; });
+    }
+
+    ReferenceServer server;
+    QTemporaryDir stores;
+    QString password = QStringLiteral("Secr3t-pw!");
+    std::unique_ptr<ClientStack> client;
+};
+
+// Every draw is spun and its win shown; the balance on screen after each is the ledger's; each
+// draw books one stake and its win once, from one bets message.
+TEST_P(LiveSession, EveryDrawIsSpunShownAndBookedOnce)
+{
+    const QString user = QStringLiteral("QXlive");
+    const LiveDraw draws[] = { { 17, 350 }, { 4, 0 }, { 17, 350 } };
+    LiveRouletteGame &game = enterAt(20'000);
+    ASSERT_TRUE(client->pumpUntil([&] { return game.board() && game.board()->bettingOpen(); }));
+    double expected = 1000;
+    int drawn = 0;
+    for (const LiveDraw &draw : draws) {
+        SCOPED_TRACE(QStringLiteral("draw %1").arg(drawn + 1).toStdString());
+        ASSERT_TRUE(ok(server.control(QStringLiteral("force-next-result"),
+            { { QStringLiteral("game_id"), QStringLiteral("9") }, { QStringLiteral("number"), draw.result } })));
+        ASSERT_TRUE(stakeOnSeventeen(game, drawn));
+        expected -= 10;
+        EXPECT_EQ(server.balance(user), expected);
+        // A client's ticks run late: its clock ends half a second after the server's draw, so
+        // without a result phase the next start comes before it.
+        ASSERT_TRUE(server.advanceClock(LateClientMs));
+
+        // To the next draw's open betting, watching the screen at every step.
+        bool spun = false;
+        QString winShown;
+        ASSERT_TRUE(client->advanceInLockstepUntil(
+            [&] {
+                spun = spun || game.spinning();
+                const QString win = client->label(QStringLiteral("roulette.win"));
+                if (spun && !game.spinning() && !win.isEmpty())
+                    winShown = win;
+                return spun && !game.spinning() && game.board()->bettingOpen();
+            },
+            2 * int(cycleMs())));
+        ++drawn;
+        expected += draw.win;
+        EXPECT_EQ(winShown.toStdString(), QStringLiteral("Win : %1").arg(draw.win).toStdString());
+        EXPECT_EQ(game.history().last(), draw.result);
+        EXPECT_EQ(game.history().count(draw.result), std::count_if(draws, draws + drawn, [&](const LiveDraw &d) {
+            return d.result == draw.result;
+        })) << "each result once in the strip";
+        EXPECT_EQ(server.balance(user), expected);
+        EXPECT_EQ(client->player.balancePoints, expected) << "the screen's balance is the ledger's";
+        EXPECT_EQ(game.board()->totalBet(), 0) << "the new draw starts with an empty board";
+    }
+
+    EXPECT_EQ(table().value(QStringLiteral("bets_read")).toInt(), drawn) << "one bets message a draw";
+    QSet<QString> staked, paid;
+    for (const auto &row : server.ledger(user)) {
+        if (row.cause == QLatin1String("bet")) {
+            EXPECT_EQ(row.change, -10);
+            EXPECT_FALSE(staked.contains(row.reference)) << row.reference.toStdString();
+            staked.insert(row.reference);
+        } else if (row.cause == QLatin1String("win")) {
+            EXPECT_EQ(row.change, 350);
+            EXPECT_TRUE(staked.contains(row.reference)) << "a win on its own ticket";
+            EXPECT_FALSE(paid.contains(row.reference)) << "paid once";
+            paid.insert(row.reference);
+        }
+    }
+    EXPECT_EQ(staked.size(), drawn);
+    EXPECT_EQ(paid.size(), 2);
+    EXPECT_TRUE(server.audit());
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultPhases, LiveSession, ::testing::Values(12, 0),
+    [](const ::testing::TestParamInfo<int> &info) { return "ResultSeconds" + std::to_string(info.param); });
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QLoggingCategory>
 #include <QScopeGuard>
+#include <QSet>
 
 namespace {
 
@@ -109,5 +110,116 @@ TEST_F(ThreeWheelEndToEnd, ADrawWithStakesOnEveryKindPaysWhatTheServerSettled)
     EXPECT_TRUE(log.contains(QStringLiteral("/index"))) << "the flow was logged";
     EXPECT_FALSE(log.contains(client->player.api)) << "the token in the log";
 }
+
+// --- Whole sessions at each result phase ------------------------------------------------
+
+// The client's ticks run late: its clock ends this long after the server's draw.
+constexpr int LateClientMs = 500;
+
+// A draw of a session: the number the server is made to draw and what a 10 on single 7 wins.
+struct WheelDraw {
+    int result;
+    double win;
+};
+
+// The same player plays draw after draw on a server of its own, whose result phase is the
+// parameter: today's 10 seconds, or none, the result and the next countdown coming together.
+class ThreeWheelSession : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        server.addSetting("three_wheel_result_seconds=" + QByteArray::number(GetParam()));
+        ASSERT_TRUE(server.start()) << "the reference server did not start";
+        ASSERT_TRUE(server.createAccount(User, password, 1000));
+        client = std::make_unique<ClientStack>(server, stores.path());
+        client->reinstall([](ClientSettings &settings) { settings.threeWheel = true; });
+        client->startToLogin();
+        client->logIn(User.mid(2), password);
+        ASSERT_TRUE(client->pumpUntil([&] { return client->app->isShowing(ScreenId::LobbyScreen); }));
+    }
+
+    // The server's clock `secondsIn` into a countdown, then the game entered from its icon.
+    ThreeWheelGame &enterAt(int secondsIn)
+    {
+        const qint64 periodMs = (CountdownSeconds + GetParam()) * 1000;
+        const qint64 into = ((secondsIn * 1000 - server.clockMs() % periodMs) % periodMs + periodMs) % periodMs;
+        EXPECT_TRUE(server.advanceClock(into));
+        ThreeWheelGame &game = client->app->games().find<ThreeWheelModule>()->game();
+        game.setPorts({ server.threeWheelFeedPort(), server.threeWheelBetPort() });
+        client->element(QStringLiteral("lobby.icon5"))->press();
+        return game;
+    }
+
+    const QString User = QStringLiteral("QXwheels");
+    ReferenceServer server;
+    QTemporaryDir stores;
+    QString password = QStringLiteral("Secr3t-pw!");
+    std::unique_ptr<ClientStack> client;
+};
+
+// Every draw is spun and its win shown; the balance on screen after each is the ledger's; each
+// draw's board goes out once and books one stake and its win once.
+TEST_P(ThreeWheelSession, EveryDrawIsSpunShownAndBookedOnce)
+{
+    const WheelDraw draws[] = { { 407, 90 }, { 123, 0 }, { 587, 90 } };
+    ThreeWheelGame &game = enterAt(30);
+    ASSERT_TRUE(client->app->isShowing(ScreenId::ThreeWheel));
+    ASSERT_TRUE(client->pumpUntil([&] { return game.board() && game.board()->bettingOpen(); }));
+    double expected = 1000;
+    int drawn = 0;
+    for (const WheelDraw &draw : draws) {
+        SCOPED_TRACE(QStringLiteral("draw %1").arg(drawn + 1).toStdString());
+        ASSERT_TRUE(
+            ok(server.control(QStringLiteral("force-next-result"), { { "game_id", "8" }, { "number", draw.result } })));
+        ASSERT_TRUE(ok(server.control(QStringLiteral("force-next-bonus"), { { "game_id", "8" }, { "bonus", 1 } })));
+        client->element(QStringLiteral("threewheel.chip3"))->click(); // 10
+        client->element(QStringLiteral("threewheel.single7"))->press();
+        ASSERT_EQ(game.board()->totalBet(), 10);
+        ASSERT_TRUE(server.advanceClock(LateClientMs));
+
+        // To the next draw's open betting, watching the screen at every step.
+        bool spun = false;
+        std::optional<QString> winShown;
+        ASSERT_TRUE(client->advanceInLockstepUntil(
+            [&] {
+                spun = spun || game.spinning();
+                if (spun && !game.spinning() && !winShown)
+                    winShown = client->label(QStringLiteral("threewheel.winDisplay"));
+                return spun && !game.spinning() && game.board()->bettingOpen();
+            },
+            2 * (CountdownSeconds + GetParam()) * 1000));
+        ++drawn;
+        expected += draw.win - 10;
+        EXPECT_EQ(client->watched->sentTo(QStringLiteral("/index")), drawn) << "each board sent once";
+        ASSERT_TRUE(winShown);
+        EXPECT_EQ(winShown->toStdString(), QString::number(draw.win).toStdString());
+        EXPECT_EQ(client->label(QStringLiteral("threewheel.centreNumber")).toStdString(),
+            QString::number(draw.result).toStdString());
+        EXPECT_EQ(server.balance(User), expected);
+        EXPECT_EQ(client->player.balancePoints, expected) << "the screen's balance is the ledger's";
+        EXPECT_EQ(game.board()->totalBet(), 0) << "the new draw starts with an empty board";
+    }
+
+    QSet<QString> staked, paid;
+    for (const auto &row : server.ledger(User)) {
+        if (row.cause == QLatin1String("bet")) {
+            EXPECT_EQ(row.change, -10);
+            EXPECT_FALSE(staked.contains(row.reference)) << row.reference.toStdString();
+            staked.insert(row.reference);
+        } else if (row.cause == QLatin1String("win")) {
+            EXPECT_EQ(row.change, 90);
+            EXPECT_TRUE(staked.contains(row.reference)) << "a win on its own ticket";
+            EXPECT_FALSE(paid.contains(row.reference)) << "paid once";
+            paid.insert(row.reference);
+        }
+    }
+    EXPECT_EQ(staked.size(), drawn);
+    EXPECT_EQ(paid.size(), 2);
+    EXPECT_TRUE(server.audit());
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultPhases, ThreeWheelSession, ::testing::Values(10, 0),
+    [](const ::testing::TestParamInfo<int> &info) { return "ResultSeconds" + std::to_string(info.param); });
 
 } // namespace

@@ -48,7 +48,7 @@ protected:
             QJsonValue(true));
         // Each game's draw open: 40 seconds left on the timed games, 52 on the live table, the
         // three-wheel countdown just begun.
-        ASSERT_TRUE(liveCyclePosition(h.clock().nowMs()).drawOpen());
+        ASSERT_TRUE(liveCyclePosition(h.clock().nowMs(), h.server().liveRoulette().timing()).drawOpen());
     }
 
     static QString form(const Fields &fields)

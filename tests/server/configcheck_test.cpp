@@ -44,7 +44,9 @@ protected:
 
 TEST_F(ConfigCheck, FindsNothingWrongWithASoundFolderAndChangesNothing)
 {
-    writeFile(path("server.ini"), "[General]\nmax_handshakes=16\nwelcome_message=Hello\nthree_wheel_feed_port=0\n");
+    writeFile(path("server.ini"),
+        "[General]\nmax_handshakes=16\nwelcome_message=Hello\nthree_wheel_feed_port=0\n"
+        "live_roulette_result_seconds=0\nthree_wheel_result_seconds=3600\n");
     const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_EQ(faults(), QStringList());
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
@@ -64,6 +66,12 @@ TEST_F(ConfigCheck, NamesEachFaultOfTheSettings)
         { "feed_max_message_bytes=100\n",
             QStringLiteral("feed_max_message_bytes = \"100\" is not a whole number "
                            "from 256") },
+        { "live_roulette_result_seconds=-1\n",
+            QStringLiteral("live_roulette_result_seconds = \"-1\" is not a whole number from 0 to 3600 "
+                           "(the default 12 is used)") },
+        { "three_wheel_result_seconds=2.5\n",
+            QStringLiteral("three_wheel_result_seconds = \"2.5\" is not a whole number from 0 to 3600 "
+                           "(the default 10 is used)") },
         { "max_handshake=16\n", QStringLiteral("max_handshake is no setting of this server") },
         { "metrics_address=localhost\n",
             QStringLiteral("metrics_address = \"localhost\" is no IP address (the default 127.0.0.1 is used)") },

@@ -320,24 +320,35 @@ QJsonObject messageAt(const Peer &peer, int index)
     return QJsonDocument::fromJson(peer.messages.at(index)).object();
 }
 
-// The cycle as a player's feed sees it: the state on greeting, the result with this
-// player's own win at the countdown's end, and the next countdown only after the result phase.
-TEST_F(FeedTest, TheThreeWheelFeedTellsEachPlayerTheCycleAndTheirOwnResult)
+// The three-wheel cycle at each result phase the operator may set.
+class ThreeWheelFeedCycle : public FeedTest, public ::testing::WithParamInterface<int>
 {
-    start();
+};
+
+// The cycle as a player's feed sees it: the state on greeting, the result with this
+// player's own win at the countdown's end, and the next countdown only after the result phase,
+// or with the result when there is none.
+TEST_P(ThreeWheelFeedCycle, TellsEachPlayerTheCycleAndTheirOwnResult)
+{
+    const int resultSeconds = GetParam();
+    start(QByteArray("three_wheel_result_seconds=") + QByteArray::number(resultSeconds) + '\n');
     FeedListener &wheel = *h.server().threeWheelFeed();
     ThreeWheelService &game = h.server().threeWheel();
     const auto moveOn = [&](int seconds) {
         h.clock().advanceSeconds(seconds);
         game.poll();
     };
+    // From the start of a countdown.
+    moveOn((game.periodSeconds() - game.position(h.clock().nowMs()).secondsIn) % game.periodSeconds());
     moveOn(30);
     auto player = greeted(wheel);
     ASSERT_TRUE(receives(*player, 1));
     const QJsonObject initial = messageAt(*player, 0);
     EXPECT_EQ(initial.value(QStringLiteral("messsage")), QStringLiteral("initial_start"));
     EXPECT_EQ(initial.value(QStringLiteral("time_left")).toInt(), 30);
-    EXPECT_EQ(initial.value(QStringLiteral("historyS")).toArray().first().toInt(), -1);
+    // Nothing drawn yet, or the draw the move to a countdown's start made: its units.
+    EXPECT_EQ(initial.value(QStringLiteral("historyS")).toArray().first().toInt(),
+        initial.value(QStringLiteral("historyT")).toArray().first().toInt() % 10);
     EXPECT_EQ(initial.value(QStringLiteral("historyT")).toArray().size(), ThreeWheelService::HistoryLength);
 
     h.control(QStringLiteral("force-next-result"), { { "game_id", "8" }, { "number", 45 } });
@@ -367,15 +378,20 @@ TEST_F(FeedTest, TheThreeWheelFeedTellsEachPlayerTheCycleAndTheirOwnResult)
     EXPECT_EQ(result.value(QStringLiteral("winamount")).toDouble(), 4 * 9);
     EXPECT_EQ(result.value(QStringLiteral("historyT")).toArray().first().toInt(), 45);
 
-    moveOn(ThreeWheelService::ResultSeconds - 1);
-    EXPECT_EQ(player->messages.size(), 2) << "no countdown during the spin";
-    moveOn(1);
+    ASSERT_EQ(game.periodSeconds(), ThreeWheelService::CountdownSeconds + resultSeconds);
+    if (resultSeconds > 0) {
+        moveOn(resultSeconds - 1);
+        EXPECT_EQ(player->messages.size(), 2) << "no countdown during the spin";
+        moveOn(1);
+    }
     ASSERT_TRUE(receives(*player, 3));
     const QJsonObject next = messageAt(*player, 2);
     EXPECT_EQ(next.value(QStringLiteral("messsage")), QStringLiteral("start_timer"));
     EXPECT_EQ(next.value(QStringLiteral("last_doub_value")).toInt(), 4);
     EXPECT_EQ(next.value(QStringLiteral("historyD")).toArray().first().toInt(), 45);
 }
+
+INSTANTIATE_TEST_SUITE_P(ResultPhases, ThreeWheelFeedCycle, ::testing::Values(10, 0));
 
 } // namespace
 

@@ -65,14 +65,22 @@ TEST(LiveCycle, TimeLeftNeverSaysWaitDuringAnOpenDrawAndAlwaysSaysItOnceItIsMade
 
 TEST(LiveCycle, CyclesRunDrawThenResultFromTheEpoch)
 {
-    EXPECT_EQ(liveCyclePosition(0).cycle, 0);
-    EXPECT_EQ(liveCyclePosition(71'999).elapsedMs, 71'999);
-    EXPECT_TRUE(liveCyclePosition(59'999).drawOpen());
-    EXPECT_FALSE(liveCyclePosition(60'000).drawOpen());
-    EXPECT_EQ(liveCyclePosition(72'000).cycle, 1);
-    EXPECT_EQ(liveCyclePosition(72'000).elapsedMs, 0);
-    EXPECT_EQ(liveCyclePosition(-1).cycle, -1);
-    EXPECT_EQ(liveCyclePosition(-1).elapsedMs, 71'999);
+    for (const qint64 resultMs : { 12'000, 0 }) {
+        LiveCycleTiming timing;
+        timing.resultMs = resultMs;
+        const qint64 cycleMs = 60'000 + resultMs;
+        ASSERT_EQ(timing.cycleMs(), cycleMs);
+        EXPECT_EQ(liveCyclePosition(0, timing).cycle, 0);
+        EXPECT_EQ(liveCyclePosition(cycleMs - 1, timing).elapsedMs, cycleMs - 1);
+        EXPECT_TRUE(liveCyclePosition(59'999, timing).drawOpen());
+        // Without a result phase the next draw is open at the moment this one closes.
+        EXPECT_EQ(liveCyclePosition(60'000, timing).drawOpen(), resultMs == 0);
+        EXPECT_EQ(liveCyclePosition(cycleMs, timing).cycle, 1);
+        EXPECT_EQ(liveCyclePosition(cycleMs, timing).elapsedMs, 0);
+        EXPECT_EQ(liveCyclePosition(-1, timing).cycle, -1);
+        EXPECT_EQ(liveCyclePosition(-1, timing).elapsedMs, cycleMs - 1);
+        EXPECT_EQ(timing.drawCloseMs(2), 2 * cycleMs + 60'000);
+    }
 }
 
 TEST(LiveBetsMessage, ReadsStakesInCentsAndThePlayIdInEitherForm)
@@ -132,13 +140,15 @@ TEST(LiveBetsMessage, RefusesEveryMalformedBoard)
 class LiveRouletteTest : public ::testing::Test
 {
 protected:
+    // The server.ini lines the server starts with.
+    virtual QByteArray settings() const { return {}; }
     void SetUp() override
     {
         if (TestDatabase::wantsPostgres() && TestDatabase::clusterUrl().isEmpty())
             GTEST_SKIP() << "no PostgreSQL cluster given (scripts/with-postgres.sh starts one)";
         h.useDatabase(database.location());
         QString error;
-        ASSERT_TRUE(h.start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(h.start(settings(), &error)) << error.toStdString();
         token = h.loginToken();
         ASSERT_FALSE(token.isEmpty());
     }
@@ -148,10 +158,11 @@ protected:
     // The clock moved to `elapsedMs` into the next cycle's, or this cycle's, timeline.
     void moveTo(qint64 elapsedMs)
     {
-        const LiveCyclePosition now = liveCyclePosition(h.clock().nowMs());
-        qint64 target = now.cycle * LiveCycleTiming::CycleMs + elapsedMs;
+        const LiveCycleTiming &timing = live().timing();
+        const LiveCyclePosition now = liveCyclePosition(h.clock().nowMs(), timing);
+        qint64 target = now.cycle * timing.cycleMs() + elapsedMs;
         if (target < h.clock().nowMs())
-            target += LiveCycleTiming::CycleMs;
+            target += timing.cycleMs();
         h.clock().set(target);
         live().poll();
     }
@@ -285,6 +296,53 @@ TEST_F(LiveRouletteTest, APlayerJoiningInTheResultPhaseIsToldToWait)
     EXPECT_EQ(parsed(player->messages.at(1)).value(QStringLiteral("messsage")), QLatin1String("start_timer"));
 }
 
+class LiveRouletteWithoutResultPhase : public LiveRouletteTest
+{
+protected:
+    QByteArray settings() const override { return "live_roulette_result_seconds=0\n"; }
+};
+
+// The result and the next draw's start go out together, the result first; the draw's ticket is
+// paid once, and the new draw takes bets on the next prestart's play id at once.
+TEST_F(LiveRouletteWithoutResultPhase, TheNextDrawStartsWithTheResult)
+{
+    ASSERT_EQ(live().timing().cycleMs(), 60'000);
+    moveTo(20'000);
+    auto player = greeted(token);
+    ASSERT_TRUE(receives(*player, 1));
+    const double opening = balance();
+    sendBets(*player, betsMessage(stakes({ { 17, 10 } }), 10, prestart().value(QStringLiteral("play_id"))));
+    ASSERT_EQ(live().ticketsBooked(), 1);
+    h.control(QStringLiteral("force-next-result"),
+        { { QStringLiteral("game_id"), QStringLiteral("9") }, { QStringLiteral("number"), 17 } });
+
+    moveTo(59'999);
+    drain(*player);
+    EXPECT_EQ(player->messages.size(), 1) << "nothing before the draw closes";
+    moveTo(0);
+    ASSERT_TRUE(receives(*player, 3));
+    const QJsonObject win = parsed(player->messages.at(1));
+    const QJsonObject next = parsed(player->messages.at(2));
+    EXPECT_EQ(win.value(QStringLiteral("messsage")), QLatin1String("win_no"));
+    EXPECT_EQ(win.value(QStringLiteral("numb")).toInt(), 17);
+    EXPECT_EQ(next.value(QStringLiteral("messsage")), QLatin1String("start_timer"));
+    EXPECT_EQ(next.value(QStringLiteral("history")).toArray().at(9).toInt(), 17);
+    ASSERT_TRUE(pumpUntil([&] { return live().lastDraw().bookedWins == 1; }));
+
+    const QJsonObject after = prestart();
+    EXPECT_DOUBLE_EQ(after.value(QStringLiteral("credit")).toDouble(), opening - 10 + 350);
+    sendBets(*player, betsMessage(stakes({ { 4, 5 } }), 5, after.value(QStringLiteral("play_id"))));
+    EXPECT_EQ(live().ticketsBooked(), 2) << "the new draw is open at once";
+    EXPECT_DOUBLE_EQ(balance(), opening - 10 + 350 - 5);
+
+    // A player joining now is in a running draw, never told to wait.
+    auto late = greeted(token);
+    ASSERT_TRUE(receives(*late, 1));
+    EXPECT_EQ(parsed(late->messages.at(0)).value(QStringLiteral("time_left")).toInt(), 59);
+    const QJsonObject ledger = account();
+    EXPECT_EQ(ledger.value(QStringLiteral("balance")), ledger.value(QStringLiteral("ledger_sum")));
+}
+
 TEST_F(LiveRouletteTest, BetsTheServerMustNotBookLeaveTheBalanceAlone)
 {
     moveTo(10'000);
@@ -415,10 +473,11 @@ TEST_F(LiveRouletteTest, AServerRestartedInTheResultPhaseMakesTheOpenDrawAndBook
     // The harness's draws give 7.
     sendBets(*player, betsMessage(stakes({ { straightUp(7), 10 } }), 10, playId));
     ASSERT_EQ(live().ticketsBooked(), 1);
-    const qint64 cycle = liveCyclePosition(h.clock().nowMs()).cycle;
+    const LiveCycleTiming timing = live().timing();
+    const qint64 cycle = liveCyclePosition(h.clock().nowMs(), timing).cycle;
     player.reset();
     h.stop();
-    h.clock().set(cycle * LiveCycleTiming::CycleMs + 65'000);
+    h.clock().set(cycle * timing.cycleMs() + 65'000);
     QString error;
     ASSERT_TRUE(h.start({}, &error)) << error.toStdString();
     live().poll();
@@ -436,7 +495,7 @@ TEST_F(LiveRouletteTest, ThePrestartCreditHoldsTheWinItHasJustBooked)
     const double opening = balance();
     const auto demo = h.server().store().accounts().accountByName(QStringLiteral("QXdemo"));
     ASSERT_TRUE(demo);
-    const qint64 earlier = liveCyclePosition(h.clock().nowMs()).cycle - 3;
+    const qint64 earlier = liveCyclePosition(h.clock().nowMs(), live().timing()).cycle - 3;
     ASSERT_TRUE(h.server().store().tickets().createTicket(
         demo->id, QStringLiteral("9"), earlier, stakes({ { 4, 1 } }), 100, Cents(3500), h.clock().nowMs()));
     EXPECT_EQ(prestart().value(QStringLiteral("credit")).toDouble(), opening - 1 + 35);

@@ -107,10 +107,11 @@ private:
     }
     void moveLiveTo(qint64 elapsedMs)
     {
-        const LiveCyclePosition now = liveCyclePosition(m_h.clock().nowMs());
-        qint64 target = now.cycle * LiveCycleTiming::CycleMs + elapsedMs;
+        const LiveCycleTiming &timing = m_h.server().liveRoulette().timing();
+        const LiveCyclePosition now = liveCyclePosition(m_h.clock().nowMs(), timing);
+        qint64 target = now.cycle * timing.cycleMs() + elapsedMs;
         if (target < m_h.clock().nowMs())
-            target += LiveCycleTiming::CycleMs;
+            target += timing.cycleMs();
         m_h.clock().set(target);
         m_h.server().liveRoulette().poll();
     }

@@ -136,10 +136,12 @@ protected:
     // --- the live roulette ---
     void liveAt(qint64 elapsedMs)
     {
-        const LiveCyclePosition now = liveCyclePosition(clock().nowMs());
-        qint64 target = now.cycle * LiveCycleTiming::CycleMs + elapsedMs;
+        // The instance that runs throughout; both have the same cycle.
+        const LiveCycleTiming &timing = b.server().liveRoulette().timing();
+        const LiveCyclePosition now = liveCyclePosition(clock().nowMs(), timing);
+        qint64 target = now.cycle * timing.cycleMs() + elapsedMs;
         if (target < clock().nowMs())
-            target += LiveCycleTiming::CycleMs;
+            target += timing.cycleMs();
         clock().set(target);
         for (ServerHarness *server : { &a, &b })
             if (server->isRunning())
@@ -166,7 +168,7 @@ protected:
     }
 
     // --- the three-wheel game ---
-    ThreeWheelService::Position wheelsNow() { return ThreeWheelService::position(clock().nowMs()); }
+    ThreeWheelService::Position wheelsNow() { return b.server().threeWheel().position(clock().nowMs()); }
     void wheelsSeconds(int seconds)
     {
         clock().advanceSeconds(seconds);
@@ -290,7 +292,7 @@ TEST_F(SharedGames, AThreeWheelBoardCrossesInstancesAndBothFeedsShowTheDraw)
     EXPECT_EQ(balance(), start - 10 + 90);
     EXPECT_EQ(winRows(), 1) << "booked once, though both instances book the draw's wins";
 
-    wheelsSeconds(ThreeWheelService::ResultSeconds);
+    wheelsSeconds(b.server().threeWheel().periodSeconds() - ThreeWheelService::CountdownSeconds);
     ASSERT_TRUE(bothGet(*onA, *onB, QStringLiteral("start_timer")));
     const QJsonObject next = named(*onB, QStringLiteral("start_timer")).first();
     EXPECT_EQ(named(*onA, QStringLiteral("start_timer")).first(), next);
@@ -316,7 +318,8 @@ TEST_F(SharedGames, LiveBetsCrossInstancesAndBothFeedsShowTheDraw)
 
     force(a, "9", 17);
     force(b, "9", 3);
-    clock().set(liveCyclePosition(clock().nowMs()).cycle * LiveCycleTiming::CycleMs + LiveCycleTiming::DrawMs);
+    clock().set(b.server().liveRoulette().timing().drawCloseMs(
+        liveCyclePosition(clock().nowMs(), b.server().liveRoulette().timing()).cycle));
     a.server().liveRoulette().poll();
     ASSERT_TRUE(bothGet(*onA, *onB, QStringLiteral("win_no")));
     EXPECT_EQ(named(*onA, QStringLiteral("win_no")).first(), named(*onB, QStringLiteral("win_no")).first());

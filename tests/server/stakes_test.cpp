@@ -215,8 +215,9 @@ TEST_F(AllGamesFixture, NegativeZeroReadsAsZeroInEveryGame)
     Store &store = h.server().store();
     const qint64 now = h.clock().nowMs();
     QList<std::optional<Ticket>> tickets {
-        store.tickets().ticketFor(uid, QStringLiteral("9"), liveCyclePosition(now).cycle),
-        store.tickets().ticketFor(uid, QStringLiteral("8"), ThreeWheelService::position(now).cycle),
+        store.tickets().ticketFor(
+            uid, QStringLiteral("9"), liveCyclePosition(now, h.server().liveRoulette().timing()).cycle),
+        store.tickets().ticketFor(uid, QStringLiteral("8"), h.server().threeWheel().position(now).cycle),
     };
     for (const QString &game : { QStringLiteral("23"), QStringLiteral("32"), QStringLiteral("33") })
         tickets.append(

@@ -25,7 +25,7 @@ public:
         token = login.value(QStringLiteral("api_token")).toString();
         uid = login.value(QStringLiteral("userid")).toDouble();
         ASSERT_FALSE(token.isEmpty());
-        ASSERT_EQ(ThreeWheelService::position(h.clock().nowMs()).secondsIn, 0);
+        ASSERT_EQ(game().position(h.clock().nowMs()).secondsIn, 0);
     }
 
     ThreeWheelService &game() { return h.server().threeWheel(); }
@@ -181,7 +181,7 @@ TEST_F(ThreeWheelTest, OneBoardPerCycleTakenUntilTheDrawAndAnEmptyOneBooksNothin
     seconds(5);
     playId = prestart().value(QStringLiteral("play_id")).toDouble();
     EXPECT_EQ(game().placeBet(bet({ { 4, 10 } }, {}, {})).value(QStringLiteral("status")), QJsonValue(false));
-    seconds(ThreeWheelService::ResultSeconds);
+    seconds(game().periodSeconds() - ThreeWheelService::CountdownSeconds);
     EXPECT_EQ(game().placeBet(bet({ { 4, 10 } }, {}, {})).value(QStringLiteral("status")), QJsonValue(true));
 }
 
@@ -278,12 +278,12 @@ TEST_F(ThreeWheelTest, TheBetEndpointListensOnItsOwnPortAndReadsTheOneField)
 TEST_F(ThreeWheelTest, ABoardWithoutAPrestartOfItsCountdownIsRefused)
 {
     const double start = balance();
-    playId = ThreeWheelService::playIdAt(ThreeWheelService::position(h.clock().nowMs()));
+    playId = ThreeWheelService::playIdAt(game().position(h.clock().nowMs()));
     EXPECT_EQ(
         game().placeBet(bet({ { 3, 10 } }, {}, {})).value(QStringLiteral("message")), QLatin1String("Wrong play id"))
         << "no prestart";
     ASSERT_EQ(prestart().value(QStringLiteral("play_id")).toDouble(), playId);
-    seconds(ThreeWheelService::PeriodSeconds);
+    seconds(game().periodSeconds());
     playId += 1;
     EXPECT_EQ(
         game().placeBet(bet({ { 3, 10 } }, {}, {})).value(QStringLiteral("message")), QLatin1String("Wrong play id"))
@@ -302,7 +302,7 @@ TEST_F(ThreeWheelTest, AClockThatJumpsOverWholeCyclesMakesTheSkippedDrawAndBooks
     playId = prestart().value(QStringLiteral("play_id")).toDouble();
     const double start = balance();
     ASSERT_EQ(game().placeBet(bet({ { 7, 3 } }, {}, {})).value(QStringLiteral("status")), QJsonValue(true));
-    seconds(3 * ThreeWheelService::PeriodSeconds + ThreeWheelService::CountdownSeconds);
+    seconds(3 * game().periodSeconds() + ThreeWheelService::CountdownSeconds);
     const auto ticket = h.server().store().tickets().ticketFor(qint64(uid), QStringLiteral("8"), qint64(playId));
     ASSERT_TRUE(ticket && ticket->win);
     EXPECT_EQ(*ticket->win, 3 * 9 * 100);
@@ -315,7 +315,7 @@ TEST_F(ThreeWheelTest, AClockThatJumpsOverWholeCyclesMakesTheSkippedDrawAndBooks
 TEST_F(ThreeWheelTest, ThePrestartCreditHoldsTheWinItHasJustBooked)
 {
     const double start = balance();
-    const qint64 earlier = ThreeWheelService::position(h.clock().nowMs()).cycle - 3;
+    const qint64 earlier = game().position(h.clock().nowMs()).cycle - 3;
     QJsonArray values;
     for (int i = 0; i < 10 + 100 + 1000; ++i)
         values.append(i == 7 ? 1 : 0);
