@@ -4,6 +4,13 @@
 
 namespace arcade::server {
 
+// Division rounding towards minus infinity: the cycle a moment before the epoch is -1, not 0.
+constexpr qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
 // The time every draw cycle, ticket, result and token expiry is reckoned in. Network deadlines
 // (handshakes, requests, idle connections) are not game time and run on Qt's timers instead.
 class Clock

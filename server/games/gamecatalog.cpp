@@ -1,5 +1,7 @@
 #include "games/gamecatalog.h"
 
+#include "common/clock.h"
+
 namespace arcade::server {
 
 std::optional<TimedGame> timedGame(const QString &gameId)
@@ -21,14 +23,6 @@ std::optional<TimedGame> drawnGame(const QString &gameId)
         return TimedGame { game->id, game->pocketCount, game->spotCount, false };
     return timedGame(gameId);
 }
-
-namespace {
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    const qint64 q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-} // namespace
 
 CyclePosition cyclePosition(qint64 nowMs, int offsetSeconds)
 {

@@ -37,12 +37,6 @@ constexpr int MaxCatchUpCycles = 50;
 constexpr int MaxSleepMs = 1000;
 constexpr int OverdueRetryMs = 50;
 
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    const qint64 q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
 const TimedGame &liveGame()
 {
     static const TimedGame game = *drawnGame(GameId);

@@ -32,12 +32,6 @@ constexpr int MaxSleepMs = 1000;
 // again this soon.
 constexpr int OverdueRetryMs = 50;
 
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    const qint64 q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
 // The latest cycle whose draw is due at this position.
 qint64 lastDrawDue(const ThreeWheelService::Position &now)
 {
