@@ -277,6 +277,33 @@ QFont fittedFont(const QString &text, int pixelSize, qreal width, bool bold)
     return font;
 }
 
+void payoutLines(QPainter &p, const QRectF &area, const QStringList &lines, qreal row, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    p.setFont(font);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRectF line(area.left(), area.top() + i * row, area.width(), row);
+        const QStringList cells = lines[i].split(QLatin1Char('\t'));
+        if (cells.size() < 2) {
+            p.setFont(fittedFont(cells[0], font.pixelSize(), line.width(), font.bold()));
+            p.setPen(QColor(0xff, 0xd8, 0x5c));
+            p.drawText(line, Qt::AlignCenter, cells[0]);
+            p.setFont(font);
+            continue;
+        }
+        p.setPen(QColor(0xfd, 0xf6, 0xe3));
+        p.drawText(line, Qt::AlignVCenter | Qt::AlignLeft, cells[0]);
+        p.setPen(QColor(0xff, 0xe2, 0x7a));
+        p.drawText(line, Qt::AlignVCenter | Qt::AlignRight, cells[1]);
+        const qreal from = line.left() + metrics.horizontalAdvance(cells[0]) + 10;
+        const qreal to = line.right() - metrics.horizontalAdvance(cells[1]) - 10;
+        if (to > from) {
+            p.setPen(QPen(QColor(0xf5, 0xc8, 0x42, 110), 1.5, Qt::DotLine));
+            p.drawLine(QPointF(from, line.center().y() + row * 0.2), QPointF(to, line.center().y() + row * 0.2));
+        }
+    }
+}
+
 QLinearGradient goldTextFill(qreal top, qreal bottom)
 {
     QLinearGradient fill(0, top, 0, bottom);

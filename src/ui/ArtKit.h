@@ -92,6 +92,11 @@ QFont fittedFont(const QString &text, int pixelSize, qreal width, bool bold = tr
 
 QLinearGradient goldTextFill(qreal top, qreal bottom);
 
+// A payout table, one line a row from the top of `area`: "kind\treturn" puts the kind on the
+// left and its return on the right with a dotted leader between; a line without a tab is a note,
+// centred and shrunk to its one line rather than run into the next.
+void payoutLines(QPainter &p, const QRectF &area, const QStringList &lines, qreal row, const QFont &font);
+
 void paintSevenSegment(QPainter &p, const QRectF &cell, int digit, const QColor &lit);
 
 void paintChipDisc(QPainter &p, const QPointF &c, qreal radius, const QColor &colour, const QColor &insert);

@@ -56,31 +56,7 @@ ElementPainter textLook()
         const QRectF r(QPointF(0, 0), e.size());
         const QStringList lines = e.label().split(QLatin1Char('\n'));
         const qreal row = qMin<qreal>(32, r.height() / qMax<qsizetype>(1, lines.size()));
-        const QFont font = art::gameFont(int(row * 0.58), true);
-        const QFontMetricsF metrics(font);
-        p.setFont(font);
-        for (int i = 0; i < lines.size(); ++i) {
-            const QRectF line(r.left(), r.top() + i * row, r.width(), row);
-            const QStringList cells = lines[i].split(QLatin1Char('\t'));
-            if (cells.size() < 2) {
-                // A note shrinks to its one line rather than run into the next.
-                p.setFont(kit::fittedFont(cells[0], font.pixelSize(), line.width()));
-                p.setPen(QColor(0xff, 0xd8, 0x5c));
-                p.drawText(line, Qt::AlignCenter, cells[0]);
-                p.setFont(font);
-                continue;
-            }
-            p.setPen(QColor(0xfd, 0xf6, 0xe3));
-            p.drawText(line, Qt::AlignVCenter | Qt::AlignLeft, cells[0]);
-            p.setPen(QColor(0xff, 0xe2, 0x7a));
-            p.drawText(line, Qt::AlignVCenter | Qt::AlignRight, cells[1]);
-            const qreal from = line.left() + metrics.horizontalAdvance(cells[0]) + 10;
-            const qreal to = line.right() - metrics.horizontalAdvance(cells[1]) - 10;
-            if (to > from) {
-                p.setPen(QPen(QColor(0xf5, 0xc8, 0x42, 110), 1.5, Qt::DotLine));
-                p.drawLine(QPointF(from, line.center().y() + row * 0.2), QPointF(to, line.center().y() + row * 0.2));
-            }
-        }
+        kit::payoutLines(p, r, lines, row, art::gameFont(int(row * 0.58), true));
     };
 }
 

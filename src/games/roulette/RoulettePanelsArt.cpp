@@ -184,29 +184,7 @@ ElementPainter rulesText()
         if (lines.isEmpty())
             return;
         const qreal row = qMin<qreal>(30, r.height() / lines.size());
-        const QFont font = gameFont(int(row * 0.6), true);
-        const QFontMetricsF metrics(font);
-        p.setFont(font);
-        for (int i = 0; i < lines.size(); ++i) {
-            const QRectF line(r.left(), r.top() + i * row, r.width(), row);
-            const QStringList cells = lines[i].split(QLatin1Char('\t'));
-            if (cells.size() < 2) {
-                p.setPen(QColor(0xff, 0xd8, 0x5c));
-                p.drawText(line, Qt::AlignCenter, cells[0]);
-                continue;
-            }
-            p.setPen(Cream);
-            p.drawText(line, Qt::AlignVCenter | Qt::AlignLeft, cells[0]);
-            p.setPen(QColor(0xff, 0xe2, 0x7a));
-            p.drawText(line, Qt::AlignVCenter | Qt::AlignRight, cells[1]);
-            // A dotted leader from the bet kind to its return.
-            const qreal from = line.left() + metrics.horizontalAdvance(cells[0]) + 10;
-            const qreal to = line.right() - metrics.horizontalAdvance(cells[1]) - 10;
-            if (to > from) {
-                p.setPen(QPen(QColor(0xf5, 0xc8, 0x42, 110), 1.5, Qt::DotLine));
-                p.drawLine(QPointF(from, line.center().y() + row * 0.2), QPointF(to, line.center().y() + row * 0.2));
-            }
-        }
+        payoutLines(p, r, lines, row, gameFont(int(row * 0.6), true));
     };
 }
 
