@@ -26,13 +26,13 @@ qreal ArtCache::displayScale(const QPainter &painter)
 
 namespace {
 
-// True when every pixel of the picture covers what lies below it.
-bool isOpaque(const QImage &image)
+// Whether every pixel of the picture is of the given alpha.
+bool allAlpha(const QImage &image, int alpha)
 {
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 255)
+            if (qAlpha(line[x]) != alpha)
                 return false;
     }
     return true;
@@ -48,26 +48,39 @@ QPixmap ArtCache::find(const QString &key, qreal scale) const
 
 QPixmap ArtCache::picture(const QString &key, const QSizeF &size, qreal scale, const Render &render)
 {
-    const QString scaledKey = key + QLatin1Char('@') + QString::number(scale);
-    if (const QPixmap *found = m_pictures.object(scaledKey))
+    return stored(
+        key + QLatin1Char('@') + QString::number(scale), size, (size * scale).toSize().expandedTo(QSize(1, 1)), render);
+}
+
+QPixmap ArtCache::picture(const QString &key, const QSizeF &size, const QSize &pixels, const Render &render)
+{
+    return stored(key + QStringLiteral("@%1x%2").arg(pixels.width()).arg(pixels.height()), size, pixels, render);
+}
+
+QPixmap ArtCache::stored(const QString &sizedKey, const QSizeF &size, const QSize &pixels, const Render &render)
+{
+    if (const QPixmap *found = m_pictures.object(sizedKey))
         return *found;
-    const QSize pixels = (size * scale).toSize().expandedTo(QSize(1, 1));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        painter.scale(pixels.width() / size.width(), pixels.height() / size.height());
         render(painter, QRectF(QPointF(0, 0), size));
     }
     ++m_paints;
+    if (allAlpha(image, 0)) {
+        m_pictures.insert(sizedKey, new QPixmap(), 1);
+        return {};
+    }
     // An opaque picture is copied onto the screen instead of blended.
-    if (isOpaque(image))
+    if (allAlpha(image, 255))
         image = image.convertToFormat(QImage::Format_RGB32);
     auto *picture = new QPixmap(QPixmap::fromImage(std::move(image)));
     const QPixmap copy = *picture;
     const qint64 cost = qint64(pixels.width()) * pixels.height() * 4;
     // A picture above the whole budget is handed out but not kept.
-    m_pictures.insert(scaledKey, picture, cost);
+    m_pictures.insert(sizedKey, picture, cost);
     return copy;
 }

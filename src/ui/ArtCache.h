@@ -11,14 +11,15 @@ class QGraphicsScene;
 class QPainter;
 
 // The one store of painted pictures: static art is painted once per look and display
-// scale, then only blitted. It belongs to the stage's scene, so it goes before the
+// size, then only blitted. It belongs to the stage's scene, so it goes before the
 // application does, and holds at most a fixed number of bytes, the oldest pictures leaving
-// first.
+// first. A picture with nothing in it is kept as a null pixmap, so it is never drawn.
 class ArtCache final : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 DefaultMaxBytes = 96ll << 20;
+    // Every picture of the busiest screen at 1920x1080, within the client's memory goal.
+    static constexpr qint64 DefaultMaxBytes = 40ll << 20;
 
     explicit ArtCache(QGraphicsScene *scene, qint64 maxBytes = DefaultMaxBytes);
 
@@ -29,11 +30,15 @@ public:
     // The picture stored under `key` for a `size` in design units at display `scale`,
     // painted by `render` on first use.
     QPixmap picture(const QString &key, const QSizeF &size, qreal scale, const Render &render);
+    // The picture stored under `key` for a `size` in design units painted onto `pixels`
+    // device pixels, painted by `render` on first use.
+    QPixmap picture(const QString &key, const QSizeF &size, const QSize &pixels, const Render &render);
     // The picture stored under `key` at `scale`, or a null pixmap.
     QPixmap find(const QString &key, qreal scale) const;
 
     qint64 bytes() const { return m_pictures.totalCost(); }
     int count() const { return m_pictures.count(); }
+    // Pictures painted: each one a look asked for that the cache did not hold.
     int paints() const { return m_paints; }
 
     // The display scale a painter draws at: its device transform's scale, in quarter
@@ -41,6 +46,8 @@ public:
     static qreal displayScale(const QPainter &painter);
 
 private:
+    QPixmap stored(const QString &sizedKey, const QSizeF &size, const QSize &pixels, const Render &render);
+
     QCache<QString, QPixmap> m_pictures;
     int m_paints = 0;
 };

@@ -6,12 +6,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-quint64 nextSerial = 0;
-} // namespace
+QString ElementPainter::uniqueKind()
+{
+    static quint64 next = 0;
+    return QStringLiteral("#%1").arg(++next);
+}
 
-Element::Element(const QString &name, const QSizeF &size, QGraphicsItem *parent)
-    : QGraphicsObject(parent), m_size(size), m_serial(++nextSerial)
+Element::Element(const QString &name, const QSizeF &size, QGraphicsItem *parent) : QGraphicsObject(parent), m_size(size)
 {
     setObjectName(name);
     setAcceptHoverEvents(true);
@@ -96,7 +97,7 @@ QString Element::lookKey() const
 {
     const int flags = (m_armed ? 1 : 0) | (m_hovered ? 2 : 0) | (m_down ? 4 : 0);
     return QStringLiteral("%1/%2/%3/%4/%5x%6/")
-               .arg(m_serial)
+               .arg(m_painter.kind())
                .arg(m_visualState)
                .arg(framePhase(m_frame))
                .arg(flags)
@@ -116,13 +117,38 @@ void Element::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
         painter->restore();
         return;
     }
+    paintCached(*painter, *cache);
+}
+
+void Element::paintCached(QPainter &painter, ArtCache &cache)
+{
     const QRectF area = boundingRect();
-    const QPixmap picture = cache->picture(
-        lookKey(), area.size(), ArtCache::displayScale(*painter), [this, &area](QPainter &p, const QRectF &) {
-            p.translate(-area.topLeft());
-            m_painter(p, *this);
-        });
-    painter->drawPixmap(area, picture, QRectF(picture.rect()));
+    const auto render = [this, &area](QPainter &p, const QRectF &) {
+        p.translate(-area.topLeft());
+        m_painter(p, *this);
+    };
+    const QTransform world = painter.worldTransform();
+    const bool upright = world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0
+        && painter.deviceTransform() == world;
+    if (!upright) {
+        // Turned or mirrored: the picture is drawn through the transform, filtered. At rest
+        // the same element is upright, so it asks for the same device size then.
+        const QSize pixels = (area.size() * ArtCache::displayScale(painter)).toSize().expandedTo(QSize(1, 1));
+        const QPixmap picture = cache.picture(lookKey(), area.size(), pixels, render);
+        if (!picture.isNull())
+            painter.drawPixmap(area, picture, QRectF(picture.rect()));
+        return;
+    }
+    // Upright: the picture is painted at the device size and copied at whole device pixels,
+    // with no filtering.
+    const QRectF device = world.mapRect(area);
+    const QSize pixels(qMax(1, qRound(device.width())), qMax(1, qRound(device.height())));
+    const QPixmap picture = cache.picture(lookKey(), area.size(), pixels, render);
+    if (picture.isNull())
+        return;
+    painter.setWorldTransform(QTransform());
+    painter.drawPixmap(QPoint(qRound(device.left()), qRound(device.top())), picture);
+    painter.setWorldTransform(world);
 }
 
 void Element::press()

@@ -128,7 +128,9 @@ QColor cellColour(rr::Colour colour)
 
 ElementPainter felt(rr::Layout layout)
 {
-    return [layout](QPainter &p, const Element &e) { paintFelt(p, QRectF(QPointF(0, 0), e.size()), layout); };
+    return ElementPainter([layout](QPainter &p, const Element &e) {
+        paintFelt(p, QRectF(QPointF(0, 0), e.size()), layout);
+    }).kind(QString::number(int(layout)));
 }
 
 ElementPainter spot(QPointF chip, bool zone)
@@ -162,7 +164,9 @@ ElementPainter spot(QPointF chip, bool zone)
         p.drawText(face.translated(0.8, 1), Qt::AlignCenter, e.label());
         p.setPen(QColor(Qt::white));
         p.drawText(face, Qt::AlignCenter, e.label());
-    }).bleeding(QMarginsF(reach, reach, reach, reach));
+    })
+        .bleeding(QMarginsF(reach, reach, reach, reach))
+        .kind(QStringLiteral("%1 %2 %3").arg(chip.x(), 0, 'g', 17).arg(chip.y(), 0, 'g', 17).arg(zone));
 }
 
 ElementPainter racetrack()
@@ -201,7 +205,7 @@ ElementPainter racetrack()
 
 ElementPainter trackHighlight(bool round)
 {
-    return [round](QPainter &p, const Element &e) {
+    return ElementPainter([round](QPainter &p, const Element &e) {
         if (e.visualState() != 2)
             return;
         const QRectF r(QPointF(0, 0), e.size());
@@ -212,7 +216,7 @@ ElementPainter trackHighlight(bool round)
             p.drawEllipse(r.adjusted(1, 1, -1, -1));
         else
             p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 8, 8);
-    };
+    }).kind(QString::number(round));
 }
 
 ElementPainter racetrackPanel()
@@ -237,7 +241,7 @@ ElementPainter racetrackPanel()
 
 ElementPainter winningMarker(bool zero)
 {
-    return [zero](QPainter &p, const Element &e) {
+    return ElementPainter([zero](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setRenderHint(QPainter::Antialiasing);
         const QColor ring = zero ? QColor(0x7c, 0xff, 0xa0) : GoldLight;
@@ -248,7 +252,7 @@ ElementPainter winningMarker(bool zero)
         p.setPen(Qt::NoPen);
         p.setBrush(ring);
         p.drawPath(starPath(QPointF(r.right() - d * 0.7, r.top() + d * 0.7), d * 0.6, d * 0.26, 5));
-    };
+    }).kind(QString::number(zero));
 }
 
 ElementPainter tooltip()
