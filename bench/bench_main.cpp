@@ -23,7 +23,10 @@
 #include <QElapsedTimer>
 #include <QPainter>
 
+#include <time.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -36,6 +39,20 @@ constexpr int MeasuredFrames = 200;
 constexpr double FrameGoal = 2.0;
 constexpr int FrameMs = 1000 / Scheduler::FramesPerSecond + 1;
 
+// Processor time of the whole process, every thread counted, in milliseconds: unlike the wall
+// clock it does not count the time a loaded machine keeps the process waiting.
+double processCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct FrameCost {
+    double wallMs;
+    double cpuMs;
+};
+
 double percentile(std::vector<double> times, double share)
 {
     std::sort(times.begin(), times.end());
@@ -45,36 +62,56 @@ double percentile(std::vector<double> times, double share)
 
 // The least a frame of a screen with a turning wheel can cost at a window size: the whole
 // window blitted once, and one wheel-sized picture drawn rotated with smooth transform.
-double limitFrameMs(const QSize &size, int frames)
+class LimitFrame
 {
-    const qreal scale = qreal(size.height()) / DesignHeight;
-    const int wheelPixels = qRound(WheelSize * scale);
-    QImage window(size, QImage::Format_ARGB32_Premultiplied);
-    window.fill(QColor(0x30, 0x10, 0x50));
-    QImage wheel(wheelPixels, wheelPixels, QImage::Format_ARGB32_Premultiplied);
-    wheel.fill(Qt::transparent);
+public:
+    explicit LimitFrame(const QSize &size)
+        : m_scale(qreal(size.height()) / DesignHeight),
+          m_window(size, QImage::Format_ARGB32_Premultiplied),
+          m_target(size, QImage::Format_ARGB32_Premultiplied)
     {
-        QPainter p(&wheel);
+        const int wheelPixels = qRound(WheelSize * m_scale);
+        m_window.fill(QColor(0x30, 0x10, 0x50));
+        m_wheel = QImage(wheelPixels, wheelPixels, QImage::Format_ARGB32_Premultiplied);
+        m_wheel.fill(Qt::transparent);
+        QPainter p(&m_wheel);
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(QColor(0xf5, 0xc8, 0x42));
-        p.drawEllipse(wheel.rect());
+        p.drawEllipse(m_wheel.rect());
     }
-    QImage target(size, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    for (int i = 0; i < frames; ++i) {
+
+    // The medians of `frames` limit frames painted one after another.
+    FrameCost median(int frames)
+    {
+        std::vector<double> wall, cpu;
+        for (int i = 0; i < frames; ++i) {
+            const FrameCost cost = paint();
+            wall.push_back(cost.wallMs);
+            cpu.push_back(cost.cpuMs);
+        }
+        return { percentile(wall, 0.5), percentile(cpu, 0.5) };
+    }
+
+private:
+    FrameCost paint()
+    {
+        const double cpuAtStart = processCpuMs();
         QElapsedTimer timer;
         timer.start();
-        QPainter p(&target);
+        QPainter p(&m_target);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        p.drawImage(0, 0, window);
-        p.translate(330 * scale, 390 * scale);
-        p.rotate(i * 7.3);
-        p.drawImage(QPointF(-wheelPixels / 2.0, -wheelPixels / 2.0), wheel);
+        p.drawImage(0, 0, m_window);
+        p.translate(330 * m_scale, 390 * m_scale);
+        p.rotate(++m_turns * 7.3);
+        p.drawImage(QPointF(-m_wheel.width() / 2.0, -m_wheel.height() / 2.0), m_wheel);
         p.end();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        return { timer.nsecsElapsed() / 1e6, processCpuMs() - cpuAtStart };
     }
-    return percentile(times, 0.5);
-}
+
+    qreal m_scale;
+    QImage m_window, m_wheel, m_target;
+    int m_turns = 0;
+};
 
 // ---- the states measured --------------------------------------------------------------------
 
@@ -335,25 +372,29 @@ const std::vector<Row> &rows()
 struct Busiest {
     double p99 = 0;
     double max = 0;
+    FrameCost limit {}; // the limit frame's medians, measured just before the state's frames
+    double cpuP99 = 0;
     int frames = 0;
 };
 
 // One paint of the whole shown view, as the window system asks for it: the view paints its
 // viewport with its own render hints into the window's backing store.
-double paintMs(StageView &view)
+FrameCost paint(StageView &view)
 {
     QCoreApplication::processEvents(); // what the frame's changes scheduled
+    const double cpuAtStart = processCpuMs();
     QElapsedTimer timer;
     timer.start();
     view.viewport()->repaint();
-    return timer.nsecsElapsed() / 1e6;
+    return { timer.nsecsElapsed() / 1e6, processCpuMs() - cpuAtStart };
 }
 
 Busiest measure(const Row &row, const QSize &window)
 {
     ClientSettings installed = ClientHarness::testSettings();
     installed.threeWheel = true;
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
+    const FrameCost limit = LimitFrame(window).median(300);
     // A state that lasts fewer frames is entered again in a fresh client.
     for (int run = 0; run < 40 && int(times.size()) < MeasuredFrames; ++run) {
         ClientHarness h(installed);
@@ -365,26 +406,30 @@ Busiest measure(const Row &row, const QSize &window)
         for (int frame = 0; frame < row.framesPerRun && int(times.size()) < MeasuredFrames; ++frame) {
             if (row.holds && !row.holds(h))
                 break;
-            const double ms = paintMs(view);
-            if (frame > 0)
-                times.push_back(ms);
+            const FrameCost cost = paint(view);
+            if (frame > 0) {
+                times.push_back(cost.wallMs);
+                cpuTimes.push_back(cost.cpuMs);
+            }
             h.scheduler.advance(FrameMs);
         }
     }
     if (times.empty())
         return {};
-    return { percentile(times, 0.99), *std::max_element(times.begin(), times.end()), int(times.size()) };
+    return { percentile(times, 0.99), *std::max_element(times.begin(), times.end()), limit, percentile(cpuTimes, 0.99),
+        int(times.size()) };
 }
 
-bool printFrameRow(const Row &row, const QSize &window, double limitMs)
+bool printFrameRow(const Row &row, const QSize &window)
 {
     const Busiest busiest = measure(row, window);
+    const double limitMs = busiest.limit.wallMs;
     const double ratio = busiest.p99 / limitMs;
     const bool met = busiest.frames >= MeasuredFrames && ratio <= FrameGoal;
-    std::printf("FRAME %-44s %4dx%-4d p99 %6.2f ms (x%5.2f) max %6.2f ms (x%5.2f) over %d frames;"
-                " goal p99 <= x%.0f: %s\n",
-        row.name, window.width(), window.height(), busiest.p99, ratio, busiest.max, busiest.max / limitMs,
-        busiest.frames, FrameGoal, met ? "met" : "MISSED");
+    std::printf("FRAME %-44s %4dx%-4d p99 %6.2f ms (x%5.2f) max %6.2f ms (x%5.2f) limit %5.2f ms | cpu p99 %5.2f "
+                "ms (x%5.2f) | %d frames; goal p99 <= x%.0f: %s\n",
+        row.name, window.width(), window.height(), busiest.p99, ratio, busiest.max, busiest.max / limitMs, limitMs,
+        busiest.cpuP99, busiest.cpuP99 / busiest.limit.cpuMs, busiest.frames, FrameGoal, met ? "met" : "MISSED");
     std::fflush(stdout);
     return met;
 }
@@ -396,14 +441,14 @@ int measureFrames(int argc, char *argv[], const char *only)
     loadGameFonts();
     QApplication::setFont(art::gameFont(16));
     bool allMet = true;
-    for (const QSize window : { QSize(1280, 720), QSize(1920, 1080) }) {
-        const double limitMs = limitFrameMs(window, 300);
-        std::printf("LIMIT %dx%d: one full-window blit and one rotated wheel, %.3f ms\n", window.width(),
-            window.height(), limitMs);
+    std::printf(
+        "The limit frame: one full-window blit and one wheel-sized picture drawn rotated, the median of "
+        "300 measured before each row; the ratios are of the row's 99th percentile and maximum to it, on the wall "
+        "clock (the goal) and in processor time of every thread (less moved by a loaded machine)\n");
+    for (const QSize window : { QSize(1280, 720), QSize(1920, 1080) })
         for (const Row &row : rows())
             if (!only || std::strstr(row.name, only))
-                allMet = printFrameRow(row, window, limitMs) && allMet;
-    }
+                allMet = printFrameRow(row, window) && allMet;
     return allMet ? 0 : 1;
 }
 

@@ -23,13 +23,20 @@ void Element::setSize(const QSizeF &size)
 {
     prepareGeometryChange();
     m_size = size;
+    lookChanged();
+}
+
+void Element::lookChanged()
+{
+    m_pictureKnown = false;
+    update();
 }
 
 void Element::setVisualState(int state)
 {
     if (m_visualState != state) {
         m_visualState = state;
-        update();
+        lookChanged();
         Q_EMIT visualStateChanged();
     }
 }
@@ -38,7 +45,7 @@ void Element::setLabel(const QString &label)
 {
     if (m_label != label) {
         m_label = label;
-        update();
+        lookChanged();
     }
 }
 
@@ -51,7 +58,7 @@ void Element::setFrame(int frame)
     }
     if (m_frame != frame) {
         m_frame = frame;
-        update();
+        lookChanged();
     }
 }
 
@@ -60,14 +67,14 @@ void Element::setArmed(bool armed)
     m_armed = armed;
     if (!armed)
         m_down = false;
-    update();
+    lookChanged();
 }
 
 void Element::setPainter(ElementPainter painter)
 {
     prepareGeometryChange();
     m_painter = std::move(painter);
-    update();
+    lookChanged();
 }
 
 QRectF Element::boundingRect() const
@@ -127,6 +134,16 @@ void Element::paintCached(QPainter &painter, ArtCache &cache)
         p.translate(-area.topLeft());
         m_painter(p, *this);
     };
+    // The picture of the element's present look at a device size, asked of the cache only
+    // when the look or the size changed since the last paint.
+    const auto pictureAt = [&](const QSize &pixels) {
+        if (!m_pictureKnown || m_picturePixels != pixels) {
+            m_picture = cache.picture(lookKey(), area.size(), pixels, render);
+            m_picturePixels = pixels;
+            m_pictureKnown = true;
+        }
+        return m_picture;
+    };
     const QTransform world = painter.worldTransform();
     const bool upright = world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0
         && painter.deviceTransform() == world;
@@ -134,7 +151,7 @@ void Element::paintCached(QPainter &painter, ArtCache &cache)
         // Turned or mirrored: the picture is drawn through the transform, filtered. At rest
         // the same element is upright, so it asks for the same device size then.
         const QSize pixels = (area.size() * ArtCache::displayScale(painter)).toSize().expandedTo(QSize(1, 1));
-        const QPixmap picture = cache.picture(lookKey(), area.size(), pixels, render);
+        const QPixmap picture = pictureAt(pixels);
         if (!picture.isNull())
             painter.drawPixmap(area, picture, QRectF(picture.rect()));
         return;
@@ -143,7 +160,7 @@ void Element::paintCached(QPainter &painter, ArtCache &cache)
     // with no filtering.
     const QRectF device = world.mapRect(area);
     const QSize pixels(qMax(1, qRound(device.width())), qMax(1, qRound(device.height())));
-    const QPixmap picture = cache.picture(lookKey(), area.size(), pixels, render);
+    const QPixmap picture = pictureAt(pixels);
     if (picture.isNull())
         return;
     painter.setWorldTransform(QTransform());
@@ -156,7 +173,7 @@ void Element::press()
     if (!m_armed)
         return;
     m_down = true;
-    update();
+    lookChanged();
     Q_EMIT pressed();
 }
 
@@ -165,7 +182,7 @@ void Element::release(bool inside)
     if (!m_armed)
         return;
     const bool wasDown = std::exchange(m_down, false);
-    update();
+    lookChanged();
     Q_EMIT released();
     if (wasDown && inside)
         Q_EMIT clicked();
@@ -186,7 +203,7 @@ void Element::secondaryPress()
 void Element::hoverEnter()
 {
     m_hovered = true;
-    update();
+    lookChanged();
     if (m_armed)
         Q_EMIT hoverEntered();
 }
@@ -194,7 +211,7 @@ void Element::hoverEnter()
 void Element::hoverLeave()
 {
     m_hovered = false;
-    update();
+    lookChanged();
     if (m_armed)
         Q_EMIT hoverLeft();
 }

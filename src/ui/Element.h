@@ -2,6 +2,7 @@
 
 #include <QGraphicsObject>
 #include <QMarginsF>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -142,8 +143,15 @@ private:
     QString lookKey() const;
     int framePhase(int frame) const;
     void paintCached(QPainter &painter, class ArtCache &cache);
+    // Every change of what the painter reads: the picture is looked up again.
+    void lookChanged();
 
     ElementPainter m_painter;
+    // The picture last drawn, with the device size it was drawn at: kept while the look
+    // stays, so a frame that changed nothing of this element looks nothing up.
+    QPixmap m_picture;
+    QSize m_picturePixels;
+    bool m_pictureKnown = false;
 };
 
 // A new element of the given name, place, size and look under `parent`.

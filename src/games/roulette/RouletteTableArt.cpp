@@ -5,9 +5,12 @@
 #include "ui/ArtKit.h"
 
 #include <QLinearGradient>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+
+#include <cmath>
 
 namespace roulettetable::art {
 
@@ -135,38 +138,69 @@ ElementPainter felt(rr::Layout layout)
 
 ElementPainter spot(QPointF chip, bool zone)
 {
-    const qreal reach = ChipRadius + 6;
     return ElementPainter([chip, zone](QPainter &p, const Element &e) {
+        if (e.visualState() != 2)
+            return;
         const QRectF r(QPointF(0, 0), e.size());
         p.setRenderHint(QPainter::Antialiasing);
-        if (e.visualState() == 2) {
-            p.setPen(Qt::NoPen);
-            if (zone) {
-                QRadialGradient glow(chip, ChipRadius);
-                glow.setColorAt(0, QColor(255, 250, 200, 200));
-                glow.setColorAt(1, QColor(255, 250, 200, 0));
-                p.setBrush(glow);
-                p.drawEllipse(chip, ChipRadius, ChipRadius);
-            } else {
-                p.setBrush(QColor(255, 250, 210, 80));
-                p.drawRect(r.adjusted(1, 1, -1, -1));
-                p.setPen(QPen(GoldLight, 2));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(r.adjusted(1, 1, -1, -1));
-            }
+        p.setPen(Qt::NoPen);
+        if (zone) {
+            QRadialGradient glow(chip, ChipRadius);
+            glow.setColorAt(0, QColor(255, 250, 200, 200));
+            glow.setColorAt(1, QColor(255, 250, 200, 0));
+            p.setBrush(glow);
+            p.drawEllipse(chip, ChipRadius, ChipRadius);
+        } else {
+            p.setBrush(QColor(255, 250, 210, 80));
+            p.drawRect(r.adjusted(1, 1, -1, -1));
+            p.setPen(QPen(GoldLight, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(1, 1, -1, -1));
         }
-        if (e.label().isEmpty())
-            return;
-        paintChipStack(p, chip + QPointF(0, 3), ChipRadius, 3);
-        const QRectF face(chip.x() - ChipRadius, chip.y() - ChipRadius * 0.9, 2 * ChipRadius, ChipRadius * 1.1);
-        p.setFont(fittedFont(e.label(), 14, face.width() + 6));
-        p.setPen(QColor(0, 0, 0, 160));
-        p.drawText(face.translated(0.8, 1), Qt::AlignCenter, e.label());
-        p.setPen(QColor(Qt::white));
-        p.drawText(face, Qt::AlignCenter, e.label());
-    })
-        .bleeding(QMarginsF(reach, reach, reach, reach))
-        .kind(QStringLiteral("%1 %2 %3").arg(chip.x(), 0, 'g', 17).arg(chip.y(), 0, 'g', 17).arg(zone));
+    }).kind(QStringLiteral("%1 %2 %3").arg(chip.x(), 0, 'g', 17).arg(chip.y(), 0, 'g', 17).arg(zone));
+}
+
+namespace {
+
+// A stack of chips centred on `chip`, its face showing `amount`. The centre lands on a whole
+// device pixel, so a stack looks the same wherever the board puts it.
+void paintStake(QPainter &p, QPointF chip, const QString &amount)
+{
+    const QTransform toDevice = p.transform();
+    const QPointF device = toDevice.map(chip);
+    chip = toDevice.inverted().map(QPointF(std::round(device.x()), std::round(device.y())));
+    paintChipStack(p, chip + QPointF(0, 3), ChipRadius, 3);
+    const QRectF face(chip.x() - ChipRadius, chip.y() - ChipRadius * 0.9, 2 * ChipRadius, ChipRadius * 1.1);
+    p.setFont(fittedFont(amount, 14, face.width() + 6));
+    p.setPen(QColor(0, 0, 0, 160));
+    p.drawText(face.translated(0.8, 1), Qt::AlignCenter, amount);
+    p.setPen(QColor(Qt::white));
+    p.drawText(face, Qt::AlignCenter, amount);
+}
+
+} // namespace
+
+QString stakesLabel(const QList<Stake> &stakes)
+{
+    QStringList lines;
+    for (const Stake &stake : stakes)
+        lines << QStringLiteral("%1 %2 ").arg(stake.chip.x(), 0, 'g', 17).arg(stake.chip.y(), 0, 'g', 17)
+                + stake.amount;
+    return lines.join(QLatin1Char('\n'));
+}
+
+ElementPainter stakes()
+{
+    const qreal reach = ChipRadius + 6;
+    return ElementPainter([](QPainter &p, const Element &e) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QStringList lines = e.label().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            if (parts.size() == 3)
+                paintStake(p, QPointF(parts[0].toDouble(), parts[1].toDouble()), parts[2]);
+        }
+    }).bleeding(QMarginsF(reach, reach, reach, reach));
 }
 
 ElementPainter racetrack()
