@@ -516,23 +516,35 @@ void paintCoin(QPainter &p, const QPointF &c, qreal radius, qreal turn)
     }
 }
 
-// A small picture painted once into the stage's cache at `reference` radius, then drawn
-// centred on `c`, stretched to `radius` across and `radius * squeeze` wide, with `opacity`.
-// Outside a stage there is no cache and the picture is painted in place.
+// A small picture drawn centred on `c`, `radius` across and `radius * squeeze` wide, with
+// `opacity`. Drawn upright, it is painted into the stage's cache once for each size it takes
+// on the device, in whole pixels, and copied there unscaled; turned, the picture painted at
+// `reference` radius is stretched to it. Outside a stage it is painted in place.
 void drawSprite(QPainter &p, const Element &e, const QString &key, qreal reference, const QPointF &c, qreal radius,
     qreal squeeze, qreal opacity, void (*paint)(QPainter &, const QPointF &, qreal))
 {
     ArtCache *cache = ArtCache::of(e.scene());
+    const QSizeF box(4 * reference, 4 * reference);
+    const auto render = [paint, reference](QPainter &q, const QRectF &r) { paint(q, r.center(), reference); };
+    const QTransform device = p.deviceTransform();
     p.save();
     p.setOpacity(p.opacity() * opacity);
+    if (cache && device.type() <= QTransform::TxScale && device == p.worldTransform()) {
+        const QSize pixels(
+            qMax(1, qRound(4 * radius * squeeze * device.m11())), qMax(1, qRound(4 * radius * device.m22())));
+        const QPointF at = device.map(c);
+        const QPixmap picture = cache->picture(key, box, pixels, render);
+        p.setWorldTransform(QTransform());
+        p.drawPixmap(QPoint(qRound(at.x() - pixels.width() / 2.0), qRound(at.y() - pixels.height() / 2.0)), picture);
+        p.restore();
+        return;
+    }
     p.translate(c);
     p.scale(squeeze * radius / reference, radius / reference);
     if (!cache) {
         paint(p, QPointF(0, 0), reference);
     } else {
-        const QSizeF box(4 * reference, 4 * reference);
-        const QPixmap picture = cache->picture(key, box, ArtCache::displayScale(p),
-            [paint, reference](QPainter &q, const QRectF &r) { paint(q, r.center(), reference); });
+        const QPixmap picture = cache->picture(key, box, ArtCache::displayScale(p), render);
         p.drawPixmap(QRectF(QPointF(-2 * reference, -2 * reference), box), picture, QRectF(picture.rect()));
     }
     p.restore();
