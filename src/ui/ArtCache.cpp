@@ -40,24 +40,34 @@ bool allAlpha(const QImage &image, int alpha)
 
 } // namespace
 
+namespace {
+
+QString scaledKey(const QString &key, qreal scaleX, qreal scaleY)
+{
+    return key + QStringLiteral("@%1x%2").arg(scaleX, 0, 'g', 17).arg(scaleY, 0, 'g', 17);
+}
+
+} // namespace
+
 QPixmap ArtCache::find(const QString &key, qreal scale) const
 {
-    const QPixmap *found = m_pictures.object(key + QLatin1Char('@') + QString::number(scale));
+    const QPixmap *found = m_pictures.object(scaledKey(key, scale, scale));
     return found ? *found : QPixmap();
 }
 
 QPixmap ArtCache::picture(const QString &key, const QSizeF &size, qreal scale, const Render &render)
 {
-    return stored(
-        key + QLatin1Char('@') + QString::number(scale), size, (size * scale).toSize().expandedTo(QSize(1, 1)), render);
+    return picture(key, size, scale, scale, render);
 }
 
-QPixmap ArtCache::picture(const QString &key, const QSizeF &size, const QSize &pixels, const Render &render)
+QPixmap ArtCache::picture(const QString &key, const QSizeF &size, qreal scaleX, qreal scaleY, const Render &render)
 {
-    return stored(key + QStringLiteral("@%1x%2").arg(pixels.width()).arg(pixels.height()), size, pixels, render);
+    const QSize pixels = QSizeF(size.width() * scaleX, size.height() * scaleY).toSize().expandedTo(QSize(1, 1));
+    return stored(scaledKey(key, scaleX, scaleY), size, pixels, QSizeF(scaleX, scaleY), render);
 }
 
-QPixmap ArtCache::stored(const QString &sizedKey, const QSizeF &size, const QSize &pixels, const Render &render)
+QPixmap ArtCache::stored(
+    const QString &sizedKey, const QSizeF &size, const QSize &pixels, const QSizeF &scale, const Render &render)
 {
     if (const QPixmap *found = m_pictures.object(sizedKey))
         return *found;
@@ -66,7 +76,7 @@ QPixmap ArtCache::stored(const QString &sizedKey, const QSizeF &size, const QSiz
     {
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        painter.scale(pixels.width() / size.width(), pixels.height() / size.height());
+        painter.scale(scale.width(), scale.height());
         render(painter, QRectF(QPointF(0, 0), size));
     }
     ++m_paints;

@@ -18,8 +18,11 @@ class ArtCache final : public QObject
 {
     Q_OBJECT
 public:
-    // Every picture of the busiest screen at 1920x1080, within the client's memory goal.
-    static constexpr qint64 DefaultMaxBytes = 40ll << 20;
+    // The pictures an element shows stay with it while it shows them, whatever leaves the
+    // cache, so the cache only needs room for the looks a screen returns to (a pressed
+    // button, a lit spot, a chip's stake) and the smaller art of a screen entered again: the
+    // client's whole memory stays under 80 MB.
+    static constexpr qint64 DefaultMaxBytes = 6ll << 20;
 
     explicit ArtCache(QGraphicsScene *scene, qint64 maxBytes = DefaultMaxBytes);
 
@@ -30,9 +33,8 @@ public:
     // The picture stored under `key` for a `size` in design units at display `scale`,
     // painted by `render` on first use.
     QPixmap picture(const QString &key, const QSizeF &size, qreal scale, const Render &render);
-    // The picture stored under `key` for a `size` in design units painted onto `pixels`
-    // device pixels, painted by `render` on first use.
-    QPixmap picture(const QString &key, const QSizeF &size, const QSize &pixels, const Render &render);
+    // The same with a scale of its own for each axis, as a stretched window shows it.
+    QPixmap picture(const QString &key, const QSizeF &size, qreal scaleX, qreal scaleY, const Render &render);
     // The picture stored under `key` at `scale`, or a null pixmap.
     QPixmap find(const QString &key, qreal scale) const;
 
@@ -46,7 +48,8 @@ public:
     static qreal displayScale(const QPainter &painter);
 
 private:
-    QPixmap stored(const QString &sizedKey, const QSizeF &size, const QSize &pixels, const Render &render);
+    QPixmap stored(
+        const QString &sizedKey, const QSizeF &size, const QSize &pixels, const QSizeF &scale, const Render &render);
 
     QCache<QString, QPixmap> m_pictures;
     int m_paints = 0;

@@ -134,12 +134,13 @@ void Element::paintCached(QPainter &painter, ArtCache &cache)
         p.translate(-area.topLeft());
         m_painter(p, *this);
     };
-    // The picture of the element's present look at a device size, asked of the cache only
-    // when the look or the size changed since the last paint.
-    const auto pictureAt = [&](const QSize &pixels) {
-        if (!m_pictureKnown || m_picturePixels != pixels) {
-            m_picture = cache.picture(lookKey(), area.size(), pixels, render);
-            m_picturePixels = pixels;
+    // The picture of the element's present look at a display scale, asked of the cache only
+    // when the look or the scale changed since the last paint.
+    const auto pictureAt = [&](qreal scaleX, qreal scaleY) {
+        const QSizeF scale(scaleX, scaleY);
+        if (!m_pictureKnown || m_pictureScale != scale) {
+            m_picture = cache.picture(lookKey(), area.size(), scaleX, scaleY, render);
+            m_pictureScale = scale;
             m_pictureKnown = true;
         }
         return m_picture;
@@ -149,22 +150,21 @@ void Element::paintCached(QPainter &painter, ArtCache &cache)
         && painter.deviceTransform() == world;
     if (!upright) {
         // Turned or mirrored: the picture is drawn through the transform, filtered. At rest
-        // the same element is upright, so it asks for the same device size then.
-        const QSize pixels = (area.size() * ArtCache::displayScale(painter)).toSize().expandedTo(QSize(1, 1));
-        const QPixmap picture = pictureAt(pixels);
+        // the same element is upright, and asks for the same picture then.
+        const qreal scale = ArtCache::displayScale(painter);
+        const QPixmap picture = pictureAt(scale, scale);
         if (!picture.isNull())
             painter.drawPixmap(area, picture, QRectF(picture.rect()));
         return;
     }
-    // Upright: the picture is painted at the device size and copied at whole device pixels,
-    // with no filtering.
-    const QRectF device = world.mapRect(area);
-    const QSize pixels(qMax(1, qRound(device.width())), qMax(1, qRound(device.height())));
-    const QPixmap picture = pictureAt(pixels);
+    // Upright: the picture is painted at the device's scale and copied at whole device
+    // pixels, with no filtering.
+    const QPixmap picture = pictureAt(world.m11(), world.m22());
     if (picture.isNull())
         return;
+    const QPointF device = world.map(area.topLeft());
     painter.setWorldTransform(QTransform());
-    painter.drawPixmap(QPoint(qRound(device.left()), qRound(device.top())), picture);
+    painter.drawPixmap(QPoint(qRound(device.x()), qRound(device.y())), picture);
     painter.setWorldTransform(world);
 }
 
@@ -214,6 +214,17 @@ void Element::hoverLeave()
     lookChanged();
     if (m_armed)
         Q_EMIT hoverLeft();
+}
+
+QVariant Element::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    // Off the stage (a screen that has gone), the element lets go of its picture; the cache
+    // decides whether to keep it.
+    if (change == ItemSceneHasChanged && !scene()) {
+        m_picture = QPixmap();
+        m_pictureKnown = false;
+    }
+    return QGraphicsObject::itemChange(change, value);
 }
 
 void Element::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -126,6 +126,7 @@ Q_SIGNALS:
     void hoverLeft();
 
 protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
@@ -147,10 +148,10 @@ private:
     void lookChanged();
 
     ElementPainter m_painter;
-    // The picture last drawn, with the device size it was drawn at: kept while the look
-    // stays, so a frame that changed nothing of this element looks nothing up.
+    // The picture last drawn, with the scale it was painted at: kept while the look stays,
+    // so a frame that changed nothing of this element looks nothing up.
     QPixmap m_picture;
-    QSize m_picturePixels;
+    QSizeF m_pictureScale;
     bool m_pictureKnown = false;
 };
 

@@ -530,12 +530,14 @@ void drawSprite(QPainter &p, const Element &e, const QString &key, qreal referen
     p.save();
     p.setOpacity(p.opacity() * opacity);
     if (cache && device.type() <= QTransform::TxScale && device == p.worldTransform()) {
-        const QSize pixels(
-            qMax(1, qRound(4 * radius * squeeze * device.m11())), qMax(1, qRound(4 * radius * device.m22())));
-        const QPointF at = device.map(c);
-        const QPixmap picture = cache->picture(key, box, pixels, render);
+        // Whole device pixels across, so the sprite takes a few sizes, each painted once.
+        const int width = qMax(1, qRound(box.width() * squeeze * radius / reference * device.m11()));
+        const int height = qMax(1, qRound(box.height() * radius / reference * device.m22()));
+        const qreal scaleX = width / box.width(), scaleY = height / box.height();
+        const QPixmap picture = cache->picture(key, box, scaleX, scaleY, render);
+        const QPointF at = device.map(c) - QPointF(picture.width(), picture.height()) / 2;
         p.setWorldTransform(QTransform());
-        p.drawPixmap(QPoint(qRound(at.x() - pixels.width() / 2.0), qRound(at.y() - pixels.height() / 2.0)), picture);
+        p.drawPixmap(QPoint(qRound(at.x()), qRound(at.y())), picture);
         p.restore();
         return;
     }
