@@ -18,10 +18,10 @@ display() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
 
 case "${FRAMES:-}" in
 none) ;;
-"") "$bench" || missed=1 ;;
-*) "$bench" --frames "$FRAMES" || missed=1 ;;
+"") "$bench" 2>/dev/null || missed=1 ;;
+*) "$bench" --frames "$FRAMES" 2>/dev/null || missed=1 ;;
 esac
-display "$bench" --startup || missed=1
+display "$bench" --startup 2>/dev/null || missed=1
 
 . scripts/reference-server.sh
 work=$(mktemp -d)
@@ -34,13 +34,17 @@ trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true; rm -rf "$work"
 printf '[server]\nbase_address=https://127.0.0.1:8543\nhost=127.0.0.1\nca_file=%s\n[games]\nthree_wheel=true\n' \
     "$work/server/tls/ca.crt" >"$(dirname "$bench")/client.ini"
 
-HOME="$work" display "$bench" --visits 5 2>/dev/null || { echo "MEMORY: not measured or MISSED"; missed=1; }
+# Runs a real-client measurement; one that prints no figure says so.
+measure() {
+    out=$(HOME="$work" display "$bench" "$@" 2>/dev/null) || missed=1
+    printf '%s\n' "$out" | grep -E '^(MEMORY|IDLE) ' || { echo "$* : not measured"; missed=1; }
+}
+measure --visits 5
 
 seconds=${IDLE_SECONDS:-10}
 if [ "$seconds" -gt 0 ]; then
     for screen in login lobby wheel table32 table33 live spin threewheel; do
-        HOME="$work" display "$bench" --idle "$screen" "$seconds" 2>/dev/null \
-            || { echo "IDLE $screen: not measured or MISSED"; missed=1; }
+        measure --idle "$screen" "$seconds"
     done
 fi
 [ "$missed" -eq 0 ] && echo "every goal met" || echo "a goal MISSED"
