@@ -22,7 +22,7 @@ public:
     // cache, so the cache only needs room for the looks a screen returns to (a pressed
     // button, a lit spot, a chip's stake) and the smaller art of a screen entered again: the
     // client's whole memory stays under 80 MB.
-    static constexpr qint64 DefaultMaxBytes = 6ll << 20;
+    static constexpr qint64 DefaultMaxBytes = 4ll << 20;
 
     explicit ArtCache(QGraphicsScene *scene, qint64 maxBytes = DefaultMaxBytes);
 
