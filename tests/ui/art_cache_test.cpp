@@ -204,6 +204,25 @@ TEST(ArtCache, AnUprightPictureIsCopiedAtWholeDevicePixels)
     EXPECT_EQ(shot(QPointF(20.3, 30.4)), shot(QPointF(20, 30)));
 }
 
+// The same look on a larger window is painted again at that window's scale, not stretched.
+TEST(ArtCache, ANewDisplayScalePaintsTheLookAgain)
+{
+    CachedStage s(1);
+    s.show();
+    QImage large(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    large.fill(Qt::black);
+    {
+        QPainter p(&large);
+        s.stage.scene()->render(&p, QRectF(large.rect()), QRectF(0, 0, DesignWidth, DesignHeight));
+    }
+    EXPECT_EQ(s.paints, 2);
+    // The element covers design (10, 10) to (110, 60): device (15, 15) to (165, 90).
+    EXPECT_NE(large.pixelColor(160, 85), QColor(Qt::black)) << "the picture reaches the scaled corner";
+    EXPECT_EQ(large.pixelColor(168, 93), QColor(Qt::black)) << "and stops there";
+    s.show();
+    EXPECT_EQ(s.paints, 2) << "each scale's picture is kept";
+}
+
 TEST(ArtCache, AnEmptyPictureIsKeptButNeverDrawn)
 {
     Stage stage;
