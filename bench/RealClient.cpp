@@ -4,6 +4,8 @@
 #include "app/ClientMain.h"
 #include "app/SplashScreen.h"
 #include "games/number_wheel/NumberWheelModule.h"
+#include "games/roulette/RouletteModules.h"
+#include "games/three_wheel/ThreeWheelModule.h"
 #include "ui/Stage.h"
 #include "ui/TextField.h"
 
@@ -12,12 +14,24 @@
 #include <QFile>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+constexpr double StartupGoalMs = 50;
+constexpr double PeakGoalMb = 80;
+// A turning wheel repaints at idle; every other screen should hardly wake.
+constexpr double TurningWheelIdleGoal = 3;
+constexpr double StillIdleGoal = 1;
+
+double idleGoal(ScreenId screen)
+{
+    return screen == ScreenId::LiveRoulette || screen == ScreenId::SpinRoulette ? TurningWheelIdleGoal : StillIdleGoal;
+}
 
 QList<QByteArray> ownStat()
 {
@@ -61,17 +75,62 @@ const Target Targets[] = {
     { "table33", ScreenId::TimedRoulette33, "lobby.icon6" },
     { "live", ScreenId::LiveRoulette, "lobby.icon2" },
     { "spin", ScreenId::SpinRoulette, "lobby.icon3" },
+    { "threewheel", ScreenId::ThreeWheel, "lobby.icon5" },
 };
+
+const Target *findTarget(const char *name)
+{
+    for (const Target &t : Targets)
+        if (std::strcmp(t.name, name) == 0)
+            return &t;
+    return nullptr;
+}
+
+// The close buttons of the game screens; each screen has one of them.
+const char *const CloseButtons[] = { "wheel.close", "roulette.close", "rouletteClose", "threewheel.close" };
+
+bool closeGame(Stage &stage)
+{
+    for (const char *name : CloseButtons) {
+        Element *close = stage.find(QString::fromLatin1(name));
+        if (close && close->isVisible() && close->isArmed()) {
+            close->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void logIn(Stage &stage)
+{
+    stage.find<TextField>(QStringLiteral("login.userName"))->setText(QStringLiteral("demo"));
+    stage.find<TextField>(QStringLiteral("login.password"))->setText(QStringLiteral("demo1234"));
+    stage.find(QStringLiteral("login.loginButton"))->click();
+}
 
 // Idle means betting open with nothing pressed: on the number wheel, a stretch of the cycle
 // without a spin, a result or a closing of betting in it.
-bool idles(Application &app, ScreenId screen, int seconds)
+// On the live tables, the draw's clock running with no spin; on the three wheels, betting
+// with neither a spin nor the wait for one.
+bool idles(Application &app, ScreenId screen)
 {
-    if (screen != ScreenId::NumberWheel)
+    switch (screen) {
+    case ScreenId::NumberWheel: {
+        NumberWheelGame &wheel = app.games().find<NumberWheelModule>()->game();
+        const CycleState &cycle = wheel.cycle().state();
+        return !wheel.isSpinning() && cycle.gameEnable && cycle.remainingTime >= 12 && cycle.remainingTime <= 57;
+    }
+    case ScreenId::LiveRoulette: {
+        LiveRouletteGame &live = app.games().find<LiveRouletteModule>()->game();
+        return live.clockRunning() && !live.spinning();
+    }
+    case ScreenId::ThreeWheel: {
+        threewheel::ThreeWheelGame &wheels = app.games().find<ThreeWheelModule>()->game();
+        return !wheels.spinning() && !wheels.waiting();
+    }
+    default:
         return true;
-    NumberWheelGame &wheel = app.games().find<NumberWheelModule>()->game();
-    const CycleState &cycle = wheel.cycle().state();
-    return !wheel.isSpinning() && cycle.gameEnable && cycle.remainingTime >= 12 + seconds && cycle.remainingTime <= 57;
+    }
 }
 
 } // namespace
@@ -84,31 +143,31 @@ int measureStartup(int argc, char *argv[])
         QObject::connect(&app, &Application::screenShown, &app, [&toSplash](ScreenId id) {
             if (id != ScreenId::LoginScreen)
                 return;
-            const double toLogin = msSinceProcessStart();
-            std::printf("START-UP: process start to splash %.1f ms, to login screen %.1f ms "
-                        "(%d ms of splash excluded)\n",
-                toSplash, toLogin - SplashScreen::DurationMs, SplashScreen::DurationMs);
+            const double toLogin = msSinceProcessStart() - SplashScreen::DurationMs;
+            const bool met = toLogin <= StartupGoalMs;
+            std::printf("START-UP process start to splash %.1f ms, to login screen %.1f ms (%d ms of splash "
+                        "excluded); goal <= %.0f ms: %s\n",
+                toSplash, toLogin, SplashScreen::DurationMs, StartupGoalMs, met ? "met" : "MISSED");
             std::fflush(stdout);
-            QCoreApplication::exit(0);
+            QCoreApplication::exit(met ? 0 : 1);
         });
     });
 }
 
 int measureIdle(int argc, char *argv[], const char *screen, int seconds)
 {
-    const Target *target = nullptr;
-    for (const Target &t : Targets)
-        if (std::strcmp(t.name, screen) == 0)
-            target = &t;
+    const Target *target = findTarget(screen);
     if (!target) {
         std::fprintf(stderr, "no screen %s\n", screen);
         return 2;
     }
-    // Steps towards the target, checked every 100 ms; then the measurement.
+    // Steps towards the target, checked every 100 ms; then the measurement, which counts only
+    // the stretches that start and end idle, so a draw or a spin on the way is left out.
     enum class Step { ToLogin, LoggingIn, ToGame, Settling, Measuring } step = Step::ToLogin;
-    QElapsedTimer wall;
+    QElapsedTimer sinceSample;
     QElapsedTimer reached;
-    double cpuAtStart = 0;
+    double cpuAtSample = 0, idleCpu = 0, idleMs = 0;
+    bool idleAtSample = false;
     int result = 1;
     return runClient(argc, argv, [&](Application &app) {
         auto *poll = new QTimer(&app);
@@ -123,9 +182,7 @@ int measureIdle(int argc, char *argv[], const char *screen, int seconds)
                     step = Step::Settling;
                     return;
                 }
-                stage.find<TextField>(QStringLiteral("login.userName"))->setText(QStringLiteral("demo"));
-                stage.find<TextField>(QStringLiteral("login.password"))->setText(QStringLiteral("demo1234"));
-                stage.find(QStringLiteral("login.loginButton"))->click();
+                logIn(stage);
                 step = Step::LoggingIn;
                 return;
             case Step::LoggingIn:
@@ -144,32 +201,117 @@ int measureIdle(int argc, char *argv[], const char *screen, int seconds)
                 return;
             case Step::Settling:
                 // The first paints of a screen are not idling.
-                if (reached.elapsed() < 2000 || !app.isShowing(target->screen) || !idles(app, target->screen, seconds))
+                if (reached.elapsed() < 2000)
                     return;
-                wall.start();
-                cpuAtStart = cpuSeconds();
+                sinceSample.start();
+                cpuAtSample = cpuSeconds();
+                idleAtSample = app.isShowing(target->screen) && idles(app, target->screen);
                 step = Step::Measuring;
                 return;
-            case Step::Measuring:
-                if (wall.elapsed() < seconds * 1000)
+            case Step::Measuring: {
+                const double cpu = cpuSeconds();
+                const bool idle = app.isShowing(target->screen) && idles(app, target->screen);
+                if (idle && idleAtSample) {
+                    idleCpu += cpu - cpuAtSample;
+                    idleMs += double(sinceSample.elapsed());
+                }
+                cpuAtSample = cpu;
+                idleAtSample = idle;
+                sinceSample.start();
+                if (!app.isShowing(target->screen)) {
+                    poll->stop();
+                    std::printf("%s: left the screen while measuring\n", target->name);
+                    std::fflush(stdout);
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                if (idleMs < seconds * 1000.0)
                     return;
                 poll->stop();
-                if (app.isShowing(target->screen)) {
-                    const double share = (cpuSeconds() - cpuAtStart) / (wall.elapsed() / 1000.0) * 100.0;
-                    std::printf("%s: idle %.1f%% of a core over %d s\n", target->name, share, seconds);
-                    result = 0;
-                } else {
-                    std::printf("%s: left the screen while measuring\n", target->name);
-                }
+                const double share = idleCpu / (idleMs / 1000.0) * 100.0;
+                const double goal = idleGoal(target->screen);
+                std::printf("IDLE %-10s %5.2f%% of a core over %.0f s idle; goal <= %.0f%%: %s\n", target->name, share,
+                    idleMs / 1000.0, goal, share <= goal ? "met" : "MISSED");
                 std::fflush(stdout);
+                result = share <= goal ? 0 : 1;
                 QCoreApplication::exit(result);
                 return;
+            }
             }
         });
         poll->start(100);
         // A client that never gets there is a failed measurement, not a hang.
-        QTimer::singleShot((seconds + 90) * 1000, &app, [&] {
-            std::printf("%s: the screen was not reached\n", target->name);
+        QTimer::singleShot((3 * seconds + 120) * 1000, &app, [&] {
+            std::printf("%s: the screen was not reached or never idled\n", target->name);
+            QCoreApplication::exit(1);
+        });
+    });
+}
+
+int measureVisits(int argc, char *argv[], int rounds)
+{
+    // Every game screen in turn, `rounds` times, each shown for a while before its close
+    // button takes the client back to the lobby.
+    enum class Step { ToLogin, LoggingIn, Entering, Showing, Leaving } step = Step::ToLogin;
+    std::size_t next = 0;
+    int visits = 0;
+    const int games = int(std::size(Targets)) - 2;
+    QElapsedTimer shown;
+    return runClient(argc, argv, [&](Application &app) {
+        auto *poll = new QTimer(&app);
+        QObject::connect(poll, &QTimer::timeout, &app, [&, poll] {
+            Stage &stage = app.stage();
+            const Target &target = Targets[2 + next];
+            switch (step) {
+            case Step::ToLogin:
+                if (!app.isShowing(ScreenId::LoginScreen))
+                    return;
+                logIn(stage);
+                step = Step::LoggingIn;
+                return;
+            case Step::LoggingIn:
+            case Step::Leaving:
+                if (!app.isShowing(ScreenId::LobbyScreen))
+                    return;
+                if (visits == rounds * games) {
+                    poll->stop();
+                    rusage usage {};
+                    getrusage(RUSAGE_SELF, &usage);
+                    const double peakMb = usage.ru_maxrss * 1024.0 / 1e6;
+                    const bool met = peakMb <= PeakGoalMb;
+                    std::printf("MEMORY peak resident %.1f MB after %d visits of each of %d game screens; "
+                                "goal <= %.0f MB: %s\n",
+                        peakMb, rounds, games, PeakGoalMb, met ? "met" : "MISSED");
+                    std::fflush(stdout);
+                    QCoreApplication::exit(met ? 0 : 1);
+                    return;
+                }
+                stage.find(QString::fromLatin1(target.control))->press();
+                step = Step::Entering;
+                return;
+            case Step::Entering:
+                if (!app.isShowing(target.screen))
+                    return;
+                shown.start();
+                step = Step::Showing;
+                return;
+            case Step::Showing:
+                if (shown.elapsed() < 2500)
+                    return;
+                if (!closeGame(stage)) {
+                    std::printf("%s: no close button\n", target.name);
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                ++visits;
+                next = (next + 1) % std::size_t(games);
+                step = Step::Leaving;
+                return;
+            }
+        });
+        poll->start(100);
+        QTimer::singleShot(600 * 1000, &app, [] {
+            std::printf("visits: the client did not get round every screen\n");
             QCoreApplication::exit(1);
         });
     });

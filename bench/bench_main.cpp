@@ -1,10 +1,13 @@
-// Prints the client's performance figures:
-// - the limit frame (one full-window blit and one wheel-sized picture drawn rotated), and for
-//   each screen the cost of its busiest display frame as a ratio to it;
-// - the start-up of the real client to its login screen (`--startup`, run as a child);
-// - with `--idle SCREEN [SECONDS]`, the share of a core the real client uses while that
-//   screen idles (needs a display and the reference server; scripts/bench.sh runs both);
-// - the peak resident memory of the frame measurements.
+// Prints the client's performance figures, each with its goal and a verdict; exits 1 when a
+// goal misses:
+// - for every screen's busiest states, at 1280x720 and 1920x1080, the busiest frame (99th
+//   percentile and maximum over 200 frames after each run's first) of a real paint of the
+//   shown view with its own render hints, as a ratio to the limit frame at the same size;
+// - `--startup`: the real client's start to its login screen, the splash left out;
+// - `--idle SCREEN [SECONDS]`: the share of a core the real client uses while that screen
+//   idles (a display and the reference server; scripts/bench.sh runs both);
+// - `--visits [ROUNDS]`: the real client's peak resident memory after visiting every game
+//   screen ROUNDS (5) times.
 #include "ClientHarness.h"
 #include "RealClient.h"
 #include "Replies.h"
@@ -12,180 +15,441 @@
 #include "games/number_wheel/NumberWheelModule.h"
 #include "games/roulette/RouletteModules.h"
 #include "games/three_wheel/ThreeWheelModule.h"
+#include "net/GameEndpoints.h"
 #include "ui/Art.h"
+#include "ui/ArtCache.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QProcess>
 
-#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
 
 constexpr int WheelSize = 460;
+constexpr int MeasuredFrames = 200;
+constexpr double FrameGoal = 2.0;
+constexpr int FrameMs = 1000 / Scheduler::FramesPerSecond + 1;
 
-double median(std::vector<double> times)
+// Processor time of the whole process, every thread counted, in milliseconds: unlike the wall
+// clock it does not count the time a loaded machine keeps the process waiting.
+double processCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct FrameCost {
+    double wallMs;
+    double cpuMs;
+};
+
+double percentile(std::vector<double> times, double share)
 {
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const auto at = std::size_t(std::ceil(share * double(times.size()))) - 1;
+    return times[std::min(at, times.size() - 1)];
 }
 
-// The least a frame of a screen with a turning wheel can cost: the whole window blitted
-// once, and one wheel-sized picture drawn rotated with smooth transform.
-double limitFrameMs(int frames)
+// The least a frame of a screen with a turning wheel can cost at a window size: the whole
+// window blitted once, and one wheel-sized picture drawn rotated with smooth transform.
+class LimitFrame
 {
-    QImage window(DesignWidth, DesignHeight, QImage::Format_ARGB32_Premultiplied);
-    window.fill(QColor(0x30, 0x10, 0x50));
-    QImage wheel(WheelSize, WheelSize, QImage::Format_ARGB32_Premultiplied);
-    wheel.fill(Qt::transparent);
+public:
+    explicit LimitFrame(const QSize &size)
+        : m_scale(qreal(size.height()) / DesignHeight),
+          m_window(size, QImage::Format_ARGB32_Premultiplied),
+          m_target(size, QImage::Format_ARGB32_Premultiplied)
     {
-        QPainter p(&wheel);
+        const int wheelPixels = qRound(WheelSize * m_scale);
+        m_window.fill(QColor(0x30, 0x10, 0x50));
+        m_wheel = QImage(wheelPixels, wheelPixels, QImage::Format_ARGB32_Premultiplied);
+        m_wheel.fill(Qt::transparent);
+        QPainter p(&m_wheel);
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(QColor(0xf5, 0xc8, 0x42));
-        p.drawEllipse(wheel.rect());
+        p.drawEllipse(m_wheel.rect());
     }
-    QImage target(DesignWidth, DesignHeight, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    for (int i = 0; i < frames; ++i) {
+
+    // The medians of `frames` limit frames painted one after another.
+    FrameCost median(int frames)
+    {
+        std::vector<double> wall, cpu;
+        for (int i = 0; i < frames; ++i) {
+            const FrameCost cost = paint();
+            wall.push_back(cost.wallMs);
+            cpu.push_back(cost.cpuMs);
+        }
+        return { percentile(wall, 0.5), percentile(cpu, 0.5) };
+    }
+
+private:
+    FrameCost paint()
+    {
+        const double cpuAtStart = processCpuMs();
         QElapsedTimer timer;
         timer.start();
-        QPainter p(&target);
+        QPainter p(&m_target);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        p.drawImage(0, 0, window);
-        p.translate(330, 390);
-        p.rotate(i * 7.3);
-        p.drawImage(QPointF(-WheelSize / 2.0, -WheelSize / 2.0), wheel);
+        p.drawImage(0, 0, m_window);
+        p.translate(330 * m_scale, 390 * m_scale);
+        p.rotate(++m_turns * 7.3);
+        p.drawImage(QPointF(-m_wheel.width() / 2.0, -m_wheel.height() / 2.0), m_wheel);
         p.end();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        return { timer.nsecsElapsed() / 1e6, processCpuMs() - cpuAtStart };
     }
-    return median(times);
+
+    qreal m_scale;
+    QImage m_window, m_wheel, m_target;
+    int m_turns = 0;
+};
+
+// ---- the states measured --------------------------------------------------------------------
+
+struct Row {
+    const char *name;
+    std::function<void(ClientHarness &)> prepare;
+    // Whether the state still shows; a run ends when it does not.
+    std::function<bool(ClientHarness &)> holds = {};
+    int framesPerRun = 400;
+};
+
+void logIn(ClientHarness &h)
+{
+    h.logInWith(replies::loginWithBalance(100000));
+    h.scheduler.advance(2500);
 }
 
-// Median time of one full display frame: the view paints its whole window, as it does when
-// everything on the stage has changed.
-double medianFrameMs(Stage &stage, const std::function<void()> &beforeFrame, int frames)
+QJsonArray everySpot(const QString &gameId, double amount)
 {
-    QImage target(DesignWidth, DesignHeight, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    for (int i = 0; i < frames; ++i) {
-        beforeFrame();
-        QElapsedTimer timer;
-        timer.start();
-        QPainter painter(&target);
-        stage.view()->render(&painter, QRectF(target.rect()), stage.view()->viewport()->rect());
-        painter.end();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return median(times);
+    return replies::numbers(QList<double>(gameid::ticketSpotCount(gameId), amount));
 }
 
-void printScreen(const char *screen, double busiestMs, double limitMs)
+// A start reply whose ticket has `amount` on every spot.
+QJsonObject fullBoardStart(const QString &gameId, int gameTime, double amount = 5)
 {
-    std::printf("%s: busiest frame %.3f ms, limit frame %.3f ms, ratio %.2f\n", screen, busiestMs, limitMs,
-        busiestMs / limitMs);
+    QJsonObject start = replies::start(gameId, gameTime);
+    start.insert(QStringLiteral("usercredit"), 100000);
+    start.insert(QStringLiteral("flag"), 1);
+    start.insert(QStringLiteral("totalbet"), amount * gameid::ticketSpotCount(gameId));
+    start.insert(QStringLiteral("playdetails"), everySpot(gameId, amount));
+    return start;
 }
 
-int measureFrames(int argc, char *argv[])
+void enter(ClientHarness &h, const char *control, const QJsonObject &start)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qtApp(argc, argv);
-    loadGameFonts();
-    QApplication::setFont(art::gameFont(16));
+    logIn(h);
+    h.element(QString::fromLatin1(control))->press();
+    h.api.reply(endpoint::StartGame, replies::json(start));
+    h.scheduler.advance(400);
+}
 
-    ClientSettings installed = ClientHarness::testSettings();
-    installed.threeWheel = true;
-    ClientHarness h(installed);
-    const double limitMs = limitFrameMs(300);
-    const auto nextFrame = [&] { h.scheduler.advance(1000 / Scheduler::FramesPerSecond + 1); };
-
-    h.startToLogin();
-    printScreen("LOGIN", medianFrameMs(h.stage, nextFrame, 60), limitMs);
-
-    h.logInWith(replies::loginWithBalance(1000));
-    // The welcome text scrolls on every frame.
-    printScreen("LOBBY", medianFrameMs(h.stage, nextFrame, 100), limitMs);
-
-    h.element(QStringLiteral("lobby.gameRow5"))->press();
-    h.api.reply(endpoint::StartGame, replies::json(replies::start(gameid::NumberWheel, 56)));
-    h.api.reply(endpoint::DrawBet, replies::json(replies::draw(7)));
-    h.scheduler.advance(4100); // the clock runs out and the wheel spins
-    if (!h.module<NumberWheelModule>().game().isSpinning()) {
-        std::fprintf(stderr, "the wheel did not spin\n");
-        return 1;
-    }
-    // 100 of the spin's 111 frames: the wheel is drawn at every angle it passes.
-    printScreen("NUMBER WHEEL", medianFrameMs(h.stage, nextFrame, 100), limitMs);
-
-    // Table 33 spinning over a board with a chip on every one of its 161 spots.
-    h.element(QStringLiteral("wheel.close"))->click();
-    h.element(QStringLiteral("lobby.icon6"))->press();
-    QJsonObject table = replies::start(gameid::TimedTable33, 56);
-    QJsonArray everySpot;
-    for (int spot = 0; spot < gameid::ticketSpotCount(gameid::TimedTable33); ++spot)
-        everySpot.append(5);
-    table.insert(QStringLiteral("flag"), 1);
-    table.insert(QStringLiteral("totalbet"), 5 * everySpot.size());
-    table.insert(QStringLiteral("playdetails"), everySpot);
-    h.api.reply(endpoint::StartGame, replies::json(table));
-    QJsonObject tableDraw = replies::draw(37);
-    tableDraw.insert(QStringLiteral("amruolhistory"), QJsonArray { 37, 3, 17 });
-    h.api.reply(endpoint::DrawBet, replies::json(tableDraw));
+// Table 32 or 33 with a chip on every spot, its draw in and the clock about to run out.
+void tableSpinning(ClientHarness &h, const QString &gameId, int number)
+{
+    enter(h, gameId == gameid::TimedTable32 ? "lobby.icon4" : "lobby.icon6", fullBoardStart(gameId, 56));
+    QJsonObject draw = replies::draw(number, 0, 100000);
+    draw.insert(QStringLiteral("amruolhistory"), QJsonArray { number, 3, 17, 32, 0, 5, 36, 11, 26, 8 });
+    h.api.reply(endpoint::DrawBet, replies::json(draw));
     h.scheduler.advance(4100);
-    if (!h.module<TimedRouletteModule>().screen().wheel().isSpinning()) {
-        std::fprintf(stderr, "the table 33 wheel did not spin\n");
-        return 1;
-    }
-    // 100 of the spin's 150 frames.
-    printScreen("TABLE 33 FULL BOARD", medianFrameMs(h.stage, nextFrame, 100), limitMs);
+}
 
-    // The three wheels spinning over a board staked in every kind of cell.
-    h.element(QStringLiteral("roulette.close"))->click();
+void numberWheelWin(ClientHarness &h, double bonus)
+{
+    QJsonObject start = fullBoardStart(gameid::NumberWheel, 40, 10);
+    start.insert(QStringLiteral("winamount"), 900);
+    start.insert(QStringLiteral("winposition"), 7);
+    start.insert(QStringLiteral("bonus"), bonus);
+    start.insert(QStringLiteral("dravelhistory"), QJsonArray { 7, 3, 7, 1, 0, 9, 4 });
+    enter(h, "lobby.gameRow5", start);
+}
+
+void betEverySpot(ClientHarness &h, int spots)
+{
+    h.element(QStringLiteral("roulette.chip0"))->click();
+    for (int spot = 0; spot < spots; ++spot) {
+        Element *element = h.element(QStringLiteral("roulette.spot%1").arg(spot));
+        element->press();
+        element->release();
+    }
+}
+
+void toSpin(ClientHarness &h)
+{
+    logIn(h);
+    h.element(QStringLiteral("lobby.icon3"))->press();
+    h.api.reply(endpoint::PreStart,
+        QStringLiteral(R"({"status":true,"credit":100000,"play_id":4711,"setting":"return","margin":0,"user":0,)"
+                       R"("user_setting":"","auto_bonus":0,"bonus":1})"));
+    h.scheduler.advance(400);
+    betEverySpot(h, gameid::ticketSpotCount(gameid::SpinRoulette));
+}
+
+void spinSpinning(ClientHarness &h)
+{
+    toSpin(h);
+    h.click(QStringLiteral("spin.spin"));
+    h.api.reply(endpoint::PlayBet,
+        QStringLiteral(R"({"status":true,"credit":99000,"play_id":4712,"setting":"return","margin":0,"user":0,)"
+                       R"("user_setting":"","auto_bonus":0,"bonus":1})"));
+    h.scheduler.advance(FrameMs);
+}
+
+// The live table joined with `timeLeft` seconds of the draw to go, a chip on every spot.
+void toLive(ClientHarness &h, int timeLeft)
+{
+    logIn(h);
+    h.element(QStringLiteral("lobby.icon2"))->press();
+    h.feeds.last().accept();
+    h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("initial_start") },
+        { QStringLiteral("time_left"), timeLeft },
+        { QStringLiteral("history"), QJsonArray { 4, 21, 2, 25, 0, 34, 6, 27, 13, 36 } },
+        { QStringLiteral("bonus_history"), replies::zeros(10) } });
+    h.api.reply(endpoint::PreStart,
+        replies::json({ { QStringLiteral("status"), true }, { QStringLiteral("credit"), 100000 },
+            { QStringLiteral("play_id"), 480113 } }));
+    h.scheduler.advance(2000);
+    betEverySpot(h, gameid::ticketSpotCount(gameid::LiveRoulette));
+}
+
+void liveSpinning(ClientHarness &h)
+{
+    toLive(h, 14);
+    h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("win_no") },
+        { QStringLiteral("numb"), 19 }, { QStringLiteral("win_amount"), 0 }, { QStringLiteral("bonus"), 1 } });
+    for (int i = 0; i < 600 && !h.module<LiveRouletteModule>().game().spinning(); ++i)
+        h.scheduler.advance(50);
+}
+
+threewheel::ThreeWheelGame &threeWheels(ClientHarness &h)
+{
+    return h.module<ThreeWheelModule>().game();
+}
+
+// The three-wheel table with a chip on every triple and double cell and every digit.
+void toThreeWheel(ClientHarness &h, int timeLeft)
+{
+    logIn(h);
     h.element(QStringLiteral("lobby.icon5"))->press();
     h.api.reply(
         endpoint::PreStart, QStringLiteral(R"({"status":true,"credit":100000,"play_id":1,"triple_game_id":"1"})"));
     h.feeds.last().accept();
     h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("initial_start") },
-        { QStringLiteral("time_left"), 75 }, { QStringLiteral("last_trip_value"), 0 },
+        { QStringLiteral("time_left"), timeLeft }, { QStringLiteral("last_trip_value"), 0 },
         { QStringLiteral("last_doub_value"), 0 }, { QStringLiteral("last_sing_value"), 0 } });
-    threewheel::ThreeWheelGame &wheels = h.module<ThreeWheelModule>().game();
+    threewheel::ThreeWheelBoard &board = *threeWheels(h).board();
     for (int cell = 0; cell < 100; ++cell) {
-        wheels.board()->placeChip({ threewheel::CellKind::Triple, cell });
-        wheels.board()->placeChip({ threewheel::CellKind::Double, cell });
+        board.placeChip({ threewheel::CellKind::Triple, cell });
+        board.placeChip({ threewheel::CellKind::Double, cell });
     }
     for (int digit = 0; digit < 10; ++digit)
-        wheels.board()->placeChip({ threewheel::CellKind::Single, digit });
-    const double wheelsWin = threewheel::expectedWin(*wheels.board(), { 0, 4, 5 }, 1);
-    h.feeds.last().push(
-        QJsonObject { { QStringLiteral("messsage"), QStringLiteral("angle_no") }, { QStringLiteral("value_triple"), 0 },
-            { QStringLiteral("value_double"), 4 }, { QStringLiteral("value_single"), 5 },
-            { QStringLiteral("bonus"), 1 }, { QStringLiteral("winamount"), wheelsWin } });
-    h.scheduler.advance(15500);
-    if (!wheels.spinning()) {
-        std::fprintf(stderr, "the three wheels did not spin\n");
-        return 1;
+        board.placeChip({ threewheel::CellKind::Single, digit });
+}
+
+void threeWheelSpinning(ClientHarness &h)
+{
+    toThreeWheel(h, 75);
+    const double win = threewheel::expectedWin(*threeWheels(h).board(), { 0, 4, 5 }, 1);
+    h.feeds.last().push(QJsonObject { { QStringLiteral("messsage"), QStringLiteral("angle_no") },
+        { QStringLiteral("value_triple"), 0 }, { QStringLiteral("value_double"), 4 },
+        { QStringLiteral("value_single"), 5 }, { QStringLiteral("bonus"), 1 }, { QStringLiteral("winamount"), win } });
+    for (int i = 0; i < 600 && !threeWheels(h).spinning(); ++i)
+        h.scheduler.advance(50);
+}
+
+QString recallReply()
+{
+    QJsonArray rounds;
+    for (int i = 0; i < 10; ++i)
+        rounds.append(QJsonObject { { QStringLiteral("time"), QStringLiteral("2027-01-02 12:%1:00").arg(50 - i) },
+            { QStringLiteral("round"), QString::number(29'981'570 - i) }, { QStringLiteral("stake"), 50 },
+            { QStringLiteral("result"), i == 0 ? QString() : QString::number(i * 3) },
+            { QStringLiteral("win"), i % 3 == 1 ? 175 : 0 }, { QStringLiteral("balance"), 100000 - 50 * i },
+            { QStringLiteral("open"), i == 0 } });
+    return replies::json({ { QStringLiteral("status"), true }, { QStringLiteral("rounds"), rounds } });
+}
+
+void openRecall(ClientHarness &h, const char *button)
+{
+    h.click(QString::fromLatin1(button));
+    h.api.reply(endpoint::Recall, recallReply());
+    h.scheduler.advance(1000);
+}
+
+bool wheelSpinning(ClientHarness &h)
+{
+    return h.module<NumberWheelModule>().game().isSpinning();
+}
+
+const std::vector<Row> &rows()
+{
+    static const std::vector<Row> all {
+        { "login", [](ClientHarness &h) { h.startToLogin(); } },
+        { "lobby, its welcome text scrolling", logIn },
+        { "number wheel spinning, chips on every spot",
+            [](ClientHarness &h) {
+                enter(h, "lobby.gameRow5", fullBoardStart(gameid::NumberWheel, 56, 10));
+                h.api.reply(endpoint::DrawBet, replies::json(replies::draw(7, 0, 100000)));
+                h.scheduler.advance(4100);
+            },
+            wheelSpinning },
+        { "number wheel coin shower", [](ClientHarness &h) { numberWheelWin(h, 2); } },
+        { "number wheel take count-up",
+            [](ClientHarness &h) {
+                numberWheelWin(h, 2);
+                h.click(QStringLiteral("wheel.take"));
+                h.api.reply(endpoint::ClaimAllBet,
+                    QStringLiteral(R"({"status":true,"credit":100900,"dravelhistory":[7,3,7,1,0,9,4]})"));
+            },
+            {}, TakeCountUp::Ticks * TakeCountUp::TickMs / FrameMs },
+        { "table 32 spinning, full board", [](ClientHarness &h) { tableSpinning(h, gameid::TimedTable32, 19); }, {},
+            140 },
+        { "table 32 result, full board",
+            [](ClientHarness &h) {
+                tableSpinning(h, gameid::TimedTable32, 19);
+                h.scheduler.advance(160 * FrameMs);
+            },
+            {}, 120 },
+        { "table 33 spinning, full board", [](ClientHarness &h) { tableSpinning(h, gameid::TimedTable33, 37); }, {},
+            140 },
+        { "table 33 result, full board",
+            [](ClientHarness &h) {
+                tableSpinning(h, gameid::TimedTable33, 37);
+                h.scheduler.advance(160 * FrameMs);
+            },
+            {}, 120 },
+        { "table 33 betting, full board, recall open",
+            [](ClientHarness &h) {
+                enter(h, "lobby.icon6", fullBoardStart(gameid::TimedTable33, 18));
+                openRecall(h, "roulette.recall");
+            },
+            {}, 300 },
+        { "live roulette idle, full board", [](ClientHarness &h) { toLive(h, 40); }, {}, 300 },
+        { "live roulette spinning, full board", liveSpinning,
+            [](ClientHarness &h) { return h.module<LiveRouletteModule>().game().spinning(); } },
+        { "live roulette rules open, full board",
+            [](ClientHarness &h) {
+                toLive(h, 40);
+                h.click(QStringLiteral("roulette.rulesButton"));
+            },
+            {}, 300 },
+        { "spin roulette idle, full board", toSpin },
+        { "spin roulette spinning, full board", spinSpinning, {}, 140 },
+        { "spin roulette history open, full board",
+            [](ClientHarness &h) {
+                toSpin(h);
+                h.click(QStringLiteral("spin.historyButton"));
+            } },
+        { "three-wheel spinning, staked board", threeWheelSpinning,
+            [](ClientHarness &h) { return threeWheels(h).spinning(); } },
+        { "three-wheel betting, info open",
+            [](ClientHarness &h) {
+                toThreeWheel(h, 60);
+                h.element(QStringLiteral("threewheel.info"))->press();
+            },
+            {}, 300 },
+        { "number wheel betting, recall open",
+            [](ClientHarness &h) {
+                enter(h, "lobby.gameRow5", replies::start(gameid::NumberWheel, 22));
+                openRecall(h, "wheel.recall");
+            },
+            {}, 300 },
+    };
+    return all;
+}
+
+// ---- the frame measurement ------------------------------------------------------------------
+
+struct Busiest {
+    double p99 = 0;
+    double max = 0;
+    FrameCost limit {}; // the limit frame's medians, measured just before the state's frames
+    double cpuP99 = 0;
+    int frames = 0;
+};
+
+// One paint of the whole shown view, as the window system asks for it: the view paints its
+// viewport with its own render hints into the window's backing store.
+FrameCost paint(StageView &view)
+{
+    QCoreApplication::processEvents(); // what the frame's changes scheduled
+    const double cpuAtStart = processCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    view.viewport()->repaint();
+    return { timer.nsecsElapsed() / 1e6, processCpuMs() - cpuAtStart };
+}
+
+Busiest measure(const Row &row, const QSize &window)
+{
+    ClientSettings installed = ClientHarness::testSettings();
+    installed.threeWheel = true;
+    std::vector<double> times, cpuTimes;
+    const FrameCost limit = LimitFrame(window).median(300);
+    // A state that lasts fewer frames is entered again in a fresh client.
+    for (int run = 0; run < 40 && int(times.size()) < MeasuredFrames; ++run) {
+        ClientHarness h(installed);
+        StageView &view = *h.stage.view();
+        view.resize(window);
+        view.show();
+        QCoreApplication::processEvents();
+        row.prepare(h);
+        for (int frame = 0; frame < row.framesPerRun && int(times.size()) < MeasuredFrames; ++frame) {
+            if (row.holds && !row.holds(h))
+                break;
+            const FrameCost cost = paint(view);
+            if (frame > 0) {
+                times.push_back(cost.wallMs);
+                cpuTimes.push_back(cost.cpuMs);
+            }
+            h.scheduler.advance(FrameMs);
+        }
     }
-    // 100 of the spin's 192 frames.
-    printScreen("THREE WHEEL STAKED BOARD", medianFrameMs(h.stage, nextFrame, 100), limitMs);
+    if (times.empty())
+        return {};
+    return { percentile(times, 0.99), *std::max_element(times.begin(), times.end()), limit, percentile(cpuTimes, 0.99),
+        int(times.size()) };
+}
 
-    // The start-up of the real client, in a process of its own.
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--startup") });
-    if (child.waitForFinished(60000))
-        std::printf("%s", child.readAllStandardOutput().constData());
-    else
-        std::printf("START-UP: the client did not reach its login screen\n");
+bool printFrameRow(const Row &row, const QSize &window)
+{
+    const Busiest busiest = measure(row, window);
+    const double limitMs = busiest.limit.wallMs;
+    const double ratio = busiest.p99 / limitMs;
+    const bool met = busiest.frames >= MeasuredFrames && ratio <= FrameGoal;
+    std::printf("FRAME %-44s %4dx%-4d p99 %6.2f ms (x%5.2f) max %6.2f ms (x%5.2f) limit %5.2f ms | cpu p99 %5.2f "
+                "ms (x%5.2f) | %d frames; goal p99 <= x%.0f: %s\n",
+        row.name, window.width(), window.height(), busiest.p99, ratio, busiest.max, busiest.max / limitMs, limitMs,
+        busiest.cpuP99, busiest.cpuP99 / busiest.limit.cpuMs, busiest.frames, FrameGoal, met ? "met" : "MISSED");
+    std::fflush(stdout);
+    return met;
+}
 
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident memory of the frame measurements: %.1f MiB\n", usage.ru_maxrss / 1024.0);
-    return 0;
+int measureFrames(int argc, char *argv[], const char *only)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    loadGameFonts();
+    QApplication::setFont(art::gameFont(16));
+    bool allMet = true;
+    std::printf(
+        "The limit frame: one full-window blit and one wheel-sized picture drawn rotated, the median of "
+        "300 measured before each row; the ratios are of the row's 99th percentile and maximum to it, on the wall "
+        "clock (the goal) and in processor time of every thread (less moved by a loaded machine)\n");
+    for (const QSize window : { QSize(1280, 720), QSize(1920, 1080) })
+        for (const Row &row : rows())
+            if (!only || std::strstr(row.name, only))
+                allMet = printFrameRow(row, window) && allMet;
+    return allMet ? 0 : 1;
 }
 
 } // namespace
@@ -196,5 +460,8 @@ int main(int argc, char *argv[])
         return measureStartup(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], "--idle") == 0)
         return measureIdle(argc, argv, argv[2], argc > 3 ? std::atoi(argv[3]) : 10);
-    return measureFrames(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--visits") == 0)
+        return measureVisits(argc, argv, argc > 2 ? std::atoi(argv[2]) : 5);
+    // `--frames TEXT` measures only the rows whose name holds TEXT.
+    return measureFrames(argc, argv, argc > 2 && std::strcmp(argv[1], "--frames") == 0 ? argv[2] : nullptr);
 }

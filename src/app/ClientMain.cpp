@@ -15,8 +15,15 @@
 #include <QApplication>
 #include <QLoggingCategory>
 
+#include <malloc.h>
+
 int runClient(int argc, char *argv[], const std::function<void(Application &)> &started)
 {
+    // Pictures of a quarter megabyte and more get memory of their own, handed back to the
+    // system when they go. Left to itself the allocator raises this bound to the largest
+    // block freed so far, and a full-window picture that left the art cache would leave its
+    // memory behind in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("arcade-client"));
     QApplication::setOrganizationName(QStringLiteral("arcade"));

@@ -72,7 +72,7 @@ QFont gameFont(int pixelSize, bool bold)
 
 ElementPainter background(QColor top, QColor bottom)
 {
-    return [top, bottom](QPainter &p, const Element &e) {
+    return ElementPainter([top, bottom](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         QLinearGradient fill(r.topLeft(), r.bottomLeft());
         fill.setColorAt(0, top);
@@ -97,7 +97,7 @@ ElementPainter background(QColor top, QColor bottom)
         vignette.setColorAt(0.55, QColor(0, 0, 0, 0));
         vignette.setColorAt(1, QColor(0, 0, 0, 170));
         p.fillRect(r, vignette);
-    };
+    }).kind(QStringLiteral("%1 %2").arg(top.rgba()).arg(bottom.rgba()));
 }
 
 ElementPainter logo()
@@ -163,7 +163,7 @@ ElementPainter amusementNotice()
 ElementPainter button(ButtonStyle style)
 {
     const Palette palette = paletteFor(style);
-    return [palette](QPainter &p, const Element &e) {
+    return ElementPainter([palette](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         const qreal radius = r.height() / 2;
         const bool lit = e.isArmed() && e.isHovered();
@@ -191,7 +191,7 @@ ElementPainter button(ButtonStyle style)
             p.setBrush(QColor(40, 40, 40, 90));
             p.drawRoundedRect(body, radius, radius);
         }
-    };
+    }).kind(QString::number(int(style)));
 }
 
 ElementPainter closeButton()
@@ -222,7 +222,8 @@ ElementPainter text(QColor color, int pixelSize, Qt::Alignment alignment, bool b
         p.drawText(r, int(alignment) | Qt::TextWordWrap, e.label());
     })
         // The shadow falls right and below.
-        .bleeding(QMarginsF(0, 0, 2, 2));
+        .bleeding(QMarginsF(0, 0, 2, 2))
+        .kind(QStringLiteral("%1 %2 %3 %4").arg(color.rgba()).arg(pixelSize).arg(int(alignment)).arg(bold));
 }
 
 ElementPainter fittedText(QColor color, int pixelSize, Qt::Alignment alignment, bool bold)
@@ -253,7 +254,8 @@ ElementPainter fieldFrame(const QString &caption)
         }
     })
         // The caption sits above the frame.
-        .bleeding(QMarginsF(0, 20, 0, 0));
+        .bleeding(QMarginsF(0, 20, 0, 0))
+        .kind(caption);
 }
 
 ElementPainter toggle()
@@ -330,7 +332,7 @@ ElementPainter hint()
 ElementPainter loadingBar(int frames)
 {
     // The visual state is the frame reached; the bar fills as a pure function of it.
-    return [frames](QPainter &p, const Element &e) {
+    return ElementPainter([frames](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(12, 6, 26, 200));
@@ -343,7 +345,7 @@ ElementPainter loadingBar(int frames)
         p.drawRoundedRect(QRectF(r.left(), r.top(), qMax(r.height(), r.width() * progress), r.height()), r.height() / 2,
             r.height() / 2);
         drawRim(p, r, r.height() / 2, 2);
-    };
+    }).kind(QString::number(frames));
 }
 
 } // namespace art

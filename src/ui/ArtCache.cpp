@@ -26,13 +26,13 @@ qreal ArtCache::displayScale(const QPainter &painter)
 
 namespace {
 
-// True when every pixel of the picture covers what lies below it.
-bool isOpaque(const QImage &image)
+// Whether every pixel of the picture is of the given alpha.
+bool allAlpha(const QImage &image, int alpha)
 {
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 255)
+            if (qAlpha(line[x]) != alpha)
                 return false;
     }
     return true;
@@ -40,34 +40,57 @@ bool isOpaque(const QImage &image)
 
 } // namespace
 
+namespace {
+
+QString scaledKey(const QString &key, qreal scaleX, qreal scaleY)
+{
+    return key + QStringLiteral("@%1x%2").arg(scaleX, 0, 'g', 17).arg(scaleY, 0, 'g', 17);
+}
+
+} // namespace
+
 QPixmap ArtCache::find(const QString &key, qreal scale) const
 {
-    const QPixmap *found = m_pictures.object(key + QLatin1Char('@') + QString::number(scale));
+    const QPixmap *found = m_pictures.object(scaledKey(key, scale, scale));
     return found ? *found : QPixmap();
 }
 
 QPixmap ArtCache::picture(const QString &key, const QSizeF &size, qreal scale, const Render &render)
 {
-    const QString scaledKey = key + QLatin1Char('@') + QString::number(scale);
-    if (const QPixmap *found = m_pictures.object(scaledKey))
+    return picture(key, size, scale, scale, render);
+}
+
+QPixmap ArtCache::picture(const QString &key, const QSizeF &size, qreal scaleX, qreal scaleY, const Render &render)
+{
+    const QSize pixels = QSizeF(size.width() * scaleX, size.height() * scaleY).toSize().expandedTo(QSize(1, 1));
+    return stored(scaledKey(key, scaleX, scaleY), size, pixels, QSizeF(scaleX, scaleY), render);
+}
+
+QPixmap ArtCache::stored(
+    const QString &sizedKey, const QSizeF &size, const QSize &pixels, const QSizeF &scale, const Render &render)
+{
+    if (const QPixmap *found = m_pictures.object(sizedKey))
         return *found;
-    const QSize pixels = (size * scale).toSize().expandedTo(QSize(1, 1));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        painter.scale(scale.width(), scale.height());
         render(painter, QRectF(QPointF(0, 0), size));
     }
     ++m_paints;
+    if (allAlpha(image, 0)) {
+        m_pictures.insert(sizedKey, new QPixmap(), 1);
+        return {};
+    }
     // An opaque picture is copied onto the screen instead of blended.
-    if (isOpaque(image))
+    if (allAlpha(image, 255))
         image = image.convertToFormat(QImage::Format_RGB32);
     auto *picture = new QPixmap(QPixmap::fromImage(std::move(image)));
     const QPixmap copy = *picture;
     const qint64 cost = qint64(pixels.width()) * pixels.height() * 4;
     // A picture above the whole budget is handed out but not kept.
-    m_pictures.insert(scaledKey, picture, cost);
+    m_pictures.insert(sizedKey, picture, cost);
     return copy;
 }

@@ -11,14 +11,18 @@ class QGraphicsScene;
 class QPainter;
 
 // The one store of painted pictures: static art is painted once per look and display
-// scale, then only blitted. It belongs to the stage's scene, so it goes before the
+// size, then only blitted. It belongs to the stage's scene, so it goes before the
 // application does, and holds at most a fixed number of bytes, the oldest pictures leaving
-// first.
+// first. A picture with nothing in it is kept as a null pixmap, so it is never drawn.
 class ArtCache final : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 DefaultMaxBytes = 96ll << 20;
+    // The pictures an element shows stay with it while it shows them, whatever leaves the
+    // cache, so the cache only needs room for the looks a screen returns to (a pressed
+    // button, a lit spot, a chip's stake) and the smaller art of a screen entered again: the
+    // client's whole memory stays under 80 MB.
+    static constexpr qint64 DefaultMaxBytes = 4ll << 20;
 
     explicit ArtCache(QGraphicsScene *scene, qint64 maxBytes = DefaultMaxBytes);
 
@@ -29,11 +33,14 @@ public:
     // The picture stored under `key` for a `size` in design units at display `scale`,
     // painted by `render` on first use.
     QPixmap picture(const QString &key, const QSizeF &size, qreal scale, const Render &render);
+    // The same with a scale of its own for each axis, as a stretched window shows it.
+    QPixmap picture(const QString &key, const QSizeF &size, qreal scaleX, qreal scaleY, const Render &render);
     // The picture stored under `key` at `scale`, or a null pixmap.
     QPixmap find(const QString &key, qreal scale) const;
 
     qint64 bytes() const { return m_pictures.totalCost(); }
     int count() const { return m_pictures.count(); }
+    // Pictures painted: each one a look asked for that the cache did not hold.
     int paints() const { return m_paints; }
 
     // The display scale a painter draws at: its device transform's scale, in quarter
@@ -41,6 +48,9 @@ public:
     static qreal displayScale(const QPainter &painter);
 
 private:
+    QPixmap stored(
+        const QString &sizedKey, const QSizeF &size, const QSize &pixels, const QSizeF &scale, const Render &render);
+
     QCache<QString, QPixmap> m_pictures;
     int m_paints = 0;
 };

@@ -389,7 +389,7 @@ ElementPainter chip(double value)
 {
     const ChipLook look = chipLook(value);
     const QString caption = chipCaption(value);
-    return [look, caption](QPainter &p, const Element &e) {
+    return ElementPainter([look, caption](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         const bool selected = e.visualState() == 2;
         const qreal radius = qMin(r.width(), r.height()) * 0.4;
@@ -430,7 +430,7 @@ ElementPainter chip(double value)
             p.setBrush(QColor(20, 10, 30, 120));
             p.drawEllipse(c, radius + 0.5, radius + 0.5);
         }
-    };
+    }).kind(QString::number(value, 'g', 17));
 }
 
 ElementPainter actionButton(::art::ButtonStyle style)
@@ -474,7 +474,8 @@ ElementPainter actionButton(::art::ButtonStyle style)
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(body.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5, radius - 1.5);
         },
-        GlintPeriod);
+        GlintPeriod)
+        .kind(base.kind());
 }
 
 ElementPainter countdown()
@@ -604,7 +605,7 @@ ElementPainter fadedAtRest(ElementPainter painter)
 
 ElementPainter infoPanel(const QString &caption)
 {
-    return [caption](QPainter &p, const Element &e) {
+    return ElementPainter([caption](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         const qreal corner = qMin(12.0, r.height() * 0.25);
         const QRectF box = r.adjusted(0, 0, -2, -3);
@@ -640,16 +641,16 @@ ElementPainter infoPanel(const QString &caption)
         const QFont font = fittedFont(e.label(), int(value.height() * 0.58), value.width());
         p.setFont(font);
         shadowedText(p, value, Qt::AlignCenter, e.label(), QColor(0xfd, 0xf6, 0xe3));
-    };
+    }).kind(caption);
 }
 
 ElementPainter lineText(const QColor &colour, int pixelSize)
 {
-    return [colour, pixelSize](QPainter &p, const Element &e) {
+    return ElementPainter([colour, pixelSize](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setFont(fittedFont(e.label(), pixelSize, r.width() - 4));
         shadowedText(p, r, Qt::AlignCenter | Qt::TextSingleLine, e.label(), colour);
-    };
+    }).kind(QStringLiteral("%1 %2").arg(colour.rgba()).arg(pixelSize));
 }
 
 } // namespace kit

@@ -6,12 +6,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-quint64 nextSerial = 0;
-} // namespace
+QString ElementPainter::uniqueKind()
+{
+    static quint64 next = 0;
+    return QStringLiteral("#%1").arg(++next);
+}
 
-Element::Element(const QString &name, const QSizeF &size, QGraphicsItem *parent)
-    : QGraphicsObject(parent), m_size(size), m_serial(++nextSerial)
+Element::Element(const QString &name, const QSizeF &size, QGraphicsItem *parent) : QGraphicsObject(parent), m_size(size)
 {
     setObjectName(name);
     setAcceptHoverEvents(true);
@@ -22,13 +23,20 @@ void Element::setSize(const QSizeF &size)
 {
     prepareGeometryChange();
     m_size = size;
+    lookChanged();
+}
+
+void Element::lookChanged()
+{
+    m_pictureKnown = false;
+    update();
 }
 
 void Element::setVisualState(int state)
 {
     if (m_visualState != state) {
         m_visualState = state;
-        update();
+        lookChanged();
         Q_EMIT visualStateChanged();
     }
 }
@@ -37,7 +45,7 @@ void Element::setLabel(const QString &label)
 {
     if (m_label != label) {
         m_label = label;
-        update();
+        lookChanged();
     }
 }
 
@@ -50,7 +58,7 @@ void Element::setFrame(int frame)
     }
     if (m_frame != frame) {
         m_frame = frame;
-        update();
+        lookChanged();
     }
 }
 
@@ -59,14 +67,14 @@ void Element::setArmed(bool armed)
     m_armed = armed;
     if (!armed)
         m_down = false;
-    update();
+    lookChanged();
 }
 
 void Element::setPainter(ElementPainter painter)
 {
     prepareGeometryChange();
     m_painter = std::move(painter);
-    update();
+    lookChanged();
 }
 
 QRectF Element::boundingRect() const
@@ -96,7 +104,7 @@ QString Element::lookKey() const
 {
     const int flags = (m_armed ? 1 : 0) | (m_hovered ? 2 : 0) | (m_down ? 4 : 0);
     return QStringLiteral("%1/%2/%3/%4/%5x%6/")
-               .arg(m_serial)
+               .arg(m_painter.kind())
                .arg(m_visualState)
                .arg(framePhase(m_frame))
                .arg(flags)
@@ -116,13 +124,48 @@ void Element::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
         painter->restore();
         return;
     }
+    paintCached(*painter, *cache);
+}
+
+void Element::paintCached(QPainter &painter, ArtCache &cache)
+{
     const QRectF area = boundingRect();
-    const QPixmap picture = cache->picture(
-        lookKey(), area.size(), ArtCache::displayScale(*painter), [this, &area](QPainter &p, const QRectF &) {
-            p.translate(-area.topLeft());
-            m_painter(p, *this);
-        });
-    painter->drawPixmap(area, picture, QRectF(picture.rect()));
+    const auto render = [this, &area](QPainter &p, const QRectF &) {
+        p.translate(-area.topLeft());
+        m_painter(p, *this);
+    };
+    // The picture of the element's present look at a display scale, asked of the cache only
+    // when the look or the scale changed since the last paint.
+    const auto pictureAt = [&](qreal scaleX, qreal scaleY) {
+        const QSizeF scale(scaleX, scaleY);
+        if (!m_pictureKnown || m_pictureScale != scale) {
+            m_picture = cache.picture(lookKey(), area.size(), scaleX, scaleY, render);
+            m_pictureScale = scale;
+            m_pictureKnown = true;
+        }
+        return m_picture;
+    };
+    const QTransform world = painter.worldTransform();
+    const bool upright = world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0
+        && painter.deviceTransform() == world;
+    if (!upright) {
+        // Turned or mirrored: the picture is drawn through the transform, filtered. At rest
+        // the same element is upright, and asks for the same picture then.
+        const qreal scale = ArtCache::displayScale(painter);
+        const QPixmap picture = pictureAt(scale, scale);
+        if (!picture.isNull())
+            painter.drawPixmap(area, picture, QRectF(picture.rect()));
+        return;
+    }
+    // Upright: the picture is painted at the device's scale and copied at whole device
+    // pixels, with no filtering.
+    const QPixmap picture = pictureAt(world.m11(), world.m22());
+    if (picture.isNull())
+        return;
+    const QPointF device = world.map(area.topLeft());
+    painter.setWorldTransform(QTransform());
+    painter.drawPixmap(QPoint(qRound(device.x()), qRound(device.y())), picture);
+    painter.setWorldTransform(world);
 }
 
 void Element::press()
@@ -130,7 +173,7 @@ void Element::press()
     if (!m_armed)
         return;
     m_down = true;
-    update();
+    lookChanged();
     Q_EMIT pressed();
 }
 
@@ -139,7 +182,7 @@ void Element::release(bool inside)
     if (!m_armed)
         return;
     const bool wasDown = std::exchange(m_down, false);
-    update();
+    lookChanged();
     Q_EMIT released();
     if (wasDown && inside)
         Q_EMIT clicked();
@@ -160,7 +203,7 @@ void Element::secondaryPress()
 void Element::hoverEnter()
 {
     m_hovered = true;
-    update();
+    lookChanged();
     if (m_armed)
         Q_EMIT hoverEntered();
 }
@@ -168,9 +211,20 @@ void Element::hoverEnter()
 void Element::hoverLeave()
 {
     m_hovered = false;
-    update();
+    lookChanged();
     if (m_armed)
         Q_EMIT hoverLeft();
+}
+
+QVariant Element::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    // Off the stage (a screen that has gone), the element lets go of its picture; the cache
+    // decides whether to keep it.
+    if (change == ItemSceneHasChanged && !scene()) {
+        m_picture = QPixmap();
+        m_pictureKnown = false;
+    }
+    return QGraphicsObject::itemChange(change, value);
 }
 
 void Element::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -2,10 +2,12 @@
 
 #include <QGraphicsObject>
 #include <QMarginsF>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
 #include <type_traits>
+#include <typeinfo>
 
 class Element;
 
@@ -13,6 +15,11 @@ class Element;
 // picture depends on the element's frame number: 1, not at all; N, it repeats every N
 // frames (frame 0 may differ from the rest); EveryFrame, each frame differs. A painter with
 // a period is painted once per look and then blitted from the stage's art cache.
+//
+// The cache finds a picture by what it shows: the painter's kind, then the element's state.
+// A painter that captures nothing is its kind; one that captures values names them with
+// `kind()`, and until it does, each such painter is a kind of its own (its pictures are
+// shared with no other painter's).
 class ElementPainter
 {
 public:
@@ -23,8 +30,17 @@ public:
     template<typename F,
         typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>,
                                         ElementPainter> && std::is_invocable_v<const F &, QPainter &, const Element &>>>
-    ElementPainter(F draw, int framePeriod = 1) : m_draw(std::move(draw)), m_framePeriod(framePeriod)
+    ElementPainter(F draw, int framePeriod = 1)
+        : m_draw(std::move(draw)), m_framePeriod(framePeriod), m_kind(kindOf<F>())
     {
+    }
+
+    // Names what the captured values make this painter draw, e.g. "style 2"; painters of
+    // one factory with the same name share their pictures.
+    ElementPainter &&kind(const QString &values) &&
+    {
+        m_kind = QString::fromLatin1(m_drawType) + QLatin1Char('|') + values;
+        return std::move(*this);
     }
 
     // A painter that draws past the element's edges by these margins (a banner above it,
@@ -39,11 +55,24 @@ public:
     explicit operator bool() const { return bool(m_draw); }
     int framePeriod() const { return m_framePeriod; }
     const QMarginsF &bleed() const { return m_bleed; }
+    const QString &kind() const { return m_kind; }
 
 private:
+    template<typename F> QString kindOf()
+    {
+        m_drawType = typeid(F).name();
+        if constexpr (std::is_empty_v<F>)
+            return QString::fromLatin1(m_drawType);
+        else
+            return uniqueKind();
+    }
+    static QString uniqueKind();
+
     Draw m_draw;
     int m_framePeriod = 1;
     QMarginsF m_bleed;
+    const char *m_drawType = "";
+    QString m_kind;
 };
 
 // One named element of the stage: a passive drawn item with a visual state, a label and
@@ -97,6 +126,7 @@ Q_SIGNALS:
     void hoverLeft();
 
 protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
@@ -113,9 +143,16 @@ private:
     // The key of the picture the painter draws for the element's present state.
     QString lookKey() const;
     int framePhase(int frame) const;
+    void paintCached(QPainter &painter, class ArtCache &cache);
+    // Every change of what the painter reads: the picture is looked up again.
+    void lookChanged();
 
     ElementPainter m_painter;
-    quint64 m_serial;
+    // The picture last drawn, with the scale it was painted at: kept while the look stays,
+    // so a frame that changed nothing of this element looks nothing up.
+    QPixmap m_picture;
+    QSizeF m_pictureScale;
+    bool m_pictureKnown = false;
 };
 
 // A new element of the given name, place, size and look under `parent`.

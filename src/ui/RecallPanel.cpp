@@ -77,9 +77,17 @@ ElementPainter frameLook()
         .bleeding(QMarginsF(0, 0, 6, 8));
 }
 
+QString cellsKind(const std::array<QRectF, Columns> &cells)
+{
+    QStringList edges;
+    for (const QRectF &cell : cells)
+        edges << QString::number(cell.left(), 'g', 17) << QString::number(cell.width(), 'g', 17);
+    return edges.join(QLatin1Char(' '));
+}
+
 ElementPainter headerLook(const std::array<QRectF, Columns> &cells)
 {
-    return [cells](QPainter &p, const Element &e) {
+    return ElementPainter([cells](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         QLinearGradient fill(r.topLeft(), r.bottomLeft());
         fill.setColorAt(0, QColor(0x7a, 0x2a, 0xa8));
@@ -93,13 +101,13 @@ ElementPainter headerLook(const std::array<QRectF, Columns> &cells)
             p.setFont(headerFont(title, cell.width()));
             kit::shadowedText(p, cell, Qt::AlignCenter | Qt::TextSingleLine, title, kit::GoldLight, TextShadow);
         }
-    };
+    }).kind(cellsKind(cells));
 }
 
 // Every other row is shaded; a round still under way is lit green with a bar at its left.
 ElementPainter rowLook(bool shaded)
 {
-    return [shaded](QPainter &p, const Element &e) {
+    return ElementPainter([shaded](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setPen(Qt::NoPen);
         if (e.visualState() == look::Active) {
@@ -111,12 +119,12 @@ ElementPainter rowLook(bool shaded)
             p.setBrush(QColor(255, 255, 255, 16));
             p.drawRoundedRect(r, 6, 6);
         }
-    };
+    }).kind(QString::number(shaded));
 }
 
 ElementPainter cellLook(int column)
 {
-    return [column](QPainter &p, const Element &e) {
+    return ElementPainter([column](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         const bool lit = e.visualState() == look::Active;
         if (column == TimeColumn) {
@@ -131,7 +139,7 @@ ElementPainter cellLook(int column)
         }
         const int flags = (isAmount(column) ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter;
         cellLine(p, column, r, flags, e.label(), lit ? Lit : Cream);
-    };
+    }).kind(QString::number(column));
 }
 
 // A counter-clockwise arrow round a clock's hands: back to the rounds played.

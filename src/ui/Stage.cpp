@@ -37,6 +37,9 @@ StageView::StageView(QGraphicsScene *scene) : QGraphicsView(scene)
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setBackgroundBrush(Qt::black);
+    // The view fills its own background black: the window system need not clear it first.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     // The view shows the design rect and nothing else, whatever items stick out of it.
     setSceneRect(0, 0, DesignWidth, DesignHeight);

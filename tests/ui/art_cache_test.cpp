@@ -1,3 +1,4 @@
+#include "ui/Art.h"
 #include "ui/ArtCache.h"
 #include "ui/Element.h"
 #include "ui/Stage.h"
@@ -116,7 +117,10 @@ TEST(ArtCache, KeepsWithinItsBudgetOldestFirst)
     const qint64 picture = 100 * 100 * 4;
     ArtCache cache(&scene, 3 * picture);
     int paints = 0;
-    const auto paint = [&paints](QPainter &, const QRectF &) { ++paints; };
+    const auto paint = [&paints](QPainter &p, const QRectF &r) {
+        ++paints;
+        p.fillRect(r, Qt::red);
+    };
     for (const char *key : { "a", "b", "c", "d" })
         cache.picture(QString::fromLatin1(key), QSizeF(100, 100), 1, paint);
     EXPECT_LE(cache.bytes(), 3 * picture);
@@ -126,6 +130,109 @@ TEST(ArtCache, KeepsWithinItsBudgetOldestFirst)
     EXPECT_EQ(paints, 5) << "the oldest left first";
     EXPECT_EQ(cache.picture(QStringLiteral("big"), QSizeF(1000, 1000), 1, paint).width(), 1000)
         << "a picture above the budget is handed out all the same";
+}
+
+// A screen of painters as the art kit makes them: a captureless one, and one with captured
+// values that names them.
+void buildScreen(Stage &stage, int &paints)
+{
+    const auto counted = [&paints](QColor colour) {
+        return ElementPainter([&paints, colour](QPainter &p, const Element &e) {
+            ++paints;
+            p.fillRect(QRectF(QPointF(0, 0), e.size()), colour);
+            p.drawText(QRectF(QPointF(0, 0), e.size()), e.label());
+        }).kind(QStringLiteral("colour %1").arg(colour.rgba()));
+    };
+    addElement(QStringLiteral("a"), QRectF(10, 10, 60, 30), counted(Qt::red), stage.layer());
+    addElement(QStringLiteral("b"), QRectF(100.5, 10.25, 60, 30), counted(Qt::red), stage.layer());
+    addElement(QStringLiteral("c"), QRectF(10, 60, 60, 30), counted(Qt::blue), stage.layer());
+    addElement(QStringLiteral("d"), QRectF(100, 60, 60, 30), art::panel(), stage.layer());
+}
+
+TEST(ArtCache, PicturesAreFoundByWhatTheyShow)
+{
+    Stage stage;
+    ArtCache &cache = *ArtCache::of(stage.scene());
+    int paints = 0;
+    buildScreen(stage, paints);
+    stage.render();
+    EXPECT_EQ(paints, 2) << "a and b look alike and share one picture";
+    const int pictures = cache.paints();
+
+    stage.clear();
+    buildScreen(stage, paints);
+    stage.render();
+    EXPECT_EQ(cache.paints(), pictures) << "the screen entered again draws no new picture";
+    EXPECT_EQ(paints, 2);
+
+    stage.find(QStringLiteral("b"))->setLabel(QStringLiteral("5"));
+    stage.render();
+    EXPECT_EQ(paints, 3) << "a new label is a look of its own";
+    stage.find(QStringLiteral("a"))->setVisualState(2);
+    stage.render();
+    EXPECT_EQ(paints, 4) << "so is a new state";
+    EXPECT_EQ(cache.paints(), pictures + 2);
+}
+
+TEST(ArtCache, APainterWithUnnamedValuesSharesWithNoOther)
+{
+    Stage stage;
+    int paints = 0;
+    const auto unnamed = [&paints](QColor colour) {
+        return ElementPainter([&paints, colour](QPainter &p, const Element &e) {
+            ++paints;
+            p.fillRect(QRectF(QPointF(0, 0), e.size()), colour);
+        });
+    };
+    addElement(QStringLiteral("red"), QRectF(0, 0, 50, 50), unnamed(Qt::red), stage.layer());
+    addElement(QStringLiteral("blue"), QRectF(60, 0, 50, 50), unnamed(Qt::blue), stage.layer());
+    const QImage image = stage.render();
+    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(image.pixelColor(25, 25), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(85, 25), QColor(Qt::blue));
+}
+
+// Drawn upright, a picture lands on whole device pixels and is copied, not filtered: the
+// element at a fractional place shows the same pixels as at the nearest whole one.
+TEST(ArtCache, AnUprightPictureIsCopiedAtWholeDevicePixels)
+{
+    const auto shot = [](const QPointF &at) {
+        Stage stage;
+        addElement(QStringLiteral("panel"), QRectF(at, QSizeF(80, 40)), art::panel(), stage.layer());
+        return stage.render();
+    };
+    EXPECT_EQ(shot(QPointF(20.3, 30.4)), shot(QPointF(20, 30)));
+}
+
+// The same look on a larger window is painted again at that window's scale, not stretched.
+TEST(ArtCache, ANewDisplayScalePaintsTheLookAgain)
+{
+    CachedStage s(1);
+    s.show();
+    QImage large(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    large.fill(Qt::black);
+    {
+        QPainter p(&large);
+        s.stage.scene()->render(&p, QRectF(large.rect()), QRectF(0, 0, DesignWidth, DesignHeight));
+    }
+    EXPECT_EQ(s.paints, 2);
+    // The element covers design (10, 10) to (110, 60): device (15, 15) to (165, 90).
+    EXPECT_NE(large.pixelColor(160, 85), QColor(Qt::black)) << "the picture reaches the scaled corner";
+    EXPECT_EQ(large.pixelColor(168, 93), QColor(Qt::black)) << "and stops there";
+    s.show();
+    EXPECT_EQ(s.paints, 2) << "each scale's picture is kept";
+}
+
+TEST(ArtCache, AnEmptyPictureIsKeptButNeverDrawn)
+{
+    Stage stage;
+    int paints = 0;
+    addElement(QStringLiteral("empty"), QRectF(0, 0, 50, 50),
+        ElementPainter([&paints](QPainter &, const Element &) { ++paints; }), stage.layer());
+    stage.render();
+    stage.render();
+    EXPECT_EQ(paints, 1);
+    EXPECT_LE(ArtCache::of(stage.scene())->bytes(), 1);
 }
 
 } // namespace

@@ -88,7 +88,7 @@ ElementPainter betSpot(int number)
 {
     const QColor colour = numberColour(number);
     const QString digits = QString::number(number);
-    return [colour, digits](QPainter &p, const Element &e) {
+    return ElementPainter([colour, digits](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         const bool lit = e.isArmed() && e.isHovered();
         const QPointF shift = e.isArmed() && e.isDown() ? QPointF(0, 2) : QPointF(0, 0);
@@ -130,7 +130,7 @@ ElementPainter betSpot(int number)
             p.setPen(QColor(0xff, 0xe8, 0x9a));
             p.drawText(pill, Qt::AlignCenter, e.label());
         }
-    };
+    }).kind(digits);
 }
 
 ElementPainter historyBall()

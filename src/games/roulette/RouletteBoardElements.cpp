@@ -15,9 +15,11 @@ namespace tableArt = roulettetable::art;
 
 namespace {
 
-// Above the felt's spots: the chip graphics of the zones over the cells, the markers over both.
+// Above the felt: the spots' highlights, the zones' over the cells', then every stake in one
+// layer, the markers over it all.
 constexpr qreal CellZ = 1;
 constexpr qreal ZoneZ = 2;
+constexpr qreal StakesZ = 2.5;
 constexpr qreal MarkerZ = 3;
 constexpr qreal PopupZ = 20;
 constexpr QSizeF TooltipSize { 90, 34 };
@@ -112,6 +114,11 @@ void RouletteBoardElements::buildFelt(QGraphicsItem *layer, RouletteBoard &board
         m_spots.append(spot);
     }
     spotlimits::addPlacard(layout, RouletteBoard::Floor, RouletteBoard::Cap, felt);
+    m_stakes = addElement(
+        QStringLiteral("roulette.stakes"), QRectF(QPointF(0, 0), m_places.felt.size()), tableArt::stakes(), felt);
+    m_stakes->setZValue(StakesZ);
+    m_stakes->setAcceptedMouseButtons(Qt::NoButton);
+    m_stakes->setAcceptHoverEvents(false);
     // Table 33 marks the winning number, screens 5 and 9 the result.
     if (m_setup.placementHidesWinningMarkers) {
         m_zeroMarker = addElement(QStringLiteral("roulette.winMarkerZero"), {}, tableArt::winningMarker(true), felt);
@@ -281,6 +288,23 @@ void RouletteBoardElements::showSpotAmount(int spot, std::optional<double> amoun
 {
     if (Element *element = spotElement(spot))
         element->setLabel(amount ? amountText(*amount) : QString());
+    showStakes();
+}
+
+// The cells' stakes first, then the zones' over them, each kind in the spots' order.
+void RouletteBoardElements::showStakes()
+{
+    if (!m_stakes)
+        return;
+    const rr::Layout layout = m_setup.rules.layout;
+    QList<tableArt::Stake> cells, zones;
+    for (int i = 0; i < m_spots.size(); ++i) {
+        if (!m_spots[i] || m_spots[i]->label().isEmpty())
+            continue;
+        const tableArt::Stake stake { table::chipPoint(layout, i), m_spots[i]->label() };
+        (m_spots[i]->zValue() == ZoneZ ? zones : cells).append(stake);
+    }
+    m_stakes->setLabel(tableArt::stakesLabel(cells + zones));
 }
 
 void RouletteBoardElements::setSpotLook(int spot, SpotLook look)

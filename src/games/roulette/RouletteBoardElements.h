@@ -71,6 +71,7 @@ private:
     void buildRacetrack(QGraphicsItem *layer, RouletteBoard &board);
     void buildPopups(QGraphicsItem *layer, RouletteBoard &board);
     void placeMarker(Element *marker, int number);
+    void showStakes();
     // Connects an element's signal to an action that runs only while the screen shows.
     template<typename Signal> void onInput(Element *element, Signal signal, std::function<void()> action);
 
@@ -80,6 +81,7 @@ private:
     std::function<void()> m_submit;
     bool m_betting = false;
     QList<QPointer<Element>> m_spots;
+    QPointer<Element> m_stakes;
     std::array<QPointer<Element>, 8> m_chips;
     std::array<QPointer<Element>, 4> m_buttons;
     QPointer<Element> m_glow, m_submitButton, m_balance, m_total, m_tooltip, m_popup, m_popupOk;

@@ -379,7 +379,7 @@ SlotLook slotLook(rr::Colour colour)
 
 ElementPainter historySlot(const NumberColours &colours)
 {
-    return [colours](QPainter &p, const Element &e) {
+    return ElementPainter([colours](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         const QRectF pill = r.adjusted(1, 1, -1, -1);
         const qreal corner = pill.height() / 2;
@@ -402,7 +402,7 @@ ElementPainter historySlot(const NumberColours &colours)
         p.drawText(pill.translated(1.2, 1.2), Qt::AlignCenter, e.label());
         p.setPen(colour);
         p.drawText(pill, Qt::AlignCenter, e.label());
-    };
+    }).kind(QStringLiteral("%1 %2 %3").arg(colours.green.rgba()).arg(colours.red.rgba()).arg(colours.black.rgba()));
 }
 
 ElementPainter historyMarker()

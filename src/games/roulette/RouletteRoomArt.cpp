@@ -101,14 +101,18 @@ void paintConsole(QPainter &p, const QRectF &r)
 
 ElementPainter backdrop(QPointF wheelCentre, qreal wheelDiameter)
 {
-    return [wheelCentre, wheelDiameter](QPainter &p, const Element &e) {
+    return ElementPainter([wheelCentre, wheelDiameter](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setRenderHint(QPainter::Antialiasing);
         p.setClipRect(r);
         paintRoom(p, r, wheelCentre, e.visualState() == CoolLight);
         paintRail(p, r, wheelCentre, wheelDiameter);
         paintConsole(p, r);
-    };
+    })
+        .kind(QStringLiteral("%1 %2 %3")
+                  .arg(wheelCentre.x(), 0, 'g', 17)
+                  .arg(wheelCentre.y(), 0, 'g', 17)
+                  .arg(wheelDiameter, 0, 'g', 17));
 }
 
 } // namespace roulette::room

@@ -5,9 +5,12 @@
 #include "ui/ArtKit.h"
 
 #include <QLinearGradient>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+
+#include <cmath>
 
 namespace roulettetable::art {
 
@@ -128,40 +131,75 @@ QColor cellColour(rr::Colour colour)
 
 ElementPainter felt(rr::Layout layout)
 {
-    return [layout](QPainter &p, const Element &e) { paintFelt(p, QRectF(QPointF(0, 0), e.size()), layout); };
+    return ElementPainter([layout](QPainter &p, const Element &e) {
+        paintFelt(p, QRectF(QPointF(0, 0), e.size()), layout);
+    }).kind(QString::number(int(layout)));
 }
 
 ElementPainter spot(QPointF chip, bool zone)
 {
-    const qreal reach = ChipRadius + 6;
     return ElementPainter([chip, zone](QPainter &p, const Element &e) {
+        if (e.visualState() != 2)
+            return;
         const QRectF r(QPointF(0, 0), e.size());
         p.setRenderHint(QPainter::Antialiasing);
-        if (e.visualState() == 2) {
-            p.setPen(Qt::NoPen);
-            if (zone) {
-                QRadialGradient glow(chip, ChipRadius);
-                glow.setColorAt(0, QColor(255, 250, 200, 200));
-                glow.setColorAt(1, QColor(255, 250, 200, 0));
-                p.setBrush(glow);
-                p.drawEllipse(chip, ChipRadius, ChipRadius);
-            } else {
-                p.setBrush(QColor(255, 250, 210, 80));
-                p.drawRect(r.adjusted(1, 1, -1, -1));
-                p.setPen(QPen(GoldLight, 2));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(r.adjusted(1, 1, -1, -1));
-            }
+        p.setPen(Qt::NoPen);
+        if (zone) {
+            QRadialGradient glow(chip, ChipRadius);
+            glow.setColorAt(0, QColor(255, 250, 200, 200));
+            glow.setColorAt(1, QColor(255, 250, 200, 0));
+            p.setBrush(glow);
+            p.drawEllipse(chip, ChipRadius, ChipRadius);
+        } else {
+            p.setBrush(QColor(255, 250, 210, 80));
+            p.drawRect(r.adjusted(1, 1, -1, -1));
+            p.setPen(QPen(GoldLight, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(1, 1, -1, -1));
         }
-        if (e.label().isEmpty())
-            return;
-        paintChipStack(p, chip + QPointF(0, 3), ChipRadius, 3);
-        const QRectF face(chip.x() - ChipRadius, chip.y() - ChipRadius * 0.9, 2 * ChipRadius, ChipRadius * 1.1);
-        p.setFont(fittedFont(e.label(), 14, face.width() + 6));
-        p.setPen(QColor(0, 0, 0, 160));
-        p.drawText(face.translated(0.8, 1), Qt::AlignCenter, e.label());
-        p.setPen(QColor(Qt::white));
-        p.drawText(face, Qt::AlignCenter, e.label());
+    }).kind(QStringLiteral("%1 %2 %3").arg(chip.x(), 0, 'g', 17).arg(chip.y(), 0, 'g', 17).arg(zone));
+}
+
+namespace {
+
+// A stack of chips centred on `chip`, its face showing `amount`. The centre lands on a whole
+// device pixel, so a stack looks the same wherever the board puts it.
+void paintStake(QPainter &p, QPointF chip, const QString &amount)
+{
+    const QTransform toDevice = p.transform();
+    const QPointF device = toDevice.map(chip);
+    chip = toDevice.inverted().map(QPointF(std::round(device.x()), std::round(device.y())));
+    paintChipStack(p, chip + QPointF(0, 3), ChipRadius, 3);
+    const QRectF face(chip.x() - ChipRadius, chip.y() - ChipRadius * 0.9, 2 * ChipRadius, ChipRadius * 1.1);
+    p.setFont(fittedFont(amount, 14, face.width() + 6));
+    p.setPen(QColor(0, 0, 0, 160));
+    p.drawText(face.translated(0.8, 1), Qt::AlignCenter, amount);
+    p.setPen(QColor(Qt::white));
+    p.drawText(face, Qt::AlignCenter, amount);
+}
+
+} // namespace
+
+QString stakesLabel(const QList<Stake> &stakes)
+{
+    QStringList lines;
+    for (const Stake &stake : stakes)
+        lines << QStringLiteral("%1 %2 ").arg(stake.chip.x(), 0, 'g', 17).arg(stake.chip.y(), 0, 'g', 17)
+                + stake.amount;
+    return lines.join(QLatin1Char('\n'));
+}
+
+ElementPainter stakes()
+{
+    const qreal reach = ChipRadius + 6;
+    return ElementPainter([](QPainter &p, const Element &e) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QStringList lines = e.label().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            if (parts.size() == 3)
+                paintStake(p, QPointF(parts[0].toDouble(), parts[1].toDouble()), parts[2]);
+        }
     }).bleeding(QMarginsF(reach, reach, reach, reach));
 }
 
@@ -201,7 +239,7 @@ ElementPainter racetrack()
 
 ElementPainter trackHighlight(bool round)
 {
-    return [round](QPainter &p, const Element &e) {
+    return ElementPainter([round](QPainter &p, const Element &e) {
         if (e.visualState() != 2)
             return;
         const QRectF r(QPointF(0, 0), e.size());
@@ -212,7 +250,7 @@ ElementPainter trackHighlight(bool round)
             p.drawEllipse(r.adjusted(1, 1, -1, -1));
         else
             p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 8, 8);
-    };
+    }).kind(QString::number(round));
 }
 
 ElementPainter racetrackPanel()
@@ -237,7 +275,7 @@ ElementPainter racetrackPanel()
 
 ElementPainter winningMarker(bool zero)
 {
-    return [zero](QPainter &p, const Element &e) {
+    return ElementPainter([zero](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         p.setRenderHint(QPainter::Antialiasing);
         const QColor ring = zero ? QColor(0x7c, 0xff, 0xa0) : GoldLight;
@@ -248,7 +286,7 @@ ElementPainter winningMarker(bool zero)
         p.setPen(Qt::NoPen);
         p.setBrush(ring);
         p.drawPath(starPath(QPointF(r.right() - d * 0.7, r.top() + d * 0.7), d * 0.6, d * 0.26, 5));
-    };
+    }).kind(QString::number(zero));
 }
 
 ElementPainter tooltip()

@@ -4,6 +4,9 @@
 #include "ui/Element.h"
 
 #include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QString>
 
 // The felt of the roulette boards and what lies on it. Every painter draws only the element's
 // state (visual state, label, armed); the board decides that state.
@@ -14,9 +17,20 @@ QColor cellColour(arcade::rules::roulette::Colour colour);
 
 // The felt of a layout with its numbers, boxes and captions, FeltWidth x FeltHeight.
 ElementPainter felt(arcade::rules::roulette::Layout layout);
-// A spot over the felt: visual state 2 lights it; a label is its stake, drawn as a chip stack
-// at `chip` (in the spot's own coordinates), which may reach past the spot's edges.
+// A spot over the felt: visual state 2 lights it around `chip` (in the spot's own
+// coordinates). Its stake is drawn by the board's stakes layer.
 ElementPainter spot(QPointF chip, bool zone);
+
+// A stake on the felt: its chip stack's centre and the amount on its face.
+struct Stake {
+    QPointF chip;
+    QString amount;
+};
+// The label of the stakes layer for these stakes, drawn in this order.
+QString stakesLabel(const QList<Stake> &stakes);
+// Every stake of the board over the felt, in one picture: the label lists them, as
+// `stakesLabel` writes it; a stack may reach past the layer's edges.
+ElementPainter stakes();
 // The racetrack with its numbers and sections, TrackWidth x TrackHeight.
 ElementPainter racetrack();
 // A racetrack cell or section: visual state 2 lights it.

@@ -391,14 +391,16 @@ ElementPainter bowl()
 
 ElementPainter disc(Layout layout)
 {
-    return [layout](QPainter &p, const Element &e) { paintDisc(p, QRectF(QPointF(0, 0), e.size()), layout); };
+    return ElementPainter([layout](QPainter &p, const Element &e) {
+        paintDisc(p, QRectF(QPointF(0, 0), e.size()), layout);
+    }).kind(QString::number(int(layout)));
 }
 
 ElementPainter pocketHighlight(Layout layout)
 {
-    return [layout](QPainter &p, const Element &e) {
+    return ElementPainter([layout](QPainter &p, const Element &e) {
         paintHighlight(p, QRectF(QPointF(0, 0), e.size()), layout, e.visualState());
-    };
+    }).kind(QString::number(int(layout)));
 }
 
 ElementPainter wheelCentre()

@@ -71,7 +71,7 @@ ElementPainter room()
 
 ElementPainter wheelDisc(Wheel wheel)
 {
-    return [wheel](QPainter &p, const Element &e) {
+    return ElementPainter([wheel](QPainter &p, const Element &e) {
         const QRectF r = box(e);
         const QPointF c = r.center();
         const qreal outer = qMin(r.width(), r.height()) / 2 - 1;
@@ -104,7 +104,7 @@ ElementPainter wheelDisc(Wheel wheel)
         p.setPen(Qt::NoPen);
         p.setBrush(hub);
         p.drawEllipse(c, outer * 0.28, outer * 0.28);
-    };
+    }).kind(QString::number(int(wheel)));
 }
 
 ElementPainter marker()
@@ -125,7 +125,7 @@ ElementPainter marker()
 
 ElementPainter cell(QColor staked)
 {
-    return [staked](QPainter &p, const Element &e) {
+    return ElementPainter([staked](QPainter &p, const Element &e) {
         const QRectF r = box(e).adjusted(1, 1, -1, -1);
         const QStringList parts = e.label().split(QLatin1Char('\t'));
         const QString number = parts.value(0);
@@ -144,12 +144,12 @@ ElementPainter cell(QColor staked)
         } else {
             centredText(p, r, number, int(r.height() * 0.58), ink, state == 3);
         }
-    };
+    }).kind(QString::number(staked.rgba()));
 }
 
 ElementPainter lineHeader(bool column)
 {
-    return [column](QPainter &p, const Element &e) {
+    return ElementPainter([column](QPainter &p, const Element &e) {
         const QRectF r = box(e).adjusted(2, 2, -2, -2);
         const bool lit = e.isHovered();
         p.setRenderHint(QPainter::Antialiasing);
@@ -167,7 +167,7 @@ ElementPainter lineHeader(bool column)
         }
         arrow.closeSubpath();
         p.drawPath(arrow);
-    };
+    }).kind(QString::number(column));
 }
 
 ElementPainter selector()
@@ -379,7 +379,8 @@ ElementPainter cellHover(int frames)
             p.drawRoundedRect(r.adjusted(-4 * grow, -4 * grow, 4 * grow, 4 * grow), 5, 5);
         },
         ElementPainter::EveryFrame)
-        .bleeding(QMarginsF(4, 4, 4, 4));
+        .bleeding(QMarginsF(4, 4, 4, 4))
+        .kind(QString::number(frames));
 }
 
 ElementPainter errorBox()
@@ -419,7 +420,7 @@ ElementPainter tab()
 
 ElementPainter columns(QColor colour, int pixelSize)
 {
-    return [colour, pixelSize](QPainter &p, const Element &e) {
+    return ElementPainter([colour, pixelSize](QPainter &p, const Element &e) {
         const QRectF r = box(e);
         const QStringList parts = e.label().split(QLatin1Char('\t'));
         if (e.label().isEmpty())
@@ -427,12 +428,12 @@ ElementPainter columns(QColor colour, int pixelSize)
         const qreal w = r.width() / qMax(1, int(parts.size()));
         for (int i = 0; i < parts.size(); ++i)
             centredText(p, QRectF(i * w, 0, w, r.height()), parts.at(i), pixelSize, colour, i == 0);
-    };
+    }).kind(QStringLiteral("%1 %2").arg(colour.rgba()).arg(pixelSize));
 }
 
 ElementPainter arrow(int direction)
 {
-    return [direction](QPainter &p, const Element &e) {
+    return ElementPainter([direction](QPainter &p, const Element &e) {
         const QRectF r = box(e).adjusted(3, 3, -3, -3);
         const QPointF c = r.center();
         const qreal h = qMin(r.width(), r.height()) / 2;
@@ -448,7 +449,7 @@ ElementPainter arrow(int direction)
         p.setPen(QPen(kit::GoldDark, 1.5));
         p.setBrush(e.visualState() == 2 ? kit::GoldLight : kit::Gold);
         p.drawPath(shape);
-    };
+    }).kind(QString::number(direction));
 }
 
 ElementPainter helpText()
