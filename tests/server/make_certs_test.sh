@@ -41,8 +41,14 @@ is_p256_under_ca "$dir/a"
 [ -z "$(ls -A "$dir/a/tls" | grep -v -x -e ca.key -e ca.crt -e server.key -e server.crt)" ] || fail "renewing left files behind"
 
 mkdir -p "$dir/b/tls"
-cp "$dir/a/tls/server.crt" "$dir/a/tls/server.key" "$dir/b/tls/"
+cp "$dir/a/tls/ca.crt" "$dir/a/tls/server.crt" "$dir/a/tls/server.key" "$dir/b/tls/"
 if sh "$script" --renew-server "$dir/b" 2>"$dir/err"; then fail "renewing without ca.key succeeded"; fi
 grep -q 'no certificate authority' "$dir/err" || fail "the refusal does not say why"
 cmp -s "$dir/a/tls/server.crt" "$dir/b/tls/server.crt" || fail "a refused renewal touched server.crt"
+
+# Two arguments are only --renew-server and a folder.
+status=0
+sh "$script" "$dir/c" "$dir/b" 2>/dev/null || status=$?
+[ "$status" = 2 ] || fail "two folders were not refused as a usage error"
+[ ! -e "$dir/b/tls/ca.key" ] && [ ! -e "$dir/c" ] || fail "a usage error wrote certificates"
 echo ok
