@@ -57,7 +57,7 @@ bool TlsTestServer::start(const QString &certDir, const QHostAddress &address)
     if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
         return false;
     m_server = std::make_unique<CannedHttpServer>();
-    m_server->sslSetup(QSslCertificate(&certFile, QSsl::Pem), QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem));
+    m_server->sslSetup(QSslCertificate(&certFile, QSsl::Pem), QSslKey(&keyFile, QSsl::Ec, QSsl::Pem));
     m_address = address;
     m_port = m_server->listen(address, 0);
     return m_port != 0;

@@ -123,10 +123,10 @@ bool makeExpiredCertificate(const QString &dir)
             && process.exitCode() == 0;
     };
     // -days -1: valid from now until a day ago.
-    return openssl(
-               { QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), tls + QStringLiteral("/server.key"), QStringLiteral("-out"),
-                   dir + QStringLiteral("/server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost") })
+    return openssl({ QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+               QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+               tls + QStringLiteral("/server.key"), QStringLiteral("-out"), dir + QStringLiteral("/server.csr"),
+               QStringLiteral("-subj"), QStringLiteral("/CN=localhost") })
         && openssl({ QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
             dir + QStringLiteral("/server.csr"), QStringLiteral("-CA"), ca + QStringLiteral(".crt"),
             QStringLiteral("-CAkey"), ca + QStringLiteral(".key"), QStringLiteral("-set_serial"), QStringLiteral("7"),

@@ -280,7 +280,7 @@ TEST_F(FeedTest, FeedOffersOnlyTheForwardSecretSuitesOfTheGamePort)
         return peer.connectTo(feed().port());
     };
     EXPECT_FALSE(handshake("AES128-GCM-SHA256"));
-    EXPECT_TRUE(handshake("ECDHE-RSA-AES128-GCM-SHA256"));
+    EXPECT_TRUE(handshake("ECDHE-ECDSA-AES128-GCM-SHA256"));
 }
 
 // The client's own feed socket, verifying the server against the test authority, greets,

@@ -268,7 +268,7 @@ protected:
         ASSERT_TRUE(key.open(QIODevice::ReadOnly));
         m_server = QSslConfiguration::defaultConfiguration();
         m_server.setLocalCertificateChain(QSslCertificate::fromPath(certs + QStringLiteral("/tls/server.crt")));
-        m_server.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+        m_server.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
         m_server.setPeerVerifyMode(QSslSocket::VerifyNone);
         m_client = QSslConfiguration::defaultConfiguration();
         m_client.setCaCertificates(QSslCertificate::fromPath(certs + QStringLiteral("/tls/ca.crt")));
@@ -485,11 +485,12 @@ TEST_F(ListenerTest, OnlyForwardSecretAeadSuitesAreAccepted)
         return socket->isEncrypted() ? socket->sessionCipher().name() : QString();
     };
 
-    for (const char *refused : { "AES128-GCM-SHA256", "AES256-GCM-SHA384", "AES128-SHA256", "AES256-SHA256",
-             "AES128-SHA", "AES256-SHA", "ECDHE-RSA-AES128-SHA", "ECDHE-RSA-AES256-SHA", "ECDHE-RSA-AES128-SHA256" })
+    for (const char *refused :
+        { "AES128-GCM-SHA256", "AES256-GCM-SHA384", "AES128-SHA256", "AES256-SHA256", "AES128-SHA", "AES256-SHA",
+            "ECDHE-ECDSA-AES128-SHA", "ECDHE-ECDSA-AES256-SHA", "ECDHE-ECDSA-AES128-SHA256" })
         EXPECT_EQ(handshake(QSsl::TlsV1_2, QString::fromLatin1(refused)), QString()) << refused;
     for (const char *accepted :
-        { "ECDHE-RSA-AES128-GCM-SHA256", "ECDHE-RSA-AES256-GCM-SHA384", "ECDHE-RSA-CHACHA20-POLY1305" })
+        { "ECDHE-ECDSA-AES128-GCM-SHA256", "ECDHE-ECDSA-AES256-GCM-SHA384", "ECDHE-ECDSA-CHACHA20-POLY1305" })
         EXPECT_EQ(handshake(QSsl::TlsV1_2, QString::fromLatin1(accepted)), QString::fromLatin1(accepted));
     EXPECT_TRUE(handshake(QSsl::TlsV1_3, {}).startsWith(QLatin1String("TLS_"))) << "TLS 1.3";
 
