@@ -1,9 +1,9 @@
 #include "ClientStack.h"
+#include "LedgerChecks.h"
 
 #include "games/roulette/RouletteModules.h"
 
 #include <QJsonArray>
-#include <QSet>
 
 #include <algorithm>
 
@@ -220,21 +220,7 @@ TEST_P(LiveSession, EveryDrawIsSpunShownAndBookedOnce)
     }
 
     EXPECT_EQ(table().value(QStringLiteral("bets_read")).toInt(), drawn) << "one bets message a draw";
-    QSet<QString> staked, paid;
-    for (const auto &row : server.ledger(user)) {
-        if (row.cause == QLatin1String("bet")) {
-            EXPECT_EQ(row.change, -10);
-            EXPECT_FALSE(staked.contains(row.reference)) << row.reference.toStdString();
-            staked.insert(row.reference);
-        } else if (row.cause == QLatin1String("win")) {
-            EXPECT_EQ(row.change, 350);
-            EXPECT_TRUE(staked.contains(row.reference)) << "a win on its own ticket";
-            EXPECT_FALSE(paid.contains(row.reference)) << "paid once";
-            paid.insert(row.reference);
-        }
-    }
-    EXPECT_EQ(staked.size(), drawn);
-    EXPECT_EQ(paid.size(), 2);
+    expectEachDrawStakedAndPaidOnce(server.ledger(user), 10, 350, drawn, 2);
     EXPECT_TRUE(server.audit());
 }
 

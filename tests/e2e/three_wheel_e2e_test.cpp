@@ -1,10 +1,10 @@
 #include "ClientStack.h"
+#include "LedgerChecks.h"
 
 #include "games/three_wheel/ThreeWheelModule.h"
 
 #include <QLoggingCategory>
 #include <QScopeGuard>
-#include <QSet>
 
 namespace {
 
@@ -201,21 +201,7 @@ TEST_P(ThreeWheelSession, EveryDrawIsSpunShownAndBookedOnce)
         EXPECT_EQ(game.board()->totalBet(), 0) << "the new draw starts with an empty board";
     }
 
-    QSet<QString> staked, paid;
-    for (const auto &row : server.ledger(User)) {
-        if (row.cause == QLatin1String("bet")) {
-            EXPECT_EQ(row.change, -10);
-            EXPECT_FALSE(staked.contains(row.reference)) << row.reference.toStdString();
-            staked.insert(row.reference);
-        } else if (row.cause == QLatin1String("win")) {
-            EXPECT_EQ(row.change, 90);
-            EXPECT_TRUE(staked.contains(row.reference)) << "a win on its own ticket";
-            EXPECT_FALSE(paid.contains(row.reference)) << "paid once";
-            paid.insert(row.reference);
-        }
-    }
-    EXPECT_EQ(staked.size(), drawn);
-    EXPECT_EQ(paid.size(), 2);
+    expectEachDrawStakedAndPaidOnce(server.ledger(User), 10, 90, drawn, 2);
     EXPECT_TRUE(server.audit());
 }
 
