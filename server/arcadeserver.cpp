@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcServer, "arcade.server")
@@ -66,6 +67,15 @@ ListenerLimits controlLimits(const ServerSettings &settings)
     return limits;
 }
 
+// The game port's and the three-wheel bet port's I/O threads; their calls' store work grouped.
+FrontThreads gameThreads(const ServerSettings &settings, StoreConnection &store)
+{
+    FrontThreads threads;
+    threads.ioThreads = settings.ioThreads > 0 ? settings.ioThreads : qBound(1, QThread::idealThreadCount() / 4, 8);
+    threads.group = [&store](const std::function<void()> &work) { return store.inGroup(work); };
+    return threads;
+}
+
 FeedLimits feedLimits(const ServerSettings &settings)
 {
     return { settings.feedMaxMessageBytes, settings.feedGreetingTimeoutMs, settings.feedMaxPendingWriteBytes,
@@ -86,6 +96,11 @@ ArcadeServer::ArcadeServer(ServerOptions options, const Clock &clock, ResultSour
 
 ArcadeServer::~ArcadeServer()
 {
+    // First the fronts, and with them their I/O threads, while every service their calls reach
+    // is still here.
+    delete m_threeWheelBets;
+    delete m_gameFront;
+    delete m_controlFront;
     // The listeners are children, deleted after the metrics: closing their last connections
     // reports to nothing.
     for (auto *listener : findChildren<TlsListener *>())
@@ -173,8 +188,8 @@ bool ArcadeServer::start(QString *error)
         QStringLiteral("control"),
         [this](const HttpCall &call, const Respond &respond) { m_controlRouter->route(call, respond); }, this);
 
-    const auto gamePort = m_gameFront->listen(
-        m_options.listenAddress, m_options.port, *tls, gameLimits(m_settings), deadlines(m_settings), error);
+    const auto gamePort = m_gameFront->listen(m_options.listenAddress, m_options.port, *tls, gameLimits(m_settings),
+        deadlines(m_settings), error, gameThreads(m_settings, m_store.connection()));
     if (!gamePort)
         return false;
     // The control interface never leaves loopback, whatever address the game port uses.
@@ -213,7 +228,7 @@ bool ArcadeServer::start(QString *error)
             this);
         const auto betPort = m_threeWheelBets->listen(m_options.listenAddress,
             m_options.threeWheelBetPort.value_or(quint16(m_settings.threeWheelBetPort)), *tls, gameLimits(m_settings),
-            deadlines(m_settings), error);
+            deadlines(m_settings), error, gameThreads(m_settings, m_store.connection()));
         if (!betPort)
             return false;
         m_threeWheelBetPort = *betPort;
@@ -234,9 +249,9 @@ bool ArcadeServer::start(QString *error)
     });
     // The front ends' own counters, for tests and the load command's attack figures.
     m_control->addAction(QStringLiteral("front-counters"), [this](const QJsonObject &) {
-        QJsonObject ports { { QStringLiteral("game"), listenerCounters(*m_gameFront->listener()) } };
+        QJsonObject ports { { QStringLiteral("game"), frontCounters(*m_gameFront) } };
         if (m_threeWheelBets)
-            ports.insert(QStringLiteral("three_wheel_bet"), listenerCounters(*m_threeWheelBets->listener()));
+            ports.insert(QStringLiteral("three_wheel_bet"), frontCounters(*m_threeWheelBets));
         if (m_liveRouletteFeed)
             ports.insert(QStringLiteral("live_roulette"), feedCounters(*m_liveRouletteFeed));
         if (m_threeWheelFeed)

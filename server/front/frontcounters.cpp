@@ -1,7 +1,10 @@
 #include "front/frontcounters.h"
 
 #include "front/feedlistener.h"
+#include "front/httpfront.h"
 #include "front/tlslistener.h"
+
+#include <QJsonArray>
 
 namespace arcade::server {
 
@@ -14,6 +17,16 @@ QJsonObject listenerCounters(const TlsListener &listener)
         { QStringLiteral("handshakes_done"), listener.handshakesDone() },
         { QStringLiteral("timed_out"), listener.timedOutHandshakes() },
         { QStringLiteral("refused"), listener.refusedConnections() } };
+}
+
+QJsonObject frontCounters(const HttpFront &front)
+{
+    QJsonObject counters = listenerCounters(*front.listener());
+    QJsonArray served;
+    for (int connections : front.connectionsPerIoThread())
+        served.append(connections);
+    counters.insert(QStringLiteral("io_threads"), served);
+    return counters;
 }
 
 QJsonObject feedCounters(const FeedListener &feed)

@@ -1,308 +1,119 @@
 #include "front/httpfront.h"
 
+#include "front/httpworker.h"
 #include "front/tlslistener.h"
 
-#include <QHttpServer>
-#include <QHttpServerResponder>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSslSocket>
-#include <QTimer>
+#include <QThread>
 
 #include <algorithm>
-#include <memory>
 
-Q_LOGGING_CATEGORY(lcHttp, "arcade.server.http")
+Q_LOGGING_CATEGORY(lcFront, "arcade.server.front")
 
 namespace arcade::server {
 
-namespace {
-
-// Headers plus the largest body; a connection buffering more than this for one request is cut off.
-constexpr qint64 MaxRequestBytes = MaxBodyBytes + 16 * 1024;
-// After a 413: how long, and how much more input, before the connection is closed anyway.
-constexpr int LingerMs = 2000;
-constexpr qint64 MaxDrainBytes = 16 * 1024 * 1024;
-const char *const BufferedProperty = "arcadeBufferedBytes";
-// Filler goes out in chunks of one shared buffer, topped up as the socket drains.
-constexpr qint64 FillerChunkBytes = 64 * 1024;
-constexpr qint64 MaxQueuedFillerBytes = 256 * 1024;
-
-// The deadlines of one connection, a child of its socket. A request must arrive whole within
-// the request deadline, counted from the connection's start or from its first byte after an
-// answer; between requests the connection may sit idle for the idle deadline. While the server
-// itself works on an answer neither runs.
-class ConnectionClock : public QObject
-{
-public:
-    enum class Phase { Receiving, Answering, Idle };
-
-    ConnectionClock(QTcpSocket *socket, const QString &name, const HttpDeadlines &deadlines)
-        : QObject(socket), m_socket(socket), m_name(name), m_deadlines(deadlines)
-    {
-        setObjectName(QLatin1String(ObjectName));
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, &ConnectionClock::expired);
-        m_timer.start(m_deadlines.requestMs);
-    }
-
-    static ConnectionClock *of(QTcpSocket *socket)
-    {
-        // Found by name: without its own meta-object, a type lookup would match any child.
-        QObject *child
-            = socket ? socket->findChild<QObject *>(QLatin1String(ObjectName), Qt::FindDirectChildrenOnly) : nullptr;
-        return static_cast<ConnectionClock *>(child);
-    }
-
-    void dataArrived()
-    {
-        if (m_phase != Phase::Idle)
-            return;
-        m_phase = Phase::Receiving;
-        m_timer.start(m_deadlines.requestMs);
-    }
-    void answering()
-    {
-        m_phase = Phase::Answering;
-        m_timer.stop();
-    }
-    void answered()
-    {
-        m_phase = Phase::Idle;
-        m_timer.start(m_deadlines.idleMs);
-    }
-
-private:
-    static constexpr auto ObjectName = "arcadeConnectionClock";
-
-    void expired()
-    {
-        if (m_phase == Phase::Receiving) {
-            qCInfo(lcHttp) << m_name << "request not complete within" << m_deadlines.requestMs
-                           << "ms; closing the connection";
-            m_socket->abort();
-        } else if (m_phase == Phase::Idle) {
-            qCDebug(lcHttp) << m_name << "connection idle for" << m_deadlines.idleMs << "ms; closing it";
-            m_socket->disconnectFromHost();
-        }
-    }
-
-    QTcpSocket *m_socket;
-    QString m_name;
-    HttpDeadlines m_deadlines;
-    Phase m_phase = Phase::Receiving;
-    QTimer m_timer;
-};
-
-} // namespace
-
-QByteArray HttpCall::header(const QByteArray &name) const
-{
-    for (const auto &[key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
-}
-
-HttpReply HttpReply::json(const QJsonObject &object, int status)
-{
-    return { status, QByteArrayLiteral("application/json"), QJsonDocument(object).toJson(QJsonDocument::Compact) };
-}
-
-HttpReply HttpReply::error(int status)
-{
-    return { status, QByteArrayLiteral("text/plain"), QByteArray::number(status) + '\n' };
-}
-
 HttpFront::HttpFront(const QString &name, CallHandler handler, QObject *parent)
-    : QObject(parent), m_name(name), m_handler(std::move(handler)), m_http(new QHttpServer(this))
+    : QObject(parent), m_name(name), m_handler(std::move(handler))
 {
-    // No routes: every request goes through one handler that decides 404, 405 and 413 itself.
-    m_http->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-        onRequest(request, std::move(responder));
-    });
 }
 
-HttpFront::~HttpFront() = default;
+HttpFront::~HttpFront()
+{
+    // Each worker goes on its own thread, with the connections it serves, while this thread waits:
+    // no reply from here can reach a worker half gone.
+    for (size_t i = 0; i < m_threads.size(); ++i) {
+        QMetaObject::invokeMethod(
+            m_workers[i], [worker = m_workers[i]] { delete worker; }, Qt::BlockingQueuedConnection);
+        m_threads[i]->quit();
+        m_threads[i]->wait();
+    }
+    if (m_threads.empty()) {
+        for (HttpWorker *worker : m_workers)
+            delete worker;
+    }
+}
 
 std::optional<quint16> HttpFront::listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
-    const ListenerLimits &limits, const HttpDeadlines &deadlines, QString *error)
+    const ListenerLimits &limits, const HttpDeadlines &deadlines, QString *error, const FrontThreads &threads)
 {
-    m_deadlines = deadlines;
     auto *server = new TlsListener(m_name, tls, limits, this);
-    // Before the HTTP server sees the socket: see watchConnection().
-    connect(server, &TlsListener::handshakeDone, this, &HttpFront::watchConnection);
     if (!server->listen(address, port)) {
         if (error)
             *error = server->errorString();
         delete server;
         return std::nullopt;
     }
-    m_http->bind(server);
     m_listener = server;
-    qCInfo(lcHttp) << m_name << "listening on" << address.toString() << server->serverPort();
+    startWorkers(deadlines, threads);
+    connect(server, &QTcpServer::newConnection, this, &HttpFront::handOver);
+    qCInfo(lcFront) << m_name << "listening on" << address.toString() << server->serverPort() << "with"
+                    << m_threads.size() << "I/O threads";
     return server->serverPort();
 }
 
-void HttpFront::watchConnection(QSslSocket *socket)
+void HttpFront::startWorkers(const HttpDeadlines &deadlines, const FrontThreads &threads)
 {
-    // Connected before the HTTP server sees the socket, so this runs ahead of its parser on every
-    // read and sees exactly the bytes that arrived since the parser last read.
-    socket->setProperty(BufferedProperty, qint64(0));
-    new ConnectionClock(socket, m_name, m_deadlines);
-    connect(socket, &QSslSocket::readyRead, this, [this, socket] { onSocketData(socket); });
-}
-
-void HttpFront::onSocketData(QSslSocket *socket)
-{
-    if (ConnectionClock *clock = ConnectionClock::of(socket))
-        clock->dataArrived();
-    const qint64 buffered = socket->property(BufferedProperty).toLongLong() + socket->bytesAvailable();
-    socket->setProperty(BufferedProperty, buffered);
-    if (buffered <= MaxRequestBytes)
+    if (threads.ioThreads <= 0) {
+        m_workers.push_back(new HttpWorker(m_name, deadlines, m_handler));
         return;
-    qCWarning(lcHttp) << m_name << "request too large, answering 413 and closing the connection";
-    refuseOversized(socket);
-}
-
-void HttpFront::refuseOversized(QSslSocket *socket)
-{
-    if (ConnectionClock *clock = ConnectionClock::of(socket))
-        clock->answering(); // the linger below ends it
-    // Take the socket away from the HTTP parser and drop what it buffered. The connection stays
-    // open a little while, discarding input, so that the client, likely still sending, gets to
-    // read the 413 instead of a reset.
-    disconnect(socket, &QSslSocket::readyRead, nullptr, nullptr);
-    if (socket->isTransactionStarted())
-        socket->commitTransaction();
-    socket->readAll();
-    socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    socket->setProperty(BufferedProperty, qint64(0));
-    connect(socket, &QSslSocket::readyRead, socket, [socket] {
-        const qint64 drained = socket->property(BufferedProperty).toLongLong() + socket->readAll().size();
-        socket->setProperty(BufferedProperty, drained);
-        if (drained > MaxDrainBytes)
-            socket->disconnectFromHost();
-    });
-    QTimer::singleShot(LingerMs, socket, [socket] { socket->disconnectFromHost(); });
-}
-
-void HttpFront::onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder)
-{
-    QTcpSocket *socket = responder.socket();
-    socket->setProperty(BufferedProperty, qint64(0));
-
-    HttpCall call;
-    call.method = request.method();
-    call.path = request.url().path(QUrl::FullyDecoded);
-    call.query = request.query();
-    call.headers = request.headers();
-    call.body = request.body();
-    call.peer = request.remoteAddress();
-
-    if (ConnectionClock *clock = ConnectionClock::of(socket))
-        clock->answering();
-    // The reply may come after this returns (a login waits for its password hash), so it is
-    // written by hand rather than through the responder, which must not outlive this call; by
-    // then the connection may be gone.
-    m_handler(call,
-        [front = QPointer<HttpFront>(this), socket = QPointer<QTcpSocket>(socket), path = call.path](
-            const HttpReply &reply) {
-            // The query holds the API token, so only the path is logged.
-            if (!front || !socket || socket->state() != QAbstractSocket::ConnectedState) {
-                qCDebug(lcHttp) << "reply to" << path << "dropped: the connection is gone";
-                return;
-            }
-            qCDebug(lcHttp) << front->m_name << path << reply.status;
-            front->send(socket, reply);
-        });
-}
-
-namespace {
-
-QByteArray reasonPhrase(int status)
-{
-    switch (status) {
-    case 200:
-        return "OK";
-    case 400:
-        return "Bad Request";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 413:
-        return "Payload Too Large";
-    case 500:
-        return "Internal Server Error";
-    case 503:
-        return "Service Unavailable";
-    default:
-        return "Status";
+    }
+    m_queue = new CallQueue(m_handler, threads.group, this);
+    const CallHandler toQueue
+        = [queue = m_queue](const HttpCall &call, const Respond &respond) { queue->post(call, respond); };
+    for (int i = 0; i < threads.ioThreads; ++i) {
+        auto thread = std::make_unique<QThread>();
+        thread->setObjectName(QStringLiteral("%1 I/O %2").arg(m_name).arg(i + 1));
+        auto *worker = new HttpWorker(m_name, deadlines, toQueue);
+        worker->moveToThread(thread.get());
+        thread->start();
+        m_workers.push_back(worker);
+        m_threads.push_back(std::move(thread));
     }
 }
 
-QByteArray head(const HttpReply &reply, qint64 contentLength)
+void HttpFront::handOver()
 {
-    return "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\nContent-Type: "
-        + reply.contentType + "\r\nContent-Length: " + QByteArray::number(contentLength) + "\r\n\r\n";
-}
-
-} // namespace
-
-void HttpFront::send(QTcpSocket *socket, const HttpReply &reply)
-{
-    if (reply.unanswered) {
-        holdUnanswered(socket);
-        return;
-    }
-    if (reply.fillerBytes > 0)
-        writeWithFiller(socket, reply);
-    else
-        socket->write(head(reply, reply.body.size()) + reply.body);
-    if (ConnectionClock *clock = ConnectionClock::of(socket))
-        clock->answered();
-}
-
-void HttpFront::holdUnanswered(QTcpSocket *socket)
-{
-    m_unanswered.removeIf([](const QPointer<QTcpSocket> &held) {
-        return held.isNull() || held->state() != QAbstractSocket::ConnectedState;
-    });
-    if (m_unanswered.size() >= MaxUnansweredConnections) {
-        socket->disconnectFromHost();
-        return;
-    }
-    m_unanswered.append(socket);
-    // The socket is the timer's context: a connection the peer closed first takes it along.
-    QTimer::singleShot(HoldUnansweredMs, socket, [socket] { socket->disconnectFromHost(); });
-}
-
-void HttpFront::writeWithFiller(QTcpSocket *socket, const HttpReply &reply)
-{
-    socket->write(head(reply, reply.body.size() + reply.fillerBytes) + reply.body);
-
-    struct Filler {
-        qint64 left = 0;
-        QMetaObject::Connection drained;
-    };
-    auto filler = std::make_shared<Filler>();
-    filler->left = reply.fillerBytes;
-    const auto topUp = [socket, filler] {
-        static const QByteArray chunk(FillerChunkBytes, ' ');
-        while (filler->left > 0 && socket->bytesToWrite() < MaxQueuedFillerBytes) {
-            const qint64 size = std::min(filler->left, FillerChunkBytes);
-            socket->write(chunk.constData(), size);
-            filler->left -= size;
+    while (QTcpSocket *next = m_listener->nextPendingConnection()) {
+        auto *socket = qobject_cast<QSslSocket *>(next);
+        if (!socket) {
+            next->deleteLater();
+            continue;
         }
-        if (filler->left == 0)
-            QObject::disconnect(filler->drained);
-    };
-    filler->drained = connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
-    topUp();
+        HttpWorker *worker = leastBusyWorker();
+        socket->setParent(nullptr);
+        if (worker->thread() == thread()) {
+            worker->serve(socket);
+            continue;
+        }
+        socket->moveToThread(worker->thread());
+        QMetaObject::invokeMethod(
+            worker, [worker, socket] { worker->serve(socket); }, Qt::QueuedConnection);
+    }
+}
+
+QList<int> HttpFront::connectionsPerIoThread() const
+{
+    QList<int> counts;
+    if (!m_threads.empty()) {
+        for (const HttpWorker *worker : m_workers)
+            counts.append(worker->connections());
+    }
+    return counts;
+}
+
+HttpWorker *HttpFront::leastBusyWorker()
+{
+    // The counts lag behind the connections handed over just now, so ties go round in turn.
+    const size_t count = m_workers.size();
+    size_t best = m_nextWorker % count;
+    for (size_t step = 1; step < count; ++step) {
+        const size_t i = (m_nextWorker + step) % count;
+        if (m_workers[i]->connections() < m_workers[best]->connections())
+            best = i;
+    }
+    m_nextWorker = best + 1;
+    return m_workers[best];
 }
 
 } // namespace arcade::server

@@ -1,72 +1,39 @@
 #pragma once
 
+#include "front/callqueue.h"
+#include "front/httpcall.h"
+
 #include <QHostAddress>
-#include <QHttpServerRequest>
-#include <QJsonObject>
+#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSslConfiguration>
-#include <QUrlQuery>
 
-#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
-class QHttpServer;
-class QHttpServerResponder;
-class QSslSocket;
-class QTcpSocket;
+class QThread;
 
 namespace arcade::server {
 
+class HttpWorker;
 class TlsListener;
 struct ListenerLimits;
 
-// Largest request body any endpoint accepts.
-constexpr qsizetype MaxBodyBytes = 64 * 1024;
-
-// One HTTP request as the routers see it, detached from the HTTP server.
-struct HttpCall {
-    QHttpServerRequest::Method method = QHttpServerRequest::Method::Unknown;
-    QString path; // percent-decoded
-    QUrlQuery query;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-    QHostAddress peer;
-
-    QByteArray header(const QByteArray &name) const;
+// Where a front serves its connections once their handshake is done.
+struct FrontThreads {
+    // Threads of their own, each with its own event loop and its share of the connections; 0
+    // serves them on the front's thread and calls the handler at once.
+    int ioThreads = 0;
+    // With I/O threads: the calls reach the handler on the front's thread in turns, each turn's
+    // store work in this group (see CallQueue).
+    CallGroup group;
 };
 
-struct HttpReply {
-    int status = 200;
-    QByteArray contentType;
-    QByteArray body;
-    // Test faults only. Generated filler sent after 'body', streamed rather than held whole.
-    qint64 fillerBytes = 0;
-    // Test faults only. Never answered: the connection stays open until the peer gives up or
-    // HoldUnansweredMs passes.
-    bool unanswered = false;
-
-    static HttpReply json(const QJsonObject &object, int status = 200);
-    static HttpReply error(int status);
-};
-
-// How long an unanswered request keeps its connection, and how many may be held at once.
-constexpr int HoldUnansweredMs = 60000;
-constexpr int MaxUnansweredConnections = 32;
-
-// Sends the reply to a call; called exactly once, at once or later (after a password hash). A
-// reply for a connection that has gone meanwhile is dropped.
-using Respond = std::function<void(const HttpReply &)>;
-using CallHandler = std::function<void(const HttpCall &, const Respond &)>;
-
-// How long a connection may take to send a request, and sit idle between requests.
-struct HttpDeadlines {
-    int requestMs = 10000;
-    int idleMs = 30000;
-};
-
-// HTTPS front of one port: a QHttpServer on the bounded TLS listener, so that each connection's
-// buffered bytes can be counted and an over-long request cut off with 413 before it is held whole.
+// HTTPS front of one port: the bounded TLS listener runs the handshakes on the front's thread;
+// each connection is then served by one HTTP worker, which counts its buffered bytes and cuts off
+// an over-long request with 413 before it is held whole. The handler always runs on the front's
+// thread.
 class HttpFront : public QObject
 {
     Q_OBJECT
@@ -75,25 +42,24 @@ public:
     ~HttpFront() override;
 
     std::optional<quint16> listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
-        const ListenerLimits &limits, const HttpDeadlines &deadlines, QString *error);
+        const ListenerLimits &limits, const HttpDeadlines &deadlines, QString *error, const FrontThreads &threads = {});
     // The listener once listen() succeeded.
     TlsListener *listener() const { return m_listener; }
+    // The connections each I/O thread serves now; empty without I/O threads.
+    QList<int> connectionsPerIoThread() const;
 
 private:
-    void watchConnection(QSslSocket *socket);
-    void onSocketData(QSslSocket *socket);
-    void refuseOversized(QSslSocket *socket);
-    void onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder);
-    void send(QTcpSocket *socket, const HttpReply &reply);
-    void holdUnanswered(QTcpSocket *socket);
-    static void writeWithFiller(QTcpSocket *socket, const HttpReply &reply);
+    void startWorkers(const HttpDeadlines &deadlines, const FrontThreads &threads);
+    void handOver();
+    HttpWorker *leastBusyWorker();
 
     QString m_name;
     CallHandler m_handler;
-    QHttpServer *m_http;
     TlsListener *m_listener = nullptr;
-    HttpDeadlines m_deadlines;
-    QList<QPointer<QTcpSocket>> m_unanswered;
+    CallQueue *m_queue = nullptr;
+    std::vector<HttpWorker *> m_workers;
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    size_t m_nextWorker = 0;
 };
 
 } // namespace arcade::server

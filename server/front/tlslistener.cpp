@@ -160,15 +160,17 @@ void TlsListener::onSpoke(qintptr descriptor)
         updateAccepting();
         return;
     }
-    m_sockets.insert(socket, { peer, Phase::Waiting });
+    const quint64 id = ++m_lastId;
+    m_sockets.insert(socket, { peer, Phase::Waiting, id });
 
     // Whatever ends the connection releases its place, once: a close or failure before or
-    // during the handshake, a consumer closing it later, or its deletion.
-    connect(socket, &QObject::destroyed, this, &TlsListener::release);
-    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { release(socket); });
+    // during the handshake, a consumer closing it later, or its deletion. A consumer may serve
+    // it on another thread, so these may arrive queued, after the socket is gone and its address
+    // taken by a new one: the id tells them apart.
+    connect(socket, &QObject::destroyed, this, [this, socket, id] { release(socket, id); });
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket, id] { release(socket, id); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
-        if (m_sockets.value(socket).phase != Phase::Done)
-            dropHandshake(socket, "failed", Metrics::Refusal::HandshakeFailed);
+        dropHandshake(socket, "failed", Metrics::Refusal::HandshakeFailed);
     });
     connect(socket, &QSslSocket::encrypted, this, [this, socket] { onEncrypted(socket); });
     // Until its handshake starts the socket is plain: what arrives is the client's first
@@ -215,7 +217,8 @@ void TlsListener::onEncrypted(QSslSocket *socket)
     const auto entry = m_sockets.find(socket);
     if (entry == m_sockets.end() || entry->phase != Phase::Handshaking)
         return;
-    entry->phase = Phase::Done;
+    m_served.insert(entry->id, entry->peer);
+    m_sockets.erase(entry);
     ++m_done;
     m_turns.finish(socket);
     delete socket->findChild<QTimer *>(QStringLiteral("handshakeDeadline"), Qt::FindDirectChildrenOnly);
@@ -232,24 +235,31 @@ void TlsListener::onEncrypted(QSslSocket *socket)
 void TlsListener::dropHandshake(QSslSocket *socket, const char *why, Metrics::Refusal cause)
 {
     const auto entry = m_sockets.constFind(socket);
-    if (entry == m_sockets.constEnd() || entry->phase == Phase::Done)
+    if (entry == m_sockets.constEnd())
         return;
     m_metrics->connectionRefused(m_name, cause);
     qCDebug(lcTls) << m_name << "handshake" << why << "from" << socket->peerAddress().toString()
                    << socket->errorString();
-    release(socket);
+    release(socket, entry->id);
     socket->abort();
     socket->deleteLater();
 }
 
-void TlsListener::release(QObject *socket)
+void TlsListener::release(QObject *socket, quint64 id)
 {
+    QHostAddress peer;
     const auto entry = m_sockets.find(socket);
-    if (entry == m_sockets.end())
-        return;
-    m_turns.finish(socket);
-    const QHostAddress peer = entry->peer;
-    m_sockets.erase(entry);
+    if (entry != m_sockets.end() && entry->id == id) {
+        m_turns.finish(socket);
+        peer = entry->peer;
+        m_sockets.erase(entry);
+    } else {
+        const auto served = m_served.find(id);
+        if (served == m_served.end())
+            return;
+        peer = *served;
+        m_served.erase(served);
+    }
     forgetPeer(peer);
     startHandshakes();
     updateAccepting();

@@ -92,14 +92,15 @@ private:
     void startHandshakes();
     void onEncrypted(QSslSocket *socket);
     void dropHandshake(QSslSocket *socket, const char *why, Metrics::Refusal cause);
-    void release(QObject *socket);
+    void release(QObject *socket, quint64 id);
     void onAcceptError(QAbstractSocket::SocketError error);
     void updateAccepting();
 
-    enum class Phase { Waiting, Handshaking, Done };
+    enum class Phase { Waiting, Handshaking };
     struct Entry {
         QHostAddress peer;
         Phase phase = Phase::Waiting;
+        quint64 id = 0;
     };
 
     QString m_name;
@@ -107,7 +108,9 @@ private:
     ListenerLimits m_limits;
     Metrics *m_metrics = &Metrics::none();
     int m_reportedHandshakes = 0; // what the metrics were last told of the handshakes running
-    QHash<QObject *, Entry> m_sockets;
+    QHash<QObject *, Entry> m_sockets; // connections until their handshake is done
+    QHash<quint64, QHostAddress> m_served; // then, by id: their consumer may hold them elsewhere
+    quint64 m_lastId = 0;
     QHash<QHostAddress, int> m_perAddress;
     HandshakeTurns m_turns;
     SilentPen *m_pen;

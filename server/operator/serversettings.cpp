@@ -119,6 +119,7 @@ ServerSettings ServerSettings::read(const QString &iniPath, QStringList *problem
     s.idleTimeoutMs = bounded(ini, "idle_timeout_ms", s.idleTimeoutMs, 1, 3'600'000);
     s.passwordHashThreads = bounded(ini, "password_hash_threads", s.passwordHashThreads, 0, 1024);
     s.passwordHashJobs = bounded(ini, "password_hash_jobs", s.passwordHashJobs, 1, Large);
+    s.ioThreads = bounded(ini, "io_threads", s.ioThreads, 0, 64);
     s.loginFailuresPerAccount = bounded(ini, "login_failures_per_account", s.loginFailuresPerAccount, 1, Large);
     s.loginFailuresPerAddress = bounded(ini, "login_failures_per_address", s.loginFailuresPerAddress, 1, Large);
     s.loginFailuresAccountWide = bounded(ini, "login_failures_account_wide", s.loginFailuresAccountWide, 1, Large);

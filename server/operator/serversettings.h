@@ -35,6 +35,10 @@ struct ServerSettings {
     // most this many logins and password changes waiting or running; past that, "Server busy".
     int passwordHashThreads = 0;
     int passwordHashJobs = 256;
+    // Threads serving the game port's and the three-wheel bet port's connections once their
+    // handshake is done, each with its own event loop (0: a quarter of the cores, 1 to 8). The
+    // handshakes, the games and the store stay on the main thread.
+    int ioThreads = 0;
     // Failed logins within the window of one name from one address, of one address whatever the
     // names, and of one name from every address; then a lockout of one window that doubles with
     // each further lockout up to the longest.

@@ -147,8 +147,69 @@ bool StoreConnection::open(const QString &location, QString *error)
     return true;
 }
 
+bool StoreConnection::inGroup(const std::function<void()> &work)
+{
+    if (m_grouped || !begin()) {
+        work();
+        return true;
+    }
+    m_grouped = true;
+    work();
+    m_grouped = false;
+    // A statement that failed outside a savepoint aborts a PostgreSQL transaction, whose COMMIT
+    // then rolls back without an error: a statement run first tells.
+    const bool intact = m_dialect == Dialect::Sqlite || exec(QStringLiteral("SELECT 1"));
+    if (intact && exec(QStringLiteral("COMMIT")))
+        return true;
+    exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+namespace {
+
+QString savepoint(int depth)
+{
+    return QStringLiteral("arcade_tx%1").arg(depth);
+}
+
+} // namespace
+
+bool StoreConnection::commit()
+{
+    if (m_grouped) {
+        if (exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint(m_savepoints))) {
+            --m_savepoints;
+            return true;
+        }
+        rollback();
+        return false;
+    }
+    if (exec(QStringLiteral("COMMIT")))
+        return true;
+    exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+void StoreConnection::rollback()
+{
+    if (!m_grouped) {
+        exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    const QString name = savepoint(m_savepoints--);
+    exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
+
 bool StoreConnection::begin()
 {
+    if (m_grouped) {
+        if (exec(QStringLiteral("SAVEPOINT ") + savepoint(m_savepoints + 1))) {
+            ++m_savepoints;
+            return true;
+        }
+        return false;
+    }
     if (m_dialect == Dialect::Sqlite)
         return exec(QStringLiteral("BEGIN IMMEDIATE"));
     if (!exec(QStringLiteral("BEGIN")))

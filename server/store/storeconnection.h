@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 namespace arcade::server {
@@ -83,16 +85,26 @@ public:
     QString inDialect(const QString &sql) const;
     QSqlDatabase &database() { return m_db; }
 
+    // Runs `work` as one transaction: every Transaction it opens is a savepoint inside it, and all
+    // of them commit together at its end, so many bookings wait for one flush to disk. True when
+    // that commit held; on false none of them is stored. When the group cannot begin, `work`
+    // runs with each transaction on its own.
+    bool inGroup(const std::function<void()> &work);
+
     class Transaction;
 
 private:
     enum class Dialect { Sqlite, Postgres };
     bool begin();
+    bool commit();
+    void rollback();
 
     QString m_connectionName;
     QSqlDatabase m_db;
     Dialect m_dialect = Dialect::Sqlite;
     bool m_leading = false;
+    bool m_grouped = false;
+    int m_savepoints = 0; // transactions open inside the group
     Metrics *m_metrics = &Metrics::none();
 };
 
@@ -110,7 +122,7 @@ public:
     ~Transaction()
     {
         if (m_open)
-            m_connection.exec(QStringLiteral("ROLLBACK"));
+            m_connection.rollback();
         m_connection.metrics().storeTransaction(double(m_started.nsecsElapsed()) / 1e9);
     }
     Transaction(const Transaction &) = delete;
@@ -121,10 +133,7 @@ public:
         if (!m_open)
             return false;
         m_open = false;
-        if (m_connection.exec(QStringLiteral("COMMIT")))
-            return true;
-        m_connection.exec(QStringLiteral("ROLLBACK"));
-        return false;
+        return m_connection.commit();
     }
 
 private:

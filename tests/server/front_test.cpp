@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTimer>
@@ -220,6 +221,34 @@ TEST_F(FrontTest, KeptAliveConnectionIsClosedAtTheIdleDeadline)
     EXPECT_EQ(busy->state(), QAbstractSocket::UnconnectedState);
     EXPECT_GE(idle.elapsed(), 250);
     EXPECT_LT(idle.elapsed(), 2000);
+}
+
+// Kept-alive connections are shared out among the I/O threads, every one of them serving, and
+// the port's counters say which thread holds how many.
+TEST_F(FrontTest, ConnectionsAreSharedOutAmongTheIoThreadsAndEachIsServed)
+{
+    start("io_threads=3\n");
+    const QString token = h.loginToken();
+    std::vector<std::unique_ptr<QSslSocket>> clients;
+    for (int i = 0; i < 6; ++i)
+        clients.push_back(encryptedClient(h));
+    for (int round = 0; round < 2; ++round) {
+        for (auto &client : clients)
+            client->write(updateTimeRequest(token));
+        for (size_t i = 0; i < clients.size(); ++i)
+            ASSERT_TRUE(readReply(*clients[i]).contains("\"seconds\"")) << "round " << round << ", client " << i;
+    }
+
+    const QJsonObject game
+        = h.control(QStringLiteral("front-counters"), {}).json().value(QLatin1String("game")).toObject();
+    const QJsonArray perThread = game.value(QLatin1String("io_threads")).toArray();
+    ASSERT_EQ(perThread.size(), 3);
+    int served = 0;
+    for (const QJsonValue &connections : perThread) {
+        EXPECT_GE(connections.toInt(), 2);
+        served += connections.toInt();
+    }
+    EXPECT_EQ(served, game.value(QLatin1String("connections")).toInt());
 }
 
 // Probe: one address could hold every connection the server had.

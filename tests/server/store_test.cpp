@@ -181,6 +181,53 @@ TEST_F(LedgerTest, ASpinAboveTheBalanceIsRefusedWithoutATraceAndItsPlayIdStaysUn
     expectReconciles(user, 0);
 }
 
+// A group of bookings, as one turn of game calls makes: each is a savepoint of its own, a
+// refused one leaves the others, and nothing is seen from outside before the group commits.
+TEST_F(LedgerTest, AGroupCommitsItsBookingsTogetherAndARefusedOneAlone)
+{
+    const qint64 user = makeAccount(QStringLiteral("QXa"), 10);
+    const QString game = QStringLiteral("23");
+    const QString committedBalance = QStringLiteral("SELECT balance_cents FROM accounts WHERE id = %1").arg(user);
+    qint64 seenOutside = -1;
+    const bool committed = m_store.connection().inGroup([&] {
+        EXPECT_TRUE(m_store.tickets().createTicket(user, game, 5, QJsonArray { 3 }, toCents(3), std::nullopt, 1));
+        EXPECT_FALSE(m_store.tickets().createTicket(user, game, 6, QJsonArray { 11 }, toCents(11), std::nullopt, 1));
+        EXPECT_TRUE(m_store.tickets().createTicket(user, game, 7, QJsonArray { 2 }, toCents(2), std::nullopt, 1));
+        EXPECT_EQ(m_store.accounts().accountById(user)->balance, toCents(5));
+        seenOutside = countBehindTheStore(m_database, committedBalance);
+    });
+
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(seenOutside, toCents(10));
+    EXPECT_EQ(countBehindTheStore(m_database, committedBalance), toCents(5));
+    EXPECT_TRUE(m_store.tickets().ticketFor(user, game, 5));
+    EXPECT_FALSE(m_store.tickets().ticketFor(user, game, 6));
+    EXPECT_TRUE(m_store.tickets().ticketFor(user, game, 7));
+    expectReconciles(user, 5);
+}
+
+// A group the database could not keep says so, and keeps none of its bookings: SQLite ends the
+// transaction itself on some failures, PostgreSQL aborts it on any failed statement.
+TEST_F(LedgerTest, AGroupTheDatabaseDidNotKeepReportsFailureAndStoresNothing)
+{
+    const qint64 user = makeAccount(QStringLiteral("QXa"), 10);
+    const QString breaking = m_store.connection().isShared() ? QStringLiteral("SELECT no_such_column FROM accounts")
+                                                             : QStringLiteral("ROLLBACK");
+    const bool committed = m_store.connection().inGroup([&] {
+        EXPECT_TRUE(m_store.tickets().createTicket(
+            user, QStringLiteral("23"), 5, QJsonArray { 3 }, toCents(3), std::nullopt, 1));
+        m_store.connection().exec(breaking);
+    });
+
+    EXPECT_FALSE(committed);
+    EXPECT_FALSE(m_store.tickets().ticketFor(user, QStringLiteral("23"), 5));
+    expectReconciles(user, 10);
+    // The connection serves on.
+    EXPECT_TRUE(
+        m_store.tickets().createTicket(user, QStringLiteral("23"), 6, QJsonArray { 3 }, toCents(3), std::nullopt, 1));
+    expectReconciles(user, 7);
+}
+
 class SessionStoreTest : public StoreFixture
 {
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "front/httpcall.h"
+
+#include <QMutex>
+#include <QObject>
+
+#include <deque>
+#include <functional>
+
+namespace arcade::server {
+
+// Runs `work` so that the store transactions it opens commit together, once, when it ends; true
+// when that commit held (or there was nothing to hold).
+using CallGroup = std::function<bool(const std::function<void()> &work)>;
+
+// Calls from the I/O threads to the thread of the game services, taken in turns: a turn runs
+// every call waiting, up to a bound, inside one group, so that their bookings share one commit
+// and one flush to disk. A reply given during the turn is held until that commit: no player is
+// told of a booking the store does not hold yet. When the commit fails every held reply becomes
+// a 503. A reply given later (after a password hash) goes out at once.
+class CallQueue : public QObject
+{
+    Q_OBJECT
+public:
+    CallQueue(CallHandler handler, CallGroup group, QObject *parent = nullptr);
+
+    // From any thread. `respond` is called on this queue's thread.
+    void post(HttpCall call, Respond respond);
+
+private:
+    struct Pending {
+        HttpCall call;
+        Respond respond;
+    };
+    void runTurn();
+
+    CallHandler m_handler;
+    CallGroup m_group;
+    QMutex m_mutex;
+    std::deque<Pending> m_pending;
+    bool m_turnPosted = false;
+};
+
+} // namespace arcade::server
