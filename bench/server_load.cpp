@@ -7,6 +7,7 @@
 //
 //   arcade-server-load [--players N] [--spread SECONDS] [--threads N] [--server PATH] [--pbkdf2 ITERATIONS]
 //                      [--game wheel|live] [--find-max] [--attack silent,slow,flood] [--attack-sockets N]
+//                      [--postgres CLUSTER_URL]
 //
 // A run holds when every request was served right, every ledger is clean and the p99 meets its
 // goal (100 ms for the number wheel's game requests, 50 ms from the live draw to "win_no"); the
@@ -45,6 +46,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -645,11 +649,69 @@ private:
     bool m_stopped = false;
 };
 
+// A PostgreSQL database of one run's own on a cluster, dropped when the run is done.
+class RunDatabase
+{
+public:
+    explicit RunDatabase(const QString &cluster) : m_cluster(cluster)
+    {
+        static int runs = 0;
+        m_name = QStringLiteral("arcade_load_%1_%2").arg(QCoreApplication::applicationPid()).arg(++runs);
+        m_valid = onCluster(QStringLiteral("CREATE DATABASE ") + m_name);
+    }
+    ~RunDatabase()
+    {
+        if (m_valid)
+            onCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    }
+    RunDatabase(const RunDatabase &) = delete;
+    RunDatabase &operator=(const RunDatabase &) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString name() const { return m_name; }
+    QString location() const
+    {
+        QUrl url(m_cluster);
+        url.setPath(QLatin1Char('/') + m_name);
+        return url.toString();
+    }
+
+private:
+    bool onCluster(const QString &statement) const
+    {
+        const QUrl url(m_cluster);
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("load-cluster"));
+            db.setHostName(url.host());
+            db.setPort(url.port(5432));
+            db.setUserName(url.userName());
+            db.setDatabaseName(url.path().mid(1));
+            if (db.open()) {
+                QSqlQuery query(db);
+                done = query.exec(statement);
+                if (!done)
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(statement), qPrintable(query.lastError().text()));
+            } else {
+                std::fprintf(stderr, "cannot reach %s: %s\n", qPrintable(m_cluster), qPrintable(db.lastError().text()));
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("load-cluster"));
+        return done;
+    }
+
+    QString m_cluster;
+    QString m_name;
+    bool m_valid = false;
+};
+
 class Load
 {
 public:
-    Load(int players, QString server, int pbkdf2, int threads, int spreadMs, LoadGame game, AttackPlan attack)
-        : m_game(game),
+    Load(int players, QString server, int pbkdf2, int threads, int spreadMs, LoadGame game, AttackPlan attack,
+        QString database = {})
+        : m_database(std::move(database)),
+          m_game(game),
           m_attackPlan(attack),
           m_playerCount(players),
           m_server(std::move(server)),
@@ -734,16 +796,22 @@ public:
 private:
     // The limits and cores each figure runs with: this command's players all come from
     // 127.0.0.1, so their address's caps are raised; everything else keeps the defaults.
-    void printLimits() const
+    void printLimits()
     {
+        const int ioThreads = int(controlReply("front-counters")
+                                      .value(QStringLiteral("game"))
+                                      .toObject()
+                                      .value(QStringLiteral("io_threads"))
+                                      .toArray()
+                                      .size());
         std::printf("limits: players from 127.0.0.1 under max_connections_per_address=%d, "
                     "login_failures_per_address=1000000, password_hash_jobs=%d, listen_backlog=4096; "
                     "other limits at their defaults (max_handshakes 64, max_handshakes_per_address 8, "
                     "handshake_timeout_ms 5000, request_timeout_ms 10000)\n",
             m_playerCount + 200, m_playerCount + 200);
-        std::printf("cores: %d on this machine; the server runs one event-loop thread and %d hash workers, "
-                    "this command %d client threads%s\n",
-            QThread::idealThreadCount(), qMax(1, QThread::idealThreadCount() - 1), m_threadCount,
+        std::printf("cores: %d on this machine; the server runs its games and store on one thread, the game "
+                    "port's connections on %d I/O threads and %d hash workers, this command %d client threads%s\n",
+            QThread::idealThreadCount(), ioThreads, qMax(1, QThread::idealThreadCount() - 1), m_threadCount,
             m_attackPlan.any() ? " and one attack thread" : "");
         std::fflush(stdout);
     }
@@ -860,6 +928,8 @@ private:
             QStringLiteral("0"), QStringLiteral("--three-wheel-bet-port"), QStringLiteral("0"),
             QStringLiteral("--control-port"), QStringLiteral("0"), QStringLiteral("--metrics-port"),
             QStringLiteral("0") };
+        if (!m_database.isEmpty())
+            arguments << QStringLiteral("--database") << m_database;
         if (m_game == LoadGame::Live) {
             // The live draw happens when this command moves the clock, not on the wall clock.
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -1285,6 +1355,7 @@ private:
         return holds ? 0 : 2;
     }
 
+    QString m_database; // a PostgreSQL database of this run, or empty for SQLite
     LoadGame m_game;
     AttackPlan m_attackPlan;
     std::unique_ptr<Attack> m_attack;
@@ -1377,7 +1448,11 @@ int main(int argc, char **argv)
         QStringLiteral("MODES"));
     const QCommandLineOption attackSockets(QStringLiteral("attack-sockets"),
         QStringLiteral("Silent sockets of the silent attack."), QStringLiteral("N"), QStringLiteral("10000"));
-    parser.addOptions({ players, server, pbkdf2, threads, spread, game, findMax, attack, attackSockets });
+    const QCommandLineOption postgres(QStringLiteral("postgres"),
+        QStringLiteral("Runs the server on PostgreSQL: a database of each run's own on this cluster "
+                       "(postgresql://user@host:port/db of a user who may create databases), dropped after it."),
+        QStringLiteral("URL"));
+    parser.addOptions({ players, server, pbkdf2, threads, spread, game, findMax, attack, attackSockets, postgres });
     parser.process(app);
     const int count = parser.value(players).toInt();
     if (count < 1) {
@@ -1405,9 +1480,18 @@ int main(int argc, char **argv)
         }
     }
     plan.silentSockets = qMax(1, parser.value(attackSockets).toInt());
+    const QString cluster = parser.value(postgres);
     const auto runWith = [&](int playerCount) {
+        std::optional<RunDatabase> database;
+        if (!cluster.isEmpty()) {
+            database.emplace(cluster);
+            if (!database->isValid())
+                return false;
+            std::printf("store: PostgreSQL, database %s\n", qPrintable(database->name()));
+        }
         Load load(playerCount, parser.value(server), parser.value(pbkdf2).toInt(), parser.value(threads).toInt(),
-            int(parser.value(spread).toDouble() * 1000), chosen->second, plan);
+            int(parser.value(spread).toDouble() * 1000), chosen->second, plan,
+            database ? database->location() : QString());
         return load.run() == 0;
     };
     if (!parser.isSet(findMax))

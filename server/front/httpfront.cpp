@@ -4,6 +4,7 @@
 #include "front/tlslistener.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QSslSocket>
 #include <QThread>
 
@@ -81,15 +82,31 @@ void HttpFront::handOver()
             continue;
         }
         HttpWorker *worker = leastBusyWorker();
-        socket->setParent(nullptr);
         if (worker->thread() == thread()) {
+            socket->setParent(nullptr);
             worker->serve(socket);
             continue;
         }
-        socket->moveToThread(worker->thread());
+        // Not from inside the socket's own signal that handed it out: the socket finishes its
+        // handshake's work on this thread first, and moves when nothing of it runs.
         QMetaObject::invokeMethod(
-            worker, [worker, socket] { worker->serve(socket); }, Qt::QueuedConnection);
+            this, [this, worker, socket = QPointer<QSslSocket>(socket)] { moveToWorker(socket, worker); },
+            Qt::QueuedConnection);
     }
+}
+
+void HttpFront::moveToWorker(QSslSocket *socket, HttpWorker *worker)
+{
+    if (!socket)
+        return;
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        socket->deleteLater();
+        return;
+    }
+    socket->setParent(nullptr);
+    socket->moveToThread(worker->thread());
+    QMetaObject::invokeMethod(
+        worker, [worker, socket] { worker->serve(socket); }, Qt::QueuedConnection);
 }
 
 QList<int> HttpFront::connectionsPerIoThread() const

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QSslSocket;
 class QThread;
 
 namespace arcade::server {
@@ -51,6 +52,7 @@ public:
 private:
     void startWorkers(const HttpDeadlines &deadlines, const FrontThreads &threads);
     void handOver();
+    void moveToWorker(QSslSocket *socket, HttpWorker *worker);
     HttpWorker *leastBusyWorker();
 
     QString m_name;
