@@ -123,6 +123,7 @@ QString StoreConnection::inDialect(const QString &sql) const
 
 StoreConnection::~StoreConnection()
 {
+    m_prepared.clear(); // before their connection goes
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -219,6 +220,20 @@ bool StoreConnection::begin()
         return true;
     exec(QStringLiteral("ROLLBACK"));
     return false;
+}
+
+StoreConnection::PreparedStatement *StoreConnection::preparedStatement(const QString &sql)
+{
+    // The store's statements are a fixed set, but a few are built for a count of values: past
+    // this many, they are prepared each time.
+    constexpr size_t MaxKept = 256;
+    auto kept = m_prepared.find(sql);
+    if (kept == m_prepared.end()) {
+        if (m_prepared.size() >= MaxKept)
+            return nullptr;
+        kept = m_prepared.emplace(sql, std::make_unique<PreparedStatement>(m_db)).first;
+    }
+    return kept->second->inUse ? nullptr : kept->second.get();
 }
 
 bool StoreConnection::tryLead()

@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "store/storequery.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -226,6 +228,36 @@ TEST_F(LedgerTest, AGroupTheDatabaseDidNotKeepReportsFailureAndStoresNothing)
     EXPECT_TRUE(
         m_store.tickets().createTicket(user, QStringLiteral("23"), 6, QJsonArray { 3 }, toCents(3), std::nullopt, 1));
     expectReconciles(user, 7);
+}
+
+// Statements are prepared once and kept: run again with new values they read the new rows, and
+// one run again while the first run's rows are still read gets a statement of its own.
+TEST_F(LedgerTest, KeptStatementsReadTheirOwnRowsWithTheirOwnValues)
+{
+    const qint64 a = makeAccount(QStringLiteral("QXa"), 1);
+    const qint64 b = makeAccount(QStringLiteral("QXb"), 2);
+    const QString byId = QStringLiteral("SELECT username FROM accounts WHERE id = :id");
+    for (const auto &[id, name] : { std::pair { a, "QXa" }, std::pair { b, "QXb" }, std::pair { a, "QXa" } }) {
+        StoreQuery query(m_store.connection(), byId, { { ":id", id } });
+        ASSERT_TRUE(query.first());
+        EXPECT_EQ(query.value(0).toString(), QLatin1String(name));
+    }
+
+    const QString all = QStringLiteral("SELECT id FROM accounts ORDER BY id");
+    StoreQuery outer(m_store.connection(), all);
+    ASSERT_TRUE(outer.first());
+    EXPECT_EQ(outer.integer(0), a);
+    {
+        StoreQuery inner(m_store.connection(), all);
+        ASSERT_TRUE(inner.run());
+        int rows = 0;
+        while (inner.next())
+            ++rows;
+        EXPECT_EQ(rows, 2);
+    }
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(outer.integer(0), b);
+    EXPECT_FALSE(outer.next());
 }
 
 class SessionStoreTest : public StoreFixture
