@@ -260,6 +260,37 @@ TEST_F(LedgerTest, KeptStatementsReadTheirOwnRowsWithTheirOwnValues)
     EXPECT_FALSE(outer.next());
 }
 
+// A draw settles its tickets a chunk at a time: every ticket of a draw larger than two chunks
+// gets its own win, once, and a ticket without a win stays open.
+TEST_F(LedgerTest, ADrawOfManyTicketsSettlesEachWithItsOwnWin)
+{
+    const QString game = QStringLiteral("23");
+    constexpr int Players = 300;
+    QList<qint64> users;
+    for (int i = 0; i < Players; ++i) {
+        users.append(makeAccount(QStringLiteral("QXp%1").arg(i), 10));
+        ASSERT_TRUE(
+            m_store.tickets().createTicket(users.last(), game, 5, QJsonArray { 1 }, toCents(1), std::nullopt, 1));
+    }
+    // Each ticket's win tells its ticket apart; the last player's has none.
+    const auto lastTicket = m_store.tickets().ticketFor(users.last(), game, 5);
+    ASSERT_TRUE(lastTicket);
+    const auto winOf = [&](const Ticket &ticket, const Draw &) -> std::optional<Cents> {
+        return ticket.id == lastTicket->id ? std::nullopt : std::optional<Cents>(ticket.id * 3);
+    };
+    ASSERT_TRUE(m_store.tickets().settleDraw(game, 5, 4, 1, 100, winOf));
+    // Settled once: a second settlement with other wins changes nothing but the open ticket.
+    ASSERT_TRUE(m_store.tickets().settleDraw(
+        game, 5, 4, 1, 100, [](const Ticket &, const Draw &) { return std::optional<Cents>(1); }));
+
+    for (qint64 user : users) {
+        const auto ticket = m_store.tickets().ticketFor(user, game, 5);
+        ASSERT_TRUE(ticket);
+        ASSERT_TRUE(ticket->win) << ticket->id;
+        EXPECT_EQ(*ticket->win, ticket->id == lastTicket->id ? 1 : ticket->id * 3) << ticket->id;
+    }
+}
+
 class SessionStoreTest : public StoreFixture
 {
 };
