@@ -23,7 +23,7 @@ struct ListenerLimits {
     // handshake cannot start yet waits its turn, accepted; the turns go address by address.
     int maxHandshakes = 64;
     int maxHandshakesPerAddress = 8;
-    // A connection has this long to send its first bytes, as long again from then for its turn,
+    // A connection has this long to send its first record, as long again from then for its turn,
     // and as long for the handshake itself; past any of them it is dropped and its place freed
     // at once.
     int handshakeTimeoutMs = 5000;
@@ -44,8 +44,8 @@ QSslConfiguration forwardSecretTls(QSslConfiguration tls);
 
 // The one TLS front end of every port: accepts TCP connections, runs their handshakes within
 // the limits above and hands out only sockets whose handshake is done. A connection takes no
-// handshake place until its first bytes arrive, so connections that stay silent hold nothing
-// but their descriptor until their deadline.
+// handshake place until its whole first TLS record (the ClientHello) arrives, so connections
+// that stay silent, or send it by halves, hold nothing but their descriptor until their deadline.
 //
 // A consumer takes them like from any QTcpServer: on newConnection(), nextPendingConnection()
 // returns the next one, an encrypted QSslSocket (qobject_cast it). The HTTP front binds a
@@ -65,9 +65,9 @@ public:
     // Handshakes and refused connections go to `metrics`; set before the first connection.
     void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
     int handshakesInProgress() const { return m_turns.running(); }
-    // Connections whose first bytes came, waiting for a handshake place.
+    // Connections whose first record came, waiting for a handshake place.
     int handshakesWaiting() const { return m_turns.waiting(); }
-    // Connections that have sent nothing yet.
+    // Connections that have not sent their whole first record yet.
     int silentConnections() const;
     int connectionCount() const { return m_connections; }
     // Connections closed at once because their address had too many.
