@@ -7,7 +7,7 @@
 //
 //   arcade-server-load [--players N] [--spread SECONDS] [--threads N] [--server PATH] [--pbkdf2 ITERATIONS]
 //                      [--game wheel|live] [--find-max] [--attack silent,slow,flood] [--attack-sockets N]
-//                      [--postgres CLUSTER_URL]
+//                      [--postgres CLUSTER_URL [--instances N]]
 //
 // A run holds when every request was served right, every ledger is clean and the p99 meets its
 // goal (100 ms for the number wheel's game requests, 50 ms from the live draw to "win_no"); the
@@ -709,7 +709,7 @@ class Load
 {
 public:
     Load(int players, QString server, int pbkdf2, int threads, int spreadMs, LoadGame game, AttackPlan attack,
-        QString database = {})
+        QString database = {}, int instances = 1)
         : m_database(std::move(database)),
           m_game(game),
           m_attackPlan(attack),
@@ -717,7 +717,8 @@ public:
           m_server(std::move(server)),
           m_pbkdf2(pbkdf2),
           m_threadCount(qBound(1, threads, players)),
-          m_spreadMs(spreadMs)
+          m_spreadMs(spreadMs),
+          m_instanceCount(qMax(1, instances))
     {
     }
 
@@ -809,9 +810,11 @@ private:
                     "other limits at their defaults (max_handshakes 64, max_handshakes_per_address 8, "
                     "handshake_timeout_ms 5000, request_timeout_ms 10000)\n",
             m_playerCount + 200, m_playerCount + 200);
-        std::printf("cores: %d on this machine; the server runs its games and store on one thread, the game "
-                    "port's connections on %d I/O threads and %d hash workers, this command %d client threads%s\n",
-            QThread::idealThreadCount(), ioThreads, qMax(1, QThread::idealThreadCount() - 1), m_threadCount,
+        std::printf("cores: %d on this machine; %d server instance%s, each running its games and store on one "
+                    "thread, the game port's TLS on one more, its connections on %d I/O threads and %d hash "
+                    "workers; this command %d client threads%s\n",
+            QThread::idealThreadCount(), m_instanceCount, m_instanceCount > 1 ? "s" : "", ioThreads,
+            qMax(1, QThread::idealThreadCount() - 1), m_threadCount,
             m_attackPlan.any() ? " and one attack thread" : "");
         std::fflush(stdout);
     }
@@ -885,10 +888,12 @@ private:
         m_attack.reset();
         m_threads.clear();
         m_control.clear();
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
+        for (QProcess *process : processes()) {
+            process->terminate();
+            if (!process->waitForFinished(10000))
+                process->kill();
+            process->waitForFinished(2000);
+        }
         if (qEnvironmentVariableIsSet("LOAD_SHOW_LOG")) {
             QFile log(QDir(m_data.path()).filePath(QStringLiteral("server.log")));
             if (log.open(QIODevice::ReadOnly))
@@ -899,7 +904,42 @@ private:
 
     bool startServer()
     {
-        const QString dir = m_data.path();
+        if (!launch(m_process, m_data.path(), m_port, m_controlPort))
+            return false;
+        QFile secret(QDir(m_data.path()).filePath(QStringLiteral("control.secret")));
+        if (!secret.open(QIODevice::ReadOnly))
+            return false;
+        m_secret = secret.readAll().trimmed();
+        m_tls = QSslConfiguration::defaultConfiguration();
+        m_tls.setCaCertificates(QSslCertificate::fromPath(QDir(m_data.path()).filePath(QStringLiteral("tls/ca.crt"))));
+        for (int i = 0; i < 16; ++i)
+            m_control.push_back(std::make_unique<Connection>(m_controlPort, m_tls));
+        // More instances on the same database, once the first has made its tables: the players
+        // are shared out among them, the control requests go to the first, which leads.
+        for (int i = 1; i < m_instanceCount; ++i) {
+            auto instance = std::make_unique<Instance>();
+            quint16 controlPort = 0;
+            if (!launch(instance->process, instance->data.path(), instance->port, controlPort))
+                return false;
+            auto authorities = m_tls.caCertificates();
+            authorities
+                += QSslCertificate::fromPath(QDir(instance->data.path()).filePath(QStringLiteral("tls/ca.crt")));
+            m_tls.setCaCertificates(authorities);
+            m_instances.push_back(std::move(instance));
+        }
+        return true;
+    }
+
+    // The game port of the instance that serves client thread `thread`.
+    quint16 portForThread(int thread) const
+    {
+        const int instance = thread % m_instanceCount;
+        return instance == 0 ? m_port : m_instances[size_t(instance - 1)]->port;
+    }
+
+    // Starts one server on a data folder of its own and reads its ports.
+    bool launch(QProcess &process, const QString &dir, quint16 &port, quint16 &controlPort)
+    {
         QProcess certs;
         certs.start(QStringLiteral("/bin/sh"), { QStringLiteral(ARCADE_MAKE_CERTS_SCRIPT), dir });
         if (!certs.waitForFinished(60000) || certs.exitCode() != 0) {
@@ -922,7 +962,7 @@ private:
         ini.write(settings);
         ini.close();
 
-        m_process.setProgram(m_server);
+        process.setProgram(m_server);
         QStringList arguments { QStringLiteral("--data-dir"), dir, QStringLiteral("--port"), QStringLiteral("0"),
             QStringLiteral("--live-roulette-port"), QStringLiteral("0"), QStringLiteral("--three-wheel-port"),
             QStringLiteral("0"), QStringLiteral("--three-wheel-bet-port"), QStringLiteral("0"),
@@ -936,31 +976,23 @@ private:
             arguments << QStringLiteral("--manual-clock")
                       << QString::number(now - now % LiveCycleMs + LiveStartElapsedMs);
         }
-        m_process.setArguments(arguments);
-        m_process.setStandardErrorFile(QDir(dir).filePath(QStringLiteral("server.log")));
-        m_process.start();
-        if (!m_process.waitForStarted(10000)) {
+        process.setArguments(arguments);
+        process.setStandardErrorFile(QDir(dir).filePath(QStringLiteral("server.log")));
+        process.start();
+        if (!process.waitForStarted(10000)) {
             std::fprintf(stderr, "cannot start %s\n", qPrintable(m_server));
             return false;
         }
         QByteArray ready;
-        while (!ready.contains('\n') && m_process.waitForReadyRead(60000))
-            ready += m_process.readAllStandardOutput();
+        while (!ready.contains('\n') && process.waitForReadyRead(60000))
+            ready += process.readAllStandardOutput();
         const QList<QByteArray> words = ready.trimmed().split(' ');
         if (words.size() != 3 || words[0] != "READY") {
             std::fprintf(stderr, "the server did not start: %s\n", ready.constData());
             return false;
         }
-        m_port = words[1].mid(5).toUShort();
-        m_controlPort = words[2].mid(8).toUShort();
-        QFile secret(QDir(dir).filePath(QStringLiteral("control.secret")));
-        if (!secret.open(QIODevice::ReadOnly))
-            return false;
-        m_secret = secret.readAll().trimmed();
-        m_tls = QSslConfiguration::defaultConfiguration();
-        m_tls.setCaCertificates(QSslCertificate::fromPath(QDir(dir).filePath(QStringLiteral("tls/ca.crt"))));
-        for (int i = 0; i < 16; ++i)
-            m_control.push_back(std::make_unique<Connection>(m_controlPort, m_tls));
+        port = words[1].mid(5).toUShort();
+        controlPort = words[2].mid(8).toUShort();
         return true;
     }
 
@@ -999,7 +1031,7 @@ private:
         timer.start();
         QList<std::pair<QByteArray, QJsonObject>> calls;
         for (int i = 0; i < m_threadCount; ++i)
-            m_threads.push_back(std::make_unique<ClientThread>(m_port, m_tls));
+            m_threads.push_back(std::make_unique<ClientThread>(portForThread(i), m_tls));
         for (int i = 0; i < m_playerCount; ++i) {
             const QString name = QStringLiteral("QXload%1").arg(i);
             m_names.append(name);
@@ -1364,6 +1396,13 @@ private:
     int m_pbkdf2;
     QTemporaryDir m_data;
     QProcess m_process;
+    // The instances after the first, on the same PostgreSQL database.
+    struct Instance {
+        QTemporaryDir data;
+        QProcess process;
+        quint16 port = 0;
+    };
+    std::vector<std::unique_ptr<Instance>> m_instances;
     quint16 m_port = 0;
     quint16 m_controlPort = 0;
     QByteArray m_secret;
@@ -1374,6 +1413,15 @@ private:
     Figures m_figures;
     int m_threadCount;
     int m_spreadMs;
+    int m_instanceCount;
+
+    std::vector<QProcess *> processes()
+    {
+        std::vector<QProcess *> all { &m_process };
+        for (auto &instance : m_instances)
+            all.push_back(&instance->process);
+        return all;
+    }
 };
 
 // Doubles the players from `first` while a run holds, then halves the gap between the largest
@@ -1452,7 +1500,12 @@ int main(int argc, char **argv)
         QStringLiteral("Runs the server on PostgreSQL: a database of each run's own on this cluster "
                        "(postgresql://user@host:port/db of a user who may create databases), dropped after it."),
         QStringLiteral("URL"));
-    parser.addOptions({ players, server, pbkdf2, threads, spread, game, findMax, attack, attackSockets, postgres });
+    const QCommandLineOption instances(QStringLiteral("instances"),
+        QStringLiteral("Server instances on the one PostgreSQL database (with --postgres), the players shared out "
+                       "among them."),
+        QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOptions(
+        { players, server, pbkdf2, threads, spread, game, findMax, attack, attackSockets, postgres, instances });
     parser.process(app);
     const int count = parser.value(players).toInt();
     if (count < 1) {
@@ -1481,6 +1534,11 @@ int main(int argc, char **argv)
     }
     plan.silentSockets = qMax(1, parser.value(attackSockets).toInt());
     const QString cluster = parser.value(postgres);
+    const int instanceCount = parser.value(instances).toInt();
+    if (instanceCount < 1 || (instanceCount > 1 && cluster.isEmpty())) {
+        std::fprintf(stderr, "--instances is 1 or more, and more than 1 only with --postgres\n");
+        return 2;
+    }
     const auto runWith = [&](int playerCount) {
         std::optional<RunDatabase> database;
         if (!cluster.isEmpty()) {
@@ -1491,7 +1549,7 @@ int main(int argc, char **argv)
         }
         Load load(playerCount, parser.value(server), parser.value(pbkdf2).toInt(), parser.value(threads).toInt(),
             int(parser.value(spread).toDouble() * 1000), chosen->second, plan,
-            database ? database->location() : QString());
+            database ? database->location() : QString(), instanceCount);
         return load.run() == 0;
     };
     if (!parser.isSet(findMax))

@@ -150,11 +150,12 @@ bool StoreConnection::open(const QString &location, QString *error)
 
 bool StoreConnection::inGroup(const std::function<void()> &work)
 {
-    if (m_grouped || !begin()) {
+    if (m_grouped || !beginOutermost()) {
         work();
         return true;
     }
     m_grouped = true;
+    m_groupHoldsWriterLock = m_dialect == Dialect::Sqlite;
     work();
     m_grouped = false;
     // A statement that failed outside a savepoint aborts a PostgreSQL transaction, whose COMMIT
@@ -205,21 +206,37 @@ void StoreConnection::rollback()
 bool StoreConnection::begin()
 {
     if (m_grouped) {
+        // On PostgreSQL a group takes the writers' lock at its first transaction, not at its
+        // start: the reads of a turn that books nothing keep no other instance's writer waiting.
+        if (!m_groupHoldsWriterLock && !lockWriters())
+            return false;
+        m_groupHoldsWriterLock = true;
         if (exec(QStringLiteral("SAVEPOINT ") + savepoint(m_savepoints + 1))) {
             ++m_savepoints;
             return true;
         }
         return false;
     }
-    if (m_dialect == Dialect::Sqlite)
-        return exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!exec(QStringLiteral("BEGIN")))
+    if (!beginOutermost())
         return false;
-    StoreQuery lock(*this, QStringLiteral("SELECT pg_advisory_xact_lock(:key)"), { { ":key", WriterLockKey } });
-    if (lock.run())
+    if (m_dialect == Dialect::Sqlite || lockWriters())
         return true;
     exec(QStringLiteral("ROLLBACK"));
     return false;
+}
+
+bool StoreConnection::beginOutermost()
+{
+    // SQLite's writers' lock comes with the transaction.
+    return exec(m_dialect == Dialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+}
+
+bool StoreConnection::lockWriters()
+{
+    if (m_dialect == Dialect::Sqlite)
+        return true;
+    StoreQuery lock(*this, QStringLiteral("SELECT pg_advisory_xact_lock(:key)"), { { ":key", WriterLockKey } });
+    return lock.run();
 }
 
 StoreConnection::PreparedStatement *StoreConnection::preparedStatement(const QString &sql)

@@ -111,6 +111,8 @@ public:
 private:
     enum class Dialect { Sqlite, Postgres };
     bool begin();
+    bool beginOutermost();
+    bool lockWriters();
     bool commit();
     void rollback();
 
@@ -120,6 +122,7 @@ private:
     bool m_leading = false;
     std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_prepared;
     bool m_grouped = false;
+    bool m_groupHoldsWriterLock = false;
     int m_savepoints = 0; // transactions open inside the group
     Metrics *m_metrics = &Metrics::none();
 };
