@@ -93,6 +93,9 @@ constexpr int FloodHashThreads = 2;
 constexpr double FloodGoalMs = 100;
 const QString FloodWatcher = QStringLiteral("QXwatch");
 constexpr double WheelGoalMs = 100;
+// A "wait" answer is asked again this often, this many times at most.
+constexpr int WaitPollMs = 100;
+constexpr int MaxWaits = 50;
 
 struct Reply {
     bool ok = false; // an HTTP 200 with a body arrived
@@ -208,6 +211,7 @@ struct Player {
     QString playId;
     std::unique_ptr<Connection> connection;
     std::unique_ptr<FeedPeer> feed;
+    int waits = 0; // "wait" answers to the step running
 };
 
 // One player's live roulette feed: TLS, zero-ended messages, the moment "win_no" arrived.
@@ -435,6 +439,14 @@ private:
                                         .arg(reply.status));
                 } else {
                     ++m_figures.served;
+                    // An instance that has not seen the leader's draw yet says "wait"; the client
+                    // asks again, as the real one polls.
+                    if (reply.json().value(QStringLiteral("status")) == QLatin1String("wait")
+                        && player.waits++ < MaxWaits) {
+                        QTimer::singleShot(WaitPollMs, this, [this, &player, index] { step(player, index); });
+                        return;
+                    }
+                    player.waits = 0;
                     const QString wrong = sent.check(player, reply.json());
                     if (!wrong.isEmpty())
                         m_figures.error(QStringLiteral("%1 of %2: %3 (%4)")
