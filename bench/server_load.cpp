@@ -817,11 +817,15 @@ private:
                                       .value(QStringLiteral("io_threads"))
                                       .toArray()
                                       .size());
+        // Without an attack the players' own address may run every handshake place at once: ten
+        // thousand of them logging in together would otherwise wait past the deadline in turns
+        // of eight. Under attack the port keeps its default, which the attack is against.
         std::printf("limits: players from 127.0.0.1 under max_connections_per_address=%d, "
-                    "login_failures_per_address=1000000, password_hash_jobs=%d, listen_backlog=4096; "
-                    "other limits at their defaults (max_handshakes 64, max_handshakes_per_address 8, "
-                    "handshake_timeout_ms 5000, request_timeout_ms 10000)\n",
-            m_playerCount + 200, m_playerCount + 200);
+                    "login_failures_per_address=1000000, password_hash_jobs=%d, listen_backlog=4096%s; "
+                    "other limits at their defaults (max_handshakes 64%s, handshake_timeout_ms 5000, "
+                    "request_timeout_ms 10000)\n",
+            m_playerCount + 200, m_playerCount + 200, m_attackPlan.any() ? "" : ", max_handshakes_per_address=64",
+            m_attackPlan.any() ? ", max_handshakes_per_address 8" : "");
         std::printf("cores: %d on this machine; %d server instance%s, each running its games and store on one "
                     "thread, the game port's TLS on one more, its connections on %d I/O threads and %d hash "
                     "workers; this command %d client threads%s\n",
@@ -966,6 +970,8 @@ private:
         QByteArray settings = "[General]\nmax_connections_per_address=" + QByteArray::number(m_playerCount + 200)
             + "\npassword_hash_jobs=" + QByteArray::number(m_playerCount + 200)
             + "\nlisten_backlog=4096\nlogin_failures_per_address=1000000\n";
+        if (!m_attackPlan.any())
+            settings += "max_handshakes_per_address=64\n";
         if (m_pbkdf2 > 0)
             settings += "pbkdf2_iterations=" + QByteArray::number(m_pbkdf2) + '\n';
         // Few workers, so the flood of hashes lasts long enough to be measured under.
