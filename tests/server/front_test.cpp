@@ -437,6 +437,20 @@ TEST_F(ListenerTest, PartOfAClientHelloHoldsNoHandshakePlace)
     partial[0]->write(hello.right(1));
     EXPECT_TRUE(pumpUntil([&] { return listener->silentConnections() == 9; }, 3000));
     EXPECT_TRUE(pumpUntil([&] { return listener->handshakesInProgress() == 1; }, 3000));
+
+    // Bytes that are no TLS record at all, and a peer that goes before its record is whole, leave
+    // the pen at once rather than at the deadline.
+    const int before = listener->connectionCount();
+    const QHostAddress third(QStringLiteral("127.0.0.3"));
+    Sockets leaving = openConnections(listener->serverPort(), 1, third);
+    leaving[0]->write(hello.left(3));
+    ASSERT_TRUE(pumpUntil([&] { return listener->connectionCount() == before + 1; }, 3000));
+    Sockets plain = openConnections(listener->serverPort(), 1, third);
+    plain[0]->write("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(pumpUntil([&] { return plain[0]->state() == QAbstractSocket::UnconnectedState; }, 3000));
+    leaving[0]->disconnectFromHost();
+    EXPECT_TRUE(pumpUntil([&] { return listener->connectionCount() == before; }, 3000));
+    EXPECT_EQ(listener->timedOutHandshakes(), 0);
 }
 
 // A connection that never speaks is held, by its descriptor, until its deadline and no longer.
