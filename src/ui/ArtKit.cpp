@@ -548,9 +548,12 @@ ElementPainter countdown()
     };
 }
 
-ElementPainter historyBall(std::function<QColor(int)> colourOf)
+ElementPainter historyBall(const QList<QColor> &colours)
 {
-    return [colourOf](QPainter &p, const Element &e) {
+    QStringList kind;
+    for (const QColor &colour : colours)
+        kind << QString::number(colour.rgba());
+    return ElementPainter([colours](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         const qreal radius = qMin(r.width(), r.height()) / 2 - 2;
         const QPointF c(r.center().x() - 0.5, r.center().y() - 0.5);
@@ -568,7 +571,8 @@ ElementPainter historyBall(std::function<QColor(int)> colourOf)
         }
         bool isNumber = false;
         const int number = text.toInt(&isNumber);
-        const QColor colour = isNumber ? colourOf(number) : QColor(0x7a, 0x7a, 0x8a);
+        const QColor colour
+            = isNumber && number >= 0 && number < colours.size() ? colours[number] : QColor(0x7a, 0x7a, 0x8a);
         p.setBrush(QColor(0, 0, 0, 110));
         p.drawEllipse(c + QPointF(0.5, 1.5), radius, radius);
         QRadialGradient ball(c - QPointF(radius, radius) * 0.35, radius * 1.5);
@@ -586,7 +590,7 @@ ElementPainter historyBall(std::function<QColor(int)> colourOf)
         p.setPen(Qt::NoPen);
         p.setBrush(shine);
         p.drawEllipse(c - QPointF(radius * 0.35, radius * 0.5), radius * 0.5, radius * 0.35);
-    };
+    }).kind(kind.join(QLatin1Char(' ')));
 }
 
 ElementPainter fadedAtRest(ElementPainter painter)

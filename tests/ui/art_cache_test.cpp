@@ -1,5 +1,6 @@
 #include "ui/Art.h"
 #include "ui/ArtCache.h"
+#include "ui/ArtKit.h"
 #include "ui/Element.h"
 #include "ui/Stage.h"
 
@@ -7,6 +8,8 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -172,6 +175,61 @@ TEST(ArtCache, PicturesAreFoundByWhatTheyShow)
     stage.render();
     EXPECT_EQ(paints, 4) << "so is a new state";
     EXPECT_EQ(cache.paints(), pictures + 2);
+}
+
+// Painters of the art kit that capture values: two made alike share one picture, two made
+// with different values do not, whichever element and screen they belong to.
+TEST(ArtCache, KitPaintersMadeAlikeShareTheirPicture)
+{
+    const art::GameIconLook wheel { .top = Qt::red,
+        .bottom = Qt::black,
+        .title = QStringLiteral("WHEEL"),
+        .glyph = art::GameIconLook::Glyph::NumberWheel,
+        .pockets = 10 };
+    art::GameIconLook renamed = wheel;
+    renamed.title = QStringLiteral("TABLE");
+    art::GameIconLook badged = wheel;
+    badged.badge = QStringLiteral("NEW");
+    const QList<QColor> colours { Qt::red, Qt::green };
+    struct Case {
+        const char *what;
+        ElementPainter a, b;
+        QString label;
+        int pictures;
+    };
+    const Case cases[] = {
+        { "icons of one look", art::gameIcon(wheel), art::gameIcon(wheel), {}, 1 },
+        { "icons of other titles", art::gameIcon(wheel), art::gameIcon(renamed), {}, 2 },
+        { "icons with and without a badge", art::gameIcon(wheel), art::gameIcon(badged), {}, 2 },
+        { "balls of one palette", kit::historyBall(colours), kit::historyBall(colours), QStringLiteral("1"), 1 },
+        { "balls of other palettes", kit::historyBall(colours), kit::historyBall({ Qt::red, Qt::blue }),
+            QStringLiteral("1"), 2 },
+    };
+    for (const Case &c : cases) {
+        Stage stage;
+        ArtCache &cache = *ArtCache::of(stage.scene());
+        addElement(QStringLiteral("a"), QRectF(0, 0, 158, 218), c.a, stage.layer())->setLabel(c.label);
+        stage.render();
+        stage.clear();
+        addElement(QStringLiteral("b"), QRectF(200, 0, 158, 218), c.b, stage.layer())->setLabel(c.label);
+        stage.render();
+        EXPECT_EQ(cache.paints(), c.pictures) << c.what;
+    }
+}
+
+// A ball shows its number in that number's colour, and a number without one in grey.
+TEST(ArtCache, AHistoryBallTakesItsNumbersColour)
+{
+    const auto centre = [](const QString &label) {
+        Stage stage;
+        addElement(QStringLiteral("ball"), QRectF(0, 0, 40, 40), kit::historyBall({ Qt::red, Qt::blue }), stage.layer())
+            ->setLabel(label);
+        return stage.render().pixelColor(12, 28);
+    };
+    EXPECT_GT(centre(QStringLiteral("0")).red(), centre(QStringLiteral("0")).blue());
+    EXPECT_GT(centre(QStringLiteral("1")).blue(), centre(QStringLiteral("1")).red());
+    const QColor grey = centre(QStringLiteral("7"));
+    EXPECT_LE(std::abs(grey.red() - grey.blue()), 24) << "no colour for 7: grey";
 }
 
 TEST(ArtCache, APainterWithUnnamedValuesSharesWithNoOther)
