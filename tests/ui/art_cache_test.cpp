@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -101,6 +102,37 @@ TEST(ArtCache, ALoopingAnimationPaintsEachOfItsFramesOnce)
         s.show();
     }
     EXPECT_EQ(s.paints, 4);
+}
+
+// A loop longer than the cache holds: the element keeps its loop's pictures while only its
+// frame changes, and lets them go with a new look.
+TEST(ArtCache, AnElementKeepsItsLoopWhileOnlyItsFrameChanges)
+{
+    constexpr int Period = 6;
+    QGraphicsScene scene(0, 0, 100, 100);
+    ArtCache cache(&scene, 2 * 40 * 40 * 4);
+    int paints = 0;
+    auto *element = new Element(QStringLiteral("loop"), QSizeF(40, 40));
+    element->setPainter(ElementPainter(
+        [&paints](QPainter &p, const Element &e) {
+            ++paints;
+            p.fillRect(QRectF(QPointF(0, 0), e.size()), QColor::fromHsv(e.frame() * 50 % 360, 200, 200));
+        },
+        Period));
+    scene.addItem(element);
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    const auto playLoopTwice = [&] {
+        for (int frame = 1; frame <= 2 * Period; ++frame) {
+            element->setFrame(frame);
+            QPainter p(&image);
+            scene.render(&p);
+        }
+    };
+    playLoopTwice();
+    EXPECT_EQ(paints, Period) << "the second time round is copied";
+    element->setLabel(QStringLiteral("new"));
+    playLoopTwice();
+    EXPECT_EQ(paints, 2 * Period) << "a new look paints its loop again";
 }
 
 TEST(ArtCache, AnEveryFrameAnimationIsPaintedEveryFrame)
@@ -263,6 +295,58 @@ TEST(ArtCache, AnUprightPictureIsCopiedAtWholeDevicePixels)
 }
 
 // The same look on a larger window is painted again at that window's scale, not stretched.
+// A panel in the colour of its state, with a corner marked so its turn shows.
+ElementPainter stateColour()
+{
+    return ElementPainter([](QPainter &p, const Element &e) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(e.visualState() == 1 ? QColor(Qt::red) : QColor(Qt::blue));
+        p.drawRoundedRect(QRectF(QPointF(0, 0), e.size()), 10, 10);
+        p.fillRect(QRectF(0, 0, 20, 20), Qt::yellow);
+    });
+}
+
+int worstDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max(
+                { worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
+        }
+    return worst;
+}
+
+// A turned element that stands still is copied from a picture drawn turned once: it shows
+// what drawing it turned shows, and again the right picture once it turns or changes its look.
+TEST(ArtCache, AStillTurnedElementShowsWhatDrawingItTurnedShows)
+{
+    const auto place = [](Stage &stage, qreal degrees, int look) {
+        Element *e = addElement(QStringLiteral("turned"), QRectF(200.3, 100.6, 120, 80), stateColour(), stage.layer());
+        e->setTransformOriginPoint(60, 40);
+        e->setRotation(degrees);
+        e->setVisualState(look);
+        return e;
+    };
+    const auto fresh = [&place](qreal degrees, int look) {
+        Stage stage;
+        place(stage, degrees, look);
+        return stage.render();
+    };
+    Stage stage;
+    Element *e = place(stage, 33, 1);
+    const QImage turning = stage.render();
+    EXPECT_LE(worstDifference(stage.render(), turning), 1) << "standing still, it is copied";
+    EXPECT_LE(worstDifference(stage.render(), turning), 1);
+    e->setRotation(71);
+    stage.render();
+    EXPECT_LE(worstDifference(stage.render(), fresh(71, 1)), 1) << "turned further, it shows the new turn";
+    e->setVisualState(2);
+    stage.render();
+    EXPECT_LE(worstDifference(stage.render(), fresh(71, 2)), 1) << "a new look shows at once";
+}
+
 TEST(ArtCache, ANewDisplayScalePaintsTheLookAgain)
 {
     CachedStage s(1);
