@@ -180,15 +180,18 @@ void Element::paintCached(QPainter &painter, ArtCache &cache)
     painter.setWorldTransform(world);
 }
 
-// While the element turns, each frame draws its picture through the transform. Once it has
-// stood still for a frame, its picture is drawn turned into a picture of its own on the
-// device's pixel grid, the transform's fraction of a pixel kept, and from then on copied.
+// While the element turns, each paint draws its picture through the transform. Once it has
+// stood still for a few paints (a frame may be painted more than once), its picture is drawn
+// turned into a picture of its own on the device's pixel grid, the transform's fraction of a
+// pixel kept, and from then on copied.
 void Element::paintTurned(QPainter &painter, const QPixmap &picture)
 {
+    constexpr int StillPaints = 2;
     const QRectF area = boundingRect();
     const QTransform world = painter.worldTransform();
-    const bool still = world == m_lastTurn;
+    m_stillPaints = world == m_lastTurn ? qMin(m_stillPaints + 1, StillPaints) : 0;
     m_lastTurn = world;
+    const bool still = m_stillPaints == StillPaints;
     if (still && (m_turned.isNull() || m_turnedFrom != picture.cacheKey())) {
         const QRect bounds = world.mapRect(area).toAlignedRect();
         QImage turned(bounds.size(), QImage::Format_ARGB32_Premultiplied);
@@ -270,6 +273,7 @@ QVariant Element::itemChange(GraphicsItemChange change, const QVariant &value)
         m_loop.clear();
         m_turned = QPixmap();
         m_lastTurn = QTransform();
+        m_stillPaints = 0;
     }
     return QGraphicsObject::itemChange(change, value);
 }

@@ -164,6 +164,7 @@ private:
     QHash<int, QPixmap> m_loop;
     // A turned picture that stays turned the same is drawn turned once, then copied.
     QTransform m_lastTurn;
+    int m_stillPaints = 0;
     QPixmap m_turned;
     QPoint m_turnedAt;
     qint64 m_turnedFrom = 0;

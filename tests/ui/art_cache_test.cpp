@@ -337,13 +337,12 @@ TEST(ArtCache, AStillTurnedElementShowsWhatDrawingItTurnedShows)
     Stage stage;
     Element *e = place(stage, 33, 1);
     const QImage turning = stage.render();
-    EXPECT_LE(worstDifference(stage.render(), turning), 1) << "standing still, it is copied";
-    EXPECT_LE(worstDifference(stage.render(), turning), 1);
+    for (int paint = 0; paint < 3; ++paint)
+        EXPECT_LE(worstDifference(stage.render(), turning), 1) << "standing still, it is copied";
     e->setRotation(71);
-    stage.render();
-    EXPECT_LE(worstDifference(stage.render(), fresh(71, 1)), 1) << "turned further, it shows the new turn";
+    for (int paint = 0; paint < 3; ++paint)
+        EXPECT_LE(worstDifference(stage.render(), fresh(71, 1)), 1) << "turned further, it shows the new turn";
     e->setVisualState(2);
-    stage.render();
     EXPECT_LE(worstDifference(stage.render(), fresh(71, 2)), 1) << "a new look shows at once";
 }
 
