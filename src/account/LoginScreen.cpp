@@ -60,17 +60,25 @@ void LoginScreen::enter()
         control->setArmed(true);
 }
 
+// The backdrop, the logo and the panel: the largest pictures, the slowest to paint.
+void LoginScreen::buildBackdrop(QGraphicsItem *layer)
+{
+    addElement(QStringLiteral("login.background"), QRectF(0, 0, DesignWidth, DesignHeight),
+        art::background(QColor(0x3a, 0x10, 0x66), QColor(0x0c, 0x03, 0x18)), layer);
+    addElement(QStringLiteral("login.logo"), QRectF(380, 14, 520, 190), art::logo(), layer);
+    addElement(QStringLiteral("login.panel"), QRectF(340, 236, 600, 380), art::panel(), layer)
+        ->setLabel(QStringLiteral("PLAYER LOGIN"));
+}
+
+void LoginScreen::paintAhead()
+{
+    m_context.stage().paintAhead([](QGraphicsItem *layer) { buildBackdrop(layer); });
+}
+
 void LoginScreen::buildElements()
 {
     QGraphicsItem *layer = m_context.stage().layer();
-    auto *background = new Element(QStringLiteral("login.background"), QSizeF(DesignWidth, DesignHeight), layer);
-    background->setPainter(art::background(QColor(0x3a, 0x10, 0x66), QColor(0x0c, 0x03, 0x18)));
-
-    place(new Element(QStringLiteral("login.logo"), QSizeF(520, 190), layer), 380, 14)->setPainter(art::logo());
-
-    auto *panel = place(new Element(QStringLiteral("login.panel"), QSizeF(600, 380), layer), 340, 236);
-    panel->setLabel(QStringLiteral("PLAYER LOGIN"));
-    panel->setPainter(art::panel());
+    buildBackdrop(layer);
 
     auto *nameFrame = place(new Element(QStringLiteral("login.userNameFrame"), QSizeF(480, 56), layer), 400, 300);
     nameFrame->setPainter(art::fieldFrame(QStringLiteral("USER NAME")));

@@ -79,6 +79,13 @@ void Element::setPainter(ElementPainter painter)
     lookChanged();
 }
 
+void Element::paintAhead(const QSizeF &scale)
+{
+    ArtCache *cache = m_painter.framePeriod() != ElementPainter::EveryFrame ? ArtCache::of(scene()) : nullptr;
+    if (cache)
+        pictureFor(*cache, scale);
+}
+
 QRectF Element::boundingRect() const
 {
     return QRectF(QPointF(0, 0), m_size).marginsAdded(m_painter.bleed());

@@ -105,6 +105,9 @@ public:
     bool isDown() const { return m_down; }
 
     void setPainter(ElementPainter painter);
+    // Paints the element's present look at a display scale into its stage's cache, as its
+    // first paint upright at that scale would.
+    void paintAhead(const QSizeF &scale);
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;

@@ -346,6 +346,35 @@ TEST(ArtCache, AStillTurnedElementShowsWhatDrawingItTurnedShows)
     EXPECT_LE(worstDifference(stage.render(), fresh(71, 2)), 1) << "a new look shows at once";
 }
 
+// Two full-window pictures, together above the cache's budget.
+void buildLargeArt(QGraphicsItem *layer)
+{
+    addElement(
+        QStringLiteral("back"), QRectF(0, 0, DesignWidth, DesignHeight), art::background(Qt::red, Qt::black), layer);
+    addElement(
+        QStringLiteral("front"), QRectF(0, 0, DesignWidth, DesignHeight), art::background(Qt::blue, Qt::black), layer);
+}
+
+TEST(ArtCache, ArtPaintedAheadIsCopiedByTheScreensFirstFrame)
+{
+    Stage stage;
+    ArtCache &cache = *ArtCache::of(stage.scene());
+    stage.paintAhead(buildLargeArt);
+    EXPECT_EQ(cache.paints(), 2);
+    EXPECT_EQ(stage.find(QStringLiteral("back")), nullptr) << "the elements painted ahead are gone";
+    buildLargeArt(stage.layer());
+    const QImage first = stage.render();
+    EXPECT_EQ(cache.paints(), 2) << "both pictures were kept, above the budget as they are";
+
+    Stage plain;
+    buildLargeArt(plain.layer());
+    EXPECT_EQ(first, plain.render()) << "and show what painting them then shows";
+    stage.clear();
+    buildLargeArt(stage.layer());
+    stage.render();
+    EXPECT_GT(cache.paints(), 2) << "asked for once, they are in the cache's budget like any other";
+}
+
 TEST(ArtCache, ANewDisplayScalePaintsTheLookAgain)
 {
     CachedStage s(1);
