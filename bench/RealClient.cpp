@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -34,16 +33,6 @@ constexpr double StillIdleGoal = 1;
 double idleGoal(ScreenId screen)
 {
     return screen == ScreenId::LiveRoulette || screen == ScreenId::SpinRoulette ? TurningWheelIdleGoal : StillIdleGoal;
-}
-
-QList<QByteArray> ownStat()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray line = stat.readAll();
-    // The fields after the command name, which may itself hold spaces.
-    return line.mid(line.lastIndexOf(')') + 2).split(' ');
 }
 
 // The monotonic clock in milliseconds, the clock the launching process stamps its start with.
@@ -83,11 +72,14 @@ private:
     std::function<void()> m_painted;
 };
 
-// Seconds of processor time this process has used, every thread counted.
+// Seconds of processor time this process has used, every thread counted, to the nanosecond:
+// the kernel's per-process tick counts move in steps of 10 ms, a tenth of a percent of a
+// ten-second idle.
 double cpuSeconds()
 {
-    const QList<QByteArray> fields = ownStat();
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + used.tv_nsec / 1e9;
 }
 
 struct Target {
