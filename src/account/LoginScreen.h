@@ -30,7 +30,8 @@ public:
     void paintAhead() override;
 
 private:
-    static void buildBackdrop(QGraphicsItem *layer);
+    static void buildBackground(QGraphicsItem *layer);
+    static void buildPanel(QGraphicsItem *layer);
     void buildElements();
     void fillRememberedLogin();
     void loadStoreId();
