@@ -11,14 +11,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -33,32 +35,51 @@ double idleGoal(ScreenId screen)
     return screen == ScreenId::LiveRoulette || screen == ScreenId::SpinRoulette ? TurningWheelIdleGoal : StillIdleGoal;
 }
 
-QList<QByteArray> ownStat()
+// The monotonic clock in milliseconds, the clock the launching process stamps its start with.
+double monotonicMs()
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray line = stat.readAll();
-    // The fields after the command name, which may itself hold spaces.
-    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// Milliseconds since this process started, from the kernel's own record of the start.
-double msSinceProcessStart()
-{
-    QFile uptime(QStringLiteral("/proc/uptime"));
-    if (!uptime.open(QIODevice::ReadOnly))
-        return -1;
-    const double startTicks = ownStat().value(19).toDouble(); // field 22 of the whole line
-    const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
-    return (upSeconds - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
-}
+const char *const LaunchedAtVariable = "ARCADE_BENCH_LAUNCHED_AT_MS";
 
-// Seconds of processor time this process has used, every thread counted.
+// Calls `painted` once, just after the next paint of `widget` has reached the window.
+class NextPaint final : public QObject
+{
+public:
+    NextPaint(QWidget *widget, std::function<void()> painted) : QObject(widget), m_painted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // The paint and its flush to the window end before the loop turns again.
+            QTimer::singleShot(0, this, [this] {
+                m_painted();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
+// Seconds of processor time this process has used, every thread counted, to the nanosecond:
+// the kernel's per-process tick counts move in steps of 10 ms, a tenth of a percent of a
+// ten-second idle.
 double cpuSeconds()
 {
-    const QList<QByteArray> fields = ownStat();
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + used.tv_nsec / 1e9;
 }
 
 struct Target {
@@ -137,19 +158,34 @@ bool idles(Application &app, ScreenId screen)
 
 int measureStartup(int argc, char *argv[])
 {
+    // The launch time comes from the process that started this one: the kernel's record of a
+    // process start counts in clock ticks of 10 ms.
+    const bool launched = qEnvironmentVariableIsSet(LaunchedAtVariable);
+    const double launchedAt = qEnvironmentVariable(LaunchedAtVariable).toDouble();
+    if (!launched) {
+        const double at = monotonicMs();
+        const QByteArray stamp = QByteArray::number(at, 'f', 3);
+        setenv(LaunchedAtVariable, stamp.constData(), 1);
+        execv("/proc/self/exe", argv);
+        std::perror("the client could not be started again");
+        return 2;
+    }
     double toSplash = -1;
-    return runClient(argc, argv, [&toSplash](Application &app) {
-        toSplash = msSinceProcessStart();
-        QObject::connect(&app, &Application::screenShown, &app, [&toSplash](ScreenId id) {
+    return runClient(argc, argv, [&toSplash, launchedAt](Application &app) {
+        QWidget *viewport = app.stage().view()->viewport();
+        new NextPaint(viewport, [&toSplash, launchedAt] { toSplash = monotonicMs() - launchedAt; });
+        QObject::connect(&app, &Application::screenShown, &app, [&toSplash, launchedAt, viewport](ScreenId id) {
             if (id != ScreenId::LoginScreen)
                 return;
-            const double toLogin = msSinceProcessStart() - SplashScreen::DurationMs;
-            const bool met = toLogin <= StartupGoalMs;
-            std::printf("START-UP process start to splash %.1f ms, to login screen %.1f ms (%d ms of splash "
-                        "excluded); goal <= %.0f ms: %s\n",
-                toSplash, toLogin, SplashScreen::DurationMs, StartupGoalMs, met ? "met" : "MISSED");
-            std::fflush(stdout);
-            QCoreApplication::exit(met ? 0 : 1);
+            new NextPaint(viewport, [&toSplash, launchedAt] {
+                const double toLogin = monotonicMs() - launchedAt - SplashScreen::DurationMs;
+                const bool met = toLogin <= StartupGoalMs;
+                std::printf("START-UP process start to splash painted %.1f ms, to login screen painted %.1f ms (%d "
+                            "ms of splash excluded); goal <= %.0f ms: %s\n",
+                    toSplash, toLogin, SplashScreen::DurationMs, StartupGoalMs, met ? "met" : "MISSED");
+                std::fflush(stdout);
+                QCoreApplication::exit(met ? 0 : 1);
+            });
         });
     });
 }

@@ -2,7 +2,9 @@
 
 // Figures taken on the real client, started as the executable starts it.
 
-// Prints the time from process start to the splash and to the login screen, then exits.
+// Prints the time from the launch of the process to the first paints of the splash and of the
+// login screen (the splash's own duration left out), then exits. It starts the client again
+// in place with the launch time in its environment, so the launch is timed exactly.
 int measureStartup(int argc, char *argv[]);
 
 // Logs in as the demo player against the reference server, moves to `screen` (login,

@@ -389,6 +389,20 @@ FrameCost paint(StageView &view)
     return { timer.nsecsElapsed() / 1e6, processCpuMs() - cpuAtStart };
 }
 
+// Shows the view as a window of the given size. The client shows its stage full screen, which
+// on the offscreen platform is its one 800x800 screen, so the size is set once it has started.
+bool showAt(StageView &view, const QSize &window)
+{
+    view.showNormal();
+    view.resize(window);
+    QCoreApplication::processEvents();
+    if (view.viewport()->size() == window)
+        return true;
+    std::fprintf(stderr, "the view shows at %dx%d, not %dx%d\n", view.viewport()->width(), view.viewport()->height(),
+        window.width(), window.height());
+    return false;
+}
+
 Busiest measure(const Row &row, const QSize &window)
 {
     ClientSettings installed = ClientHarness::testSettings();
@@ -399,10 +413,9 @@ Busiest measure(const Row &row, const QSize &window)
     for (int run = 0; run < 40 && int(times.size()) < MeasuredFrames; ++run) {
         ClientHarness h(installed);
         StageView &view = *h.stage.view();
-        view.resize(window);
-        view.show();
-        QCoreApplication::processEvents();
         row.prepare(h);
+        if (!showAt(view, window))
+            return {};
         for (int frame = 0; frame < row.framesPerRun && int(times.size()) < MeasuredFrames; ++frame) {
             if (row.holds && !row.holds(h))
                 break;

@@ -60,17 +60,35 @@ void LoginScreen::enter()
         control->setArmed(true);
 }
 
+// The backdrop and the panel: the largest pictures, the slowest to paint.
+void LoginScreen::buildBackground(QGraphicsItem *layer)
+{
+    addElement(QStringLiteral("login.background"), QRectF(0, 0, DesignWidth, DesignHeight),
+        art::background(QColor(0x3a, 0x10, 0x66), QColor(0x0c, 0x03, 0x18)), layer);
+}
+
+void LoginScreen::buildPanel(QGraphicsItem *layer)
+{
+    addElement(QStringLiteral("login.panel"), QRectF(340, 236, 600, 380), art::panel(), layer)
+        ->setLabel(QStringLiteral("PLAYER LOGIN"));
+}
+
+// The logo is painted when it first shows: its lettering, painted ahead, may differ in the
+// last bit at its edges from the same lettering painted later.
+void LoginScreen::paintAhead()
+{
+    m_context.stage().paintAhead([](QGraphicsItem *layer) {
+        buildBackground(layer);
+        buildPanel(layer);
+    });
+}
+
 void LoginScreen::buildElements()
 {
     QGraphicsItem *layer = m_context.stage().layer();
-    auto *background = new Element(QStringLiteral("login.background"), QSizeF(DesignWidth, DesignHeight), layer);
-    background->setPainter(art::background(QColor(0x3a, 0x10, 0x66), QColor(0x0c, 0x03, 0x18)));
-
-    place(new Element(QStringLiteral("login.logo"), QSizeF(520, 190), layer), 380, 14)->setPainter(art::logo());
-
-    auto *panel = place(new Element(QStringLiteral("login.panel"), QSizeF(600, 380), layer), 340, 236);
-    panel->setLabel(QStringLiteral("PLAYER LOGIN"));
-    panel->setPainter(art::panel());
+    buildBackground(layer);
+    addElement(QStringLiteral("login.logo"), QRectF(380, 14, 520, 190), art::logo(), layer);
+    buildPanel(layer);
 
     auto *nameFrame = place(new Element(QStringLiteral("login.userNameFrame"), QSizeF(480, 56), layer), 400, 300);
     nameFrame->setPainter(art::fieldFrame(QStringLiteral("USER NAME")));

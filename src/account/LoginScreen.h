@@ -14,6 +14,8 @@ class LocalStore;
 class TextField;
 
 // Screen 2: user name and password, remember-me, the device store id, and the login.
+class QGraphicsItem;
+
 class LoginScreen final : public Screen
 {
 public:
@@ -25,8 +27,11 @@ public:
     ~LoginScreen() override;
 
     void enter() override;
+    void paintAhead() override;
 
 private:
+    static void buildBackground(QGraphicsItem *layer);
+    static void buildPanel(QGraphicsItem *layer);
     void buildElements();
     void fillRememberedLogin();
     void loadStoreId();

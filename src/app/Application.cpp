@@ -56,6 +56,12 @@ void Application::showScreen(ScreenId id)
     Q_EMIT screenShown(id);
 }
 
+void Application::paintAhead(ScreenId id)
+{
+    if (const auto screen = m_screens.find(id); screen != m_screens.end())
+        screen->second->paintAhead();
+}
+
 void Application::enterGameScreen(GameModule &game, ScreenId id)
 {
     // A game's sound-on flag goes up when its screen is set up; nothing lowers it.

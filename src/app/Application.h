@@ -54,6 +54,8 @@ public:
     void start();
 
     void showScreen(ScreenId id) override;
+    // Lets a screen about to show paint its slowest art ahead.
+    void paintAhead(ScreenId id);
     ScreenId currentScreen() const { return m_current; }
     bool isShowing(ScreenId id) const override { return m_current == id; }
     void exitApplication() override;

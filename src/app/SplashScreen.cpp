@@ -25,6 +25,11 @@ void SplashScreen::enter()
         if (m_app.isShowing(ScreenId::SplashScreen) && bar)
             bar->setVisualState(int(progress * BarFrames));
     });
+    // Near its end the bar hardly moves: the login screen's art is painted then.
+    m_ahead = m_app.scheduler().singleShot(DurationMs - PaintAheadMs, [this] {
+        if (m_app.isShowing(ScreenId::SplashScreen))
+            m_app.paintAhead(ScreenId::LoginScreen);
+    });
     m_timer = m_app.scheduler().singleShot(DurationMs, [this] {
         if (m_app.isShowing(ScreenId::SplashScreen))
             m_app.showScreen(ScreenId::LoginScreen);

@@ -10,6 +10,8 @@ class SplashScreen final : public Screen
 {
 public:
     static constexpr int DurationMs = 3000;
+    // How long before its end the splash paints the login screen's art ahead.
+    static constexpr int PaintAheadMs = 300;
 
     explicit SplashScreen(Application &app) : m_app(app) { }
     void enter() override;
@@ -18,4 +20,5 @@ private:
     Application &m_app;
     ScheduledTask m_timer;
     ScheduledTask m_progress;
+    ScheduledTask m_ahead;
 };

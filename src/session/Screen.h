@@ -8,4 +8,7 @@ public:
     virtual ~Screen() = default;
     // Builds the screen's elements on the (empty) stage and runs its set-up.
     virtual void enter() = 0;
+    // Paints its slowest pictures ahead, while the screen before it shows, so its first frame
+    // only copies them.
+    virtual void paintAhead() { }
 };

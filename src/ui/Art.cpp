@@ -402,9 +402,21 @@ void drawDigits(QPainter &p, const QRectF &r, const QString &digits)
 
 } // namespace
 
+namespace {
+
+// Every field of the look, so icons that show the same share one picture.
+QString iconKind(const GameIconLook &look)
+{
+    return QStringList { QString::number(look.top.rgba()), QString::number(look.bottom.rgba()), look.title,
+        QString::number(int(look.glyph)), QString::number(look.pockets), look.digits, look.badge }
+        .join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 ElementPainter gameIcon(const GameIconLook &look)
 {
-    return [look](QPainter &p, const Element &e) {
+    return ElementPainter([look](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         const bool lit = e.visualState() == 2;
         const QRectF card = r.adjusted(6, 6, -6, -6);
@@ -455,7 +467,7 @@ ElementPainter gameIcon(const GameIconLook &look)
         p.setPen(Qt::white);
         p.drawText(
             QRectF(card.left(), card.bottom() - 44, card.width(), 40), Qt::AlignCenter | Qt::TextWordWrap, look.title);
-    };
+    }).kind(iconKind(look));
 }
 
 GameIconLook comingSoonIcon(const QString &title)

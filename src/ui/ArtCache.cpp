@@ -71,6 +71,12 @@ QPixmap ArtCache::stored(
 {
     if (const QPixmap *found = m_pictures.object(sizedKey))
         return *found;
+    if (const auto ahead = m_ahead.constFind(sizedKey); ahead != m_ahead.cend()) {
+        const QPixmap picture = *ahead;
+        m_ahead.erase(ahead);
+        keep(sizedKey, picture);
+        return picture;
+    }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -84,13 +90,27 @@ QPixmap ArtCache::stored(
         m_pictures.insert(sizedKey, new QPixmap(), 1);
         return {};
     }
-    // An opaque picture is copied onto the screen instead of blended.
+    // An opaque picture is copied onto the screen instead of blended. Its premultiplied
+    // pixels are already those of the opaque format: no conversion, no copy.
     if (allAlpha(image, 255))
-        image = image.convertToFormat(QImage::Format_RGB32);
-    auto *picture = new QPixmap(QPixmap::fromImage(std::move(image)));
-    const QPixmap copy = *picture;
-    const qint64 cost = qint64(pixels.width()) * pixels.height() * 4;
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    const QPixmap picture = QPixmap::fromImage(std::move(image));
+    if (m_paintingAhead)
+        m_ahead.insert(sizedKey, picture);
+    else
+        keep(sizedKey, picture);
+    return picture;
+}
+
+void ArtCache::keep(const QString &sizedKey, const QPixmap &picture)
+{
+    const qint64 cost = qint64(picture.width()) * picture.height() * 4;
     // A picture above the whole budget is handed out but not kept.
-    m_pictures.insert(sizedKey, picture, cost);
-    return copy;
+    m_pictures.insert(sizedKey, new QPixmap(picture), cost);
+}
+
+void ArtCache::startPaintingAhead()
+{
+    m_ahead.clear();
+    m_paintingAhead = true;
 }

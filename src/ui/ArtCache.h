@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCache>
+#include <QHash>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
@@ -38,6 +39,11 @@ public:
     // The picture stored under `key` at `scale`, or a null pixmap.
     QPixmap find(const QString &key, qreal scale) const;
 
+    // Pictures painted ahead for a screen about to show stay outside the budget until the
+    // screen first asks for them; starting to paint ahead again lets go of any not asked for.
+    void startPaintingAhead();
+    void stopPaintingAhead() { m_paintingAhead = false; }
+
     qint64 bytes() const { return m_pictures.totalCost(); }
     int count() const { return m_pictures.count(); }
     // Pictures painted: each one a look asked for that the cache did not hold.
@@ -48,9 +54,12 @@ public:
     static qreal displayScale(const QPainter &painter);
 
 private:
+    void keep(const QString &sizedKey, const QPixmap &picture);
     QPixmap stored(
         const QString &sizedKey, const QSizeF &size, const QSize &pixels, const QSizeF &scale, const Render &render);
 
     QCache<QString, QPixmap> m_pictures;
+    QHash<QString, QPixmap> m_ahead;
+    bool m_paintingAhead = false;
     int m_paints = 0;
 };

@@ -1,5 +1,7 @@
 #include "ui/ArtKit.h"
 
+#include "ui/ArtCache.h"
+
 #include <QPainter>
 #include <QRadialGradient>
 #include <QtMath>
@@ -548,9 +550,12 @@ ElementPainter countdown()
     };
 }
 
-ElementPainter historyBall(std::function<QColor(int)> colourOf)
+ElementPainter historyBall(const QList<QColor> &colours)
 {
-    return [colourOf](QPainter &p, const Element &e) {
+    QStringList kind;
+    for (const QColor &colour : colours)
+        kind << QString::number(colour.rgba());
+    return ElementPainter([colours](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
         const qreal radius = qMin(r.width(), r.height()) / 2 - 2;
         const QPointF c(r.center().x() - 0.5, r.center().y() - 0.5);
@@ -568,7 +573,8 @@ ElementPainter historyBall(std::function<QColor(int)> colourOf)
         }
         bool isNumber = false;
         const int number = text.toInt(&isNumber);
-        const QColor colour = isNumber ? colourOf(number) : QColor(0x7a, 0x7a, 0x8a);
+        const QColor colour
+            = isNumber && number >= 0 && number < colours.size() ? colours[number] : QColor(0x7a, 0x7a, 0x8a);
         p.setBrush(QColor(0, 0, 0, 110));
         p.drawEllipse(c + QPointF(0.5, 1.5), radius, radius);
         QRadialGradient ball(c - QPointF(radius, radius) * 0.35, radius * 1.5);
@@ -586,7 +592,7 @@ ElementPainter historyBall(std::function<QColor(int)> colourOf)
         p.setPen(Qt::NoPen);
         p.setBrush(shine);
         p.drawEllipse(c - QPointF(radius * 0.35, radius * 0.5), radius * 0.5, radius * 0.35);
-    };
+    }).kind(kind.join(QLatin1Char(' ')));
 }
 
 ElementPainter fadedAtRest(ElementPainter painter)
@@ -603,40 +609,77 @@ ElementPainter fadedAtRest(ElementPainter painter)
         .bleeding(bleed);
 }
 
+namespace {
+
+// The height of the band across an info panel's box that holds its caption.
+qreal captionBand(const QRectF &box, const QString &caption)
+{
+    return caption.isEmpty() ? 0 : qMin(24.0, box.height() * 0.36);
+}
+
+// An info panel's box and caption, without its value.
+void paintInfoFrame(QPainter &p, const QRectF &r, const QString &caption)
+{
+    const qreal corner = qMin(12.0, r.height() * 0.25);
+    const QRectF box = r.adjusted(0, 0, -2, -3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 110));
+    p.drawRoundedRect(r.adjusted(2, 3, 0, 0), corner, corner);
+    QLinearGradient fill(box.topLeft(), box.bottomLeft());
+    fill.setColorAt(0, QColor(0x14, 0x06, 0x2a, 240));
+    fill.setColorAt(1, QColor(0x06, 0x02, 0x12, 240));
+    p.setBrush(fill);
+    p.drawRoundedRect(box, corner, corner);
+
+    const qreal band = captionBand(box, caption);
+    if (band > 0) {
+        QPainterPath top;
+        top.addRoundedRect(box, corner, corner);
+        QPainterPath strip;
+        strip.addRect(QRectF(box.left(), box.top(), box.width(), band));
+        QLinearGradient stripFill(box.topLeft(), QPointF(box.left(), box.top() + band));
+        stripFill.setColorAt(0, QColor(0x7a, 0x2a, 0xa8));
+        stripFill.setColorAt(1, QColor(0x3a, 0x10, 0x5e));
+        p.setBrush(stripFill);
+        p.drawPath(top.intersected(strip));
+        p.setPen(QPen(QColor(0xf5, 0xc8, 0x42, 160), 1));
+        p.drawLine(QPointF(box.left() + 1, box.top() + band), QPointF(box.right() - 1, box.top() + band));
+        p.setFont(fittedFont(caption, int(band * 0.6), box.width() - 16));
+        p.setPen(QColor(0xff, 0xd8, 0x5c));
+        p.drawText(QRectF(box.left(), box.top(), box.width(), band), Qt::AlignCenter, caption);
+    }
+    goldRim(p, box, corner, 2);
+}
+
+// The frame of a panel that is upright on the device comes from the cache, painted once: a
+// value that changes every tick (a count-up) paints only its text.
+void drawInfoFrame(QPainter &p, const Element &e, const QRectF &r, const QString &caption)
+{
+    const QTransform device = p.deviceTransform();
+    ArtCache *cache = ArtCache::of(e.scene());
+    if (!cache || device.type() > QTransform::TxScale || device != p.worldTransform()) {
+        paintInfoFrame(p, r, caption);
+        return;
+    }
+    const QPixmap frame = cache->picture(
+        QStringLiteral("kit.infoFrame|%1x%2|").arg(r.width()).arg(r.height()) + caption, r.size(), device.m11(),
+        device.m22(), [&caption](QPainter &q, const QRectF &area) { paintInfoFrame(q, area, caption); });
+    const QPointF at = device.map(r.topLeft());
+    p.save();
+    p.setWorldTransform(QTransform());
+    p.drawPixmap(QPoint(qRound(at.x()), qRound(at.y())), frame);
+    p.restore();
+}
+
+} // namespace
+
 ElementPainter infoPanel(const QString &caption)
 {
     return ElementPainter([caption](QPainter &p, const Element &e) {
         const QRectF r(QPointF(0, 0), e.size());
-        const qreal corner = qMin(12.0, r.height() * 0.25);
         const QRectF box = r.adjusted(0, 0, -2, -3);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 110));
-        p.drawRoundedRect(r.adjusted(2, 3, 0, 0), corner, corner);
-        QLinearGradient fill(box.topLeft(), box.bottomLeft());
-        fill.setColorAt(0, QColor(0x14, 0x06, 0x2a, 240));
-        fill.setColorAt(1, QColor(0x06, 0x02, 0x12, 240));
-        p.setBrush(fill);
-        p.drawRoundedRect(box, corner, corner);
-
-        const qreal band = caption.isEmpty() ? 0 : qMin(24.0, box.height() * 0.36);
-        if (band > 0) {
-            QPainterPath top;
-            top.addRoundedRect(box, corner, corner);
-            QPainterPath strip;
-            strip.addRect(QRectF(box.left(), box.top(), box.width(), band));
-            QLinearGradient stripFill(box.topLeft(), QPointF(box.left(), box.top() + band));
-            stripFill.setColorAt(0, QColor(0x7a, 0x2a, 0xa8));
-            stripFill.setColorAt(1, QColor(0x3a, 0x10, 0x5e));
-            p.setBrush(stripFill);
-            p.drawPath(top.intersected(strip));
-            p.setPen(QPen(QColor(0xf5, 0xc8, 0x42, 160), 1));
-            p.drawLine(QPointF(box.left() + 1, box.top() + band), QPointF(box.right() - 1, box.top() + band));
-            p.setFont(fittedFont(caption, int(band * 0.6), box.width() - 16));
-            p.setPen(QColor(0xff, 0xd8, 0x5c));
-            p.drawText(QRectF(box.left(), box.top(), box.width(), band), Qt::AlignCenter, caption);
-        }
-        goldRim(p, box, corner, 2);
-
+        drawInfoFrame(p, e, r, caption);
+        const qreal band = captionBand(box, caption);
         const QRectF value(box.left() + 8, box.top() + band, box.width() - 16, box.height() - band);
         const QFont font = fittedFont(e.label(), int(value.height() * 0.58), value.width());
         p.setFont(font);

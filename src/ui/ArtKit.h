@@ -6,13 +6,13 @@
 #include <QColor>
 #include <QFont>
 #include <QLinearGradient>
+#include <QList>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
 #include <array>
-#include <functional>
 
 class QPainter;
 
@@ -112,8 +112,9 @@ QString chipCaption(double value);
 ElementPainter actionButton(art::ButtonStyle style);
 // 220x80 digital countdown showing the label, e.g. "0 : 45".
 ElementPainter countdown();
-// 40x40 ball showing the label (a number, or empty), in the colour `colourOf` gives it.
-ElementPainter historyBall(std::function<QColor(int)> colourOf);
+// 40x40 ball showing the label (a number, or empty), number n in `colours[n]`; a number
+// without a colour is grey.
+ElementPainter historyBall(const QList<QColor> &colours);
 // A framed value box: the caption above, the label as the value.
 ElementPainter infoPanel(const QString &caption);
 // `painter` faded while the element is at rest (visual state 1): the look of a button that has

@@ -26,9 +26,11 @@ void Element::setSize(const QSizeF &size)
     lookChanged();
 }
 
-void Element::lookChanged()
+void Element::lookChanged(bool frameOnly)
 {
     m_pictureKnown = false;
+    if (!frameOnly)
+        m_loop.clear();
     update();
 }
 
@@ -58,7 +60,7 @@ void Element::setFrame(int frame)
     }
     if (m_frame != frame) {
         m_frame = frame;
-        lookChanged();
+        lookChanged(true);
     }
 }
 
@@ -75,6 +77,13 @@ void Element::setPainter(ElementPainter painter)
     prepareGeometryChange();
     m_painter = std::move(painter);
     lookChanged();
+}
+
+void Element::paintAhead(const QSizeF &scale)
+{
+    ArtCache *cache = m_painter.framePeriod() != ElementPainter::EveryFrame ? ArtCache::of(scene()) : nullptr;
+    if (cache)
+        pictureFor(*cache, scale);
 }
 
 QRectF Element::boundingRect() const
@@ -127,44 +136,89 @@ void Element::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     paintCached(*painter, *cache);
 }
 
-void Element::paintCached(QPainter &painter, ArtCache &cache)
+QPixmap Element::pictureFor(ArtCache &cache, const QSizeF &scale)
 {
+    if (m_pictureKnown && m_pictureScale == scale)
+        return m_picture;
+    if (m_pictureScale != scale)
+        m_loop.clear();
     const QRectF area = boundingRect();
     const auto render = [this, &area](QPainter &p, const QRectF &) {
         p.translate(-area.topLeft());
         m_painter(p, *this);
     };
-    // The picture of the element's present look at a display scale, asked of the cache only
-    // when the look or the scale changed since the last paint.
-    const auto pictureAt = [&](qreal scaleX, qreal scaleY) {
-        const QSizeF scale(scaleX, scaleY);
-        if (!m_pictureKnown || m_pictureScale != scale) {
-            m_picture = cache.picture(lookKey(), area.size(), scaleX, scaleY, render);
-            m_pictureScale = scale;
-            m_pictureKnown = true;
-        }
-        return m_picture;
-    };
+    const int phase = framePhase(m_frame);
+    const auto held = m_loop.constFind(phase);
+    m_picture
+        = held != m_loop.cend() ? *held : cache.picture(lookKey(), area.size(), scale.width(), scale.height(), render);
+    if (m_painter.framePeriod() > 1)
+        m_loop.insert(phase, m_picture);
+    m_pictureScale = scale;
+    m_pictureKnown = true;
+    return m_picture;
+}
+
+void Element::paintCached(QPainter &painter, ArtCache &cache)
+{
     const QTransform world = painter.worldTransform();
-    const bool upright = world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0
-        && painter.deviceTransform() == world;
+    const bool onDevice = painter.deviceTransform() == world;
+    const bool upright = world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0 && onDevice;
     if (!upright) {
         // Turned or mirrored: the picture is drawn through the transform, filtered. At rest
         // the same element is upright, and asks for the same picture then.
         const qreal scale = ArtCache::displayScale(painter);
-        const QPixmap picture = pictureAt(scale, scale);
-        if (!picture.isNull())
-            painter.drawPixmap(area, picture, QRectF(picture.rect()));
+        const QPixmap picture = pictureFor(cache, QSizeF(scale, scale));
+        if (picture.isNull())
+            return;
+        if (onDevice)
+            paintTurned(painter, picture);
+        else
+            painter.drawPixmap(boundingRect(), picture, QRectF(picture.rect()));
         return;
     }
     // Upright: the picture is painted at the device's scale and copied at whole device
     // pixels, with no filtering.
-    const QPixmap picture = pictureAt(world.m11(), world.m22());
+    const QPixmap picture = pictureFor(cache, QSizeF(world.m11(), world.m22()));
     if (picture.isNull())
         return;
-    const QPointF device = world.map(area.topLeft());
+    const QPointF device = world.map(boundingRect().topLeft());
     painter.setWorldTransform(QTransform());
     painter.drawPixmap(QPoint(qRound(device.x()), qRound(device.y())), picture);
+    painter.setWorldTransform(world);
+}
+
+// While the element turns, each paint draws its picture through the transform. Once it has
+// stood still for a few paints (a frame may be painted more than once), its picture is drawn
+// turned into a picture of its own on the device's pixel grid, the transform's fraction of a
+// pixel kept, and from then on copied.
+void Element::paintTurned(QPainter &painter, const QPixmap &picture)
+{
+    constexpr int StillPaints = 2;
+    const QRectF area = boundingRect();
+    const QTransform world = painter.worldTransform();
+    m_stillPaints = world == m_lastTurn ? qMin(m_stillPaints + 1, StillPaints) : 0;
+    m_lastTurn = world;
+    const bool still = m_stillPaints == StillPaints;
+    if (still && (m_turned.isNull() || m_turnedFrom != picture.cacheKey())) {
+        const QRect bounds = world.mapRect(area).toAlignedRect();
+        QImage turned(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+        turned.fill(Qt::transparent);
+        QPainter p(&turned);
+        p.setRenderHints(painter.renderHints());
+        p.setTransform(world * QTransform::fromTranslate(-bounds.left(), -bounds.top()));
+        p.drawPixmap(area, picture, QRectF(picture.rect()));
+        p.end();
+        m_turned = QPixmap::fromImage(std::move(turned));
+        m_turnedAt = bounds.topLeft();
+        m_turnedFrom = picture.cacheKey();
+    }
+    if (!still || m_turned.isNull()) {
+        m_turned = QPixmap();
+        painter.drawPixmap(area, picture, QRectF(picture.rect()));
+        return;
+    }
+    painter.setWorldTransform(QTransform());
+    painter.drawPixmap(m_turnedAt, m_turned);
     painter.setWorldTransform(world);
 }
 
@@ -223,6 +277,10 @@ QVariant Element::itemChange(GraphicsItemChange change, const QVariant &value)
     if (change == ItemSceneHasChanged && !scene()) {
         m_picture = QPixmap();
         m_pictureKnown = false;
+        m_loop.clear();
+        m_turned = QPixmap();
+        m_lastTurn = QTransform();
+        m_stillPaints = 0;
     }
     return QGraphicsObject::itemChange(change, value);
 }

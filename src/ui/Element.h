@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QGraphicsObject>
+#include <QHash>
 #include <QMarginsF>
 #include <QPixmap>
 #include <QString>
+#include <QTransform>
 
 #include <functional>
 #include <type_traits>
@@ -103,6 +105,9 @@ public:
     bool isDown() const { return m_down; }
 
     void setPainter(ElementPainter painter);
+    // Paints the element's present look at a display scale into its stage's cache, as its
+    // first paint upright at that scale would.
+    void paintAhead(const QSizeF &scale);
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -144,8 +149,12 @@ private:
     QString lookKey() const;
     int framePhase(int frame) const;
     void paintCached(QPainter &painter, class ArtCache &cache);
-    // Every change of what the painter reads: the picture is looked up again.
-    void lookChanged();
+    // Every change of what the painter reads: the picture is looked up again. A change of the
+    // frame alone keeps the pictures of the loop.
+    void lookChanged(bool frameOnly = false);
+    QPixmap pictureFor(ArtCache &cache, const QSizeF &scale);
+    // Draws the picture through a turned or mirrored transform; see paintCached.
+    void paintTurned(QPainter &painter, const QPixmap &picture);
 
     ElementPainter m_painter;
     // The picture last drawn, with the scale it was painted at: kept while the look stays,
@@ -153,6 +162,15 @@ private:
     QPixmap m_picture;
     QSizeF m_pictureScale;
     bool m_pictureKnown = false;
+    // A looping painter's pictures by frame phase, kept while only the frame changes: the cache
+    // may let a long loop's first pictures go before the loop comes round to them again.
+    QHash<int, QPixmap> m_loop;
+    // A turned picture that stays turned the same is drawn turned once, then copied.
+    QTransform m_lastTurn;
+    int m_stillPaints = 0;
+    QPixmap m_turned;
+    QPoint m_turnedAt;
+    qint64 m_turnedFrom = 0;
 };
 
 // A new element of the given name, place, size and look under `parent`.

@@ -108,6 +108,23 @@ void Stage::clear()
     m_scene.addItem(m_layer);
 }
 
+void Stage::paintAhead(const std::function<void(QGraphicsItem *layer)> &build)
+{
+    ArtCache &cache = *ArtCache::of(&m_scene);
+    // Hidden, the elements show nothing; their pictures are painted all the same.
+    auto *layer = new QGraphicsRectItem(0, 0, DesignWidth, DesignHeight);
+    layer->setVisible(false);
+    m_scene.addItem(layer);
+    build(layer);
+    const QTransform scale = m_view->transform();
+    cache.startPaintingAhead();
+    for (QGraphicsItem *item : layer->childItems())
+        if (auto *element = qobject_cast<Element *>(item->toGraphicsObject()))
+            element->paintAhead(QSizeF(scale.m11(), scale.m22()));
+    cache.stopPaintingAhead();
+    delete layer;
+}
+
 Element *Stage::find(const QString &name) const
 {
     QList<QGraphicsItem *> pending = m_layer->childItems();

@@ -7,6 +7,7 @@
 #include <QGraphicsView>
 #include <QImage>
 
+#include <functional>
 #include <memory>
 
 class QKeyEvent;
@@ -52,6 +53,11 @@ public:
     QGraphicsItem *layer() const { return m_layer; }
     // Removes every element of the screen now showing, with its input handlers.
     void clear();
+
+    // Paints the pictures of the elements `build` puts under the layer it is given, at the
+    // view's present scale, for a screen about to show: its first frame then only copies them.
+    // The elements themselves go at once.
+    void paintAhead(const std::function<void(QGraphicsItem *layer)> &build);
 
     Element *find(const QString &name) const;
     template<typename T> T *find(const QString &name) const { return qobject_cast<T *>(find(name)); }

@@ -1,5 +1,6 @@
 #include "ui/Art.h"
 #include "ui/ArtCache.h"
+#include "ui/ArtKit.h"
 #include "ui/Element.h"
 #include "ui/Stage.h"
 
@@ -7,6 +8,9 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -100,6 +104,37 @@ TEST(ArtCache, ALoopingAnimationPaintsEachOfItsFramesOnce)
     EXPECT_EQ(s.paints, 4);
 }
 
+// A loop longer than the cache holds: the element keeps its loop's pictures while only its
+// frame changes, and lets them go with a new look.
+TEST(ArtCache, AnElementKeepsItsLoopWhileOnlyItsFrameChanges)
+{
+    constexpr int Period = 6;
+    QGraphicsScene scene(0, 0, 100, 100);
+    ArtCache cache(&scene, 2 * 40 * 40 * 4);
+    int paints = 0;
+    auto *element = new Element(QStringLiteral("loop"), QSizeF(40, 40));
+    element->setPainter(ElementPainter(
+        [&paints](QPainter &p, const Element &e) {
+            ++paints;
+            p.fillRect(QRectF(QPointF(0, 0), e.size()), QColor::fromHsv(e.frame() * 50 % 360, 200, 200));
+        },
+        Period));
+    scene.addItem(element);
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    const auto playLoopTwice = [&] {
+        for (int frame = 1; frame <= 2 * Period; ++frame) {
+            element->setFrame(frame);
+            QPainter p(&image);
+            scene.render(&p);
+        }
+    };
+    playLoopTwice();
+    EXPECT_EQ(paints, Period) << "the second time round is copied";
+    element->setLabel(QStringLiteral("new"));
+    playLoopTwice();
+    EXPECT_EQ(paints, 2 * Period) << "a new look paints its loop again";
+}
+
 TEST(ArtCache, AnEveryFrameAnimationIsPaintedEveryFrame)
 {
     CachedStage s(ElementPainter::EveryFrame);
@@ -174,6 +209,61 @@ TEST(ArtCache, PicturesAreFoundByWhatTheyShow)
     EXPECT_EQ(cache.paints(), pictures + 2);
 }
 
+// Painters of the art kit that capture values: two made alike share one picture, two made
+// with different values do not, whichever element and screen they belong to.
+TEST(ArtCache, KitPaintersMadeAlikeShareTheirPicture)
+{
+    const art::GameIconLook wheel { .top = Qt::red,
+        .bottom = Qt::black,
+        .title = QStringLiteral("WHEEL"),
+        .glyph = art::GameIconLook::Glyph::NumberWheel,
+        .pockets = 10 };
+    art::GameIconLook renamed = wheel;
+    renamed.title = QStringLiteral("TABLE");
+    art::GameIconLook badged = wheel;
+    badged.badge = QStringLiteral("NEW");
+    const QList<QColor> colours { Qt::red, Qt::green };
+    struct Case {
+        const char *what;
+        ElementPainter a, b;
+        QString label;
+        int pictures;
+    };
+    const Case cases[] = {
+        { "icons of one look", art::gameIcon(wheel), art::gameIcon(wheel), {}, 1 },
+        { "icons of other titles", art::gameIcon(wheel), art::gameIcon(renamed), {}, 2 },
+        { "icons with and without a badge", art::gameIcon(wheel), art::gameIcon(badged), {}, 2 },
+        { "balls of one palette", kit::historyBall(colours), kit::historyBall(colours), QStringLiteral("1"), 1 },
+        { "balls of other palettes", kit::historyBall(colours), kit::historyBall({ Qt::red, Qt::blue }),
+            QStringLiteral("1"), 2 },
+    };
+    for (const Case &c : cases) {
+        Stage stage;
+        ArtCache &cache = *ArtCache::of(stage.scene());
+        addElement(QStringLiteral("a"), QRectF(0, 0, 158, 218), c.a, stage.layer())->setLabel(c.label);
+        stage.render();
+        stage.clear();
+        addElement(QStringLiteral("b"), QRectF(200, 0, 158, 218), c.b, stage.layer())->setLabel(c.label);
+        stage.render();
+        EXPECT_EQ(cache.paints(), c.pictures) << c.what;
+    }
+}
+
+// A ball shows its number in that number's colour, and a number without one in grey.
+TEST(ArtCache, AHistoryBallTakesItsNumbersColour)
+{
+    const auto centre = [](const QString &label) {
+        Stage stage;
+        addElement(QStringLiteral("ball"), QRectF(0, 0, 40, 40), kit::historyBall({ Qt::red, Qt::blue }), stage.layer())
+            ->setLabel(label);
+        return stage.render().pixelColor(12, 28);
+    };
+    EXPECT_GT(centre(QStringLiteral("0")).red(), centre(QStringLiteral("0")).blue());
+    EXPECT_GT(centre(QStringLiteral("1")).blue(), centre(QStringLiteral("1")).red());
+    const QColor grey = centre(QStringLiteral("7"));
+    EXPECT_LE(std::abs(grey.red() - grey.blue()), 24) << "no colour for 7: grey";
+}
+
 TEST(ArtCache, APainterWithUnnamedValuesSharesWithNoOther)
 {
     Stage stage;
@@ -205,6 +295,86 @@ TEST(ArtCache, AnUprightPictureIsCopiedAtWholeDevicePixels)
 }
 
 // The same look on a larger window is painted again at that window's scale, not stretched.
+// A panel in the colour of its state, with a corner marked so its turn shows.
+ElementPainter stateColour()
+{
+    return ElementPainter([](QPainter &p, const Element &e) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(e.visualState() == 1 ? QColor(Qt::red) : QColor(Qt::blue));
+        p.drawRoundedRect(QRectF(QPointF(0, 0), e.size()), 10, 10);
+        p.fillRect(QRectF(0, 0, 20, 20), Qt::yellow);
+    });
+}
+
+int worstDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max(
+                { worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
+        }
+    return worst;
+}
+
+// A turned element that stands still is copied from a picture drawn turned once: it shows
+// what drawing it turned shows, and again the right picture once it turns or changes its look.
+TEST(ArtCache, AStillTurnedElementShowsWhatDrawingItTurnedShows)
+{
+    const auto place = [](Stage &stage, qreal degrees, int look) {
+        Element *e = addElement(QStringLiteral("turned"), QRectF(200.3, 100.6, 120, 80), stateColour(), stage.layer());
+        e->setTransformOriginPoint(60, 40);
+        e->setRotation(degrees);
+        e->setVisualState(look);
+        return e;
+    };
+    const auto fresh = [&place](qreal degrees, int look) {
+        Stage stage;
+        place(stage, degrees, look);
+        return stage.render();
+    };
+    Stage stage;
+    Element *e = place(stage, 33, 1);
+    const QImage turning = stage.render();
+    for (int paint = 0; paint < 3; ++paint)
+        EXPECT_LE(worstDifference(stage.render(), turning), 1) << "standing still, it is copied";
+    e->setRotation(71);
+    for (int paint = 0; paint < 3; ++paint)
+        EXPECT_LE(worstDifference(stage.render(), fresh(71, 1)), 1) << "turned further, it shows the new turn";
+    e->setVisualState(2);
+    EXPECT_LE(worstDifference(stage.render(), fresh(71, 2)), 1) << "a new look shows at once";
+}
+
+// Two full-window pictures, together above the cache's budget.
+void buildLargeArt(QGraphicsItem *layer)
+{
+    addElement(
+        QStringLiteral("back"), QRectF(0, 0, DesignWidth, DesignHeight), art::background(Qt::red, Qt::black), layer);
+    addElement(
+        QStringLiteral("front"), QRectF(0, 0, DesignWidth, DesignHeight), art::background(Qt::blue, Qt::black), layer);
+}
+
+TEST(ArtCache, ArtPaintedAheadIsCopiedByTheScreensFirstFrame)
+{
+    Stage stage;
+    ArtCache &cache = *ArtCache::of(stage.scene());
+    stage.paintAhead(buildLargeArt);
+    EXPECT_EQ(cache.paints(), 2);
+    EXPECT_EQ(stage.find(QStringLiteral("back")), nullptr) << "the elements painted ahead are gone";
+    buildLargeArt(stage.layer());
+    const QImage first = stage.render();
+    EXPECT_EQ(cache.paints(), 2) << "both pictures were kept, above the budget as they are";
+
+    Stage plain;
+    buildLargeArt(plain.layer());
+    EXPECT_EQ(first, plain.render()) << "and show what painting them then shows";
+    stage.clear();
+    buildLargeArt(stage.layer());
+    stage.render();
+    EXPECT_GT(cache.paints(), 2) << "asked for once, they are in the cache's budget like any other";
+}
+
 TEST(ArtCache, ANewDisplayScalePaintsTheLookAgain)
 {
     CachedStage s(1);

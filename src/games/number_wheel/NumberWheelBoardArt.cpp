@@ -1,6 +1,7 @@
 #include "games/number_wheel/NumberWheelArt.h"
 
 #include "games/number_wheel/NumberWheelArtParts.h"
+#include "games/number_wheel/NumberWheelGeometry.h"
 #include "ui/ArtKit.h"
 
 #include <QLinearGradient>
@@ -135,7 +136,10 @@ ElementPainter betSpot(int number)
 
 ElementPainter historyBall()
 {
-    return kit::historyBall(numberColour);
+    QList<QColor> colours;
+    for (int number = 0; number < Numbers; ++number)
+        colours << numberColour(number);
+    return kit::historyBall(colours);
 }
 
 } // namespace numberwheel::art
