@@ -755,6 +755,36 @@ TEST_F(WheelTest, PocketHighlightTakesItsStatesAndDarkensForAnyOther)
     }
 }
 
+// The lit pocket shows over its own pocket of the turned disc, as the screen paints it.
+TEST_F(WheelTest, TheLitPocketTurnsWithTheDisc)
+{
+    new ArtCache(&scene);
+    build(ScreenId::LiveRoulette);
+    const auto render = [&] {
+        QImage image(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        scene.render(&p);
+        return image;
+    };
+    countFrames();
+    for (int number : { 0, 17, 32 }) {
+        runFrames(40);
+        wheel.setPocketHighlight(geo::highlightStateFor(number));
+        const QImage lit = render();
+        wheel.setPocketHighlight(geo::HighlightNone);
+        const QImage dark = render();
+        const double at = disc()->rotation() + *geo::pocketAngle(setup.layout, number);
+        const auto pixel = [&](const QImage &image, double degrees) {
+            return image.pixel(pointAt(Centre, geo::PocketBallRadius * Diameter / 2, degrees).toPoint());
+        };
+        SCOPED_TRACE(testing::Message() << "number " << number);
+        EXPECT_GT(qGray(pixel(lit, at)), qGray(pixel(dark, at)) + 20);
+        EXPECT_EQ(pixel(lit, at + 180), pixel(dark, at + 180));
+    }
+}
+
 TEST_F(WheelTest, CentreClipShowsSpinningOrResting)
 {
     build(ScreenId::TimedRoulette32);
@@ -995,22 +1025,61 @@ TEST(WheelArt, EachNumberIsWrittenInItsOwnCell)
     }
 }
 
-TEST(WheelArt, HighlightLightsOnlyItsPocket)
+namespace {
+
+// The highlight of `state` as the wheel places it: an element of its own area, painted where
+// that area lies on a picture of the whole disc, unclipped, so light beyond it shows too.
+QImage renderHighlight(Layout layout, int state)
 {
-    const qreal size = geo::DiscRadius * ArtDiameter;
+    const qreal disc = geo::DiscRadius * ArtDiameter;
+    const QRectF area = wheelArt::highlightArea(layout, disc, state);
+    Element element(QStringLiteral("probe"), area.size());
+    element.setVisualState(state);
+    const int pixels = int(std::ceil(disc)) + 2 * Margin;
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    p.translate(QPointF(Margin, Margin) + area.topLeft());
+    wheelArt::pocketHighlight(layout, disc)(p, element);
+    return image;
+}
+
+// Whether every inked pixel lies inside `area`, disc-local.
+bool inkedOnlyIn(const QImage &image, const QRectF &area)
+{
+    const QRectF inside = area.translated(Margin, Margin);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0 && !inside.contains(QPointF(x + 0.5, y + 0.5)))
+                return false;
+    return true;
+}
+
+} // namespace
+
+// The element covers only the lit pocket's area; what it draws there lights that pocket and no
+// other, and nothing of it falls outside the area, where its picture would cut it off.
+TEST(WheelArt, HighlightLightsOnlyItsPocketInsideItsArea)
+{
+    const qreal disc = geo::DiscRadius * ArtDiameter;
     for (Layout layout : { Layout::SingleZero, Layout::DoubleZero }) {
-        const ElementPainter painter = wheelArt::pocketHighlight(layout);
         for (int number = 0; number <= 36; ++number) {
-            const QImage image = render(painter, size, number + 1);
+            const QImage image = renderHighlight(layout, number + 1);
+            const QRectF area = wheelArt::highlightArea(layout, disc, number + 1);
             const double at = *geo::pocketAngle(layout, number);
             SCOPED_TRACE(testing::Message() << layoutName(layout) << " number " << number);
             EXPECT_GT(qAlpha(pixelAt(image, geo::PocketBallRadius, at)), 40);
             EXPECT_GT(qAlpha(pixelAt(image, 0.69, at)), 40);
             for (double away : { 2.0, 10.0, 19.0 })
                 EXPECT_EQ(qAlpha(pixelAt(image, geo::PocketBallRadius, at + away * geo::pocketPitch(layout))), 0);
+            EXPECT_TRUE(inkedOnlyIn(image, area));
+            // A pocket's few pixels, not the disc's.
+            EXPECT_LT(area.width() * area.height(), disc * disc / 20);
         }
         for (int state : { geo::HighlightNone, 0, 39, -1 })
-            EXPECT_EQ(inkedShare(render(painter, size, state)), 0.0) << layoutName(layout) << " state " << state;
+            EXPECT_TRUE(wheelArt::highlightArea(layout, disc, state).isEmpty())
+                << layoutName(layout) << " state " << state;
     }
 }
 
@@ -1027,7 +1096,6 @@ TEST(WheelArt, PaintersDrawInsideTheirBounds)
         { "bowl", wheelArt::bowl(), ArtDiameter, { 1 }, 0.35 },
         { "disc single zero", wheelArt::disc(Layout::SingleZero), geo::DiscRadius * ArtDiameter, { 1 }, 0.77 },
         { "disc double zero", wheelArt::disc(Layout::DoubleZero), geo::DiscRadius * ArtDiameter, { 1 }, 0.77 },
-        { "highlight", wheelArt::pocketHighlight(Layout::SingleZero), geo::DiscRadius * ArtDiameter, { 1, 37 }, 0.002 },
         { "centre", wheelArt::wheelCentre(), 2 * geo::CentreRadius * ArtRadius, { 1, 2 }, 0.7 },
         { "ball", wheelArt::ball(), 2 * geo::BallRadius * ArtRadius, { 1 }, 0.6 },
     };

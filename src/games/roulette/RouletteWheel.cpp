@@ -39,8 +39,8 @@ void RouletteWheel::build(const wheel::WheelSetup &setup, QGraphicsItem *layer, 
     m_highlight = nullptr;
     if (setup.pocketHighlight) {
         // A child of the disc, so it turns with it at no cost of its own.
-        m_highlight = addElement(QStringLiteral("roulette.pocketHighlight"), QRectF(0, 0, 2 * disc, 2 * disc),
-            wheelArt::pocketHighlight(setup.layout), m_disc);
+        m_highlight = addElement(QStringLiteral("roulette.pocketHighlight"), QRectF(),
+            wheelArt::pocketHighlight(setup.layout, 2 * disc), m_disc);
         setPocketHighlight(wheel::HighlightNone);
     }
     m_wheelCentre = nullptr;
@@ -118,8 +118,13 @@ void RouletteWheel::setPocketHighlight(int state)
         return;
     const int shown = state >= 1 && state < wheel::HighlightNone ? state : wheel::HighlightNone;
     m_highlight->setVisualState(shown);
-    // Dark, it would still cost a rotated blit of the disc's size every frame.
+    // Dark, it would still cost a rotated blit every frame.
     m_highlight->setVisible(shown != wheel::HighlightNone);
+    const QRectF area = wheelArt::highlightArea(m_setup.layout, m_disc->size().width(), shown);
+    if (!area.isEmpty()) {
+        m_highlight->setPos(area.topLeft());
+        m_highlight->setSize(area.size());
+    }
 }
 
 int RouletteWheel::pocketUnderBall() const
