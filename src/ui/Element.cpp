@@ -62,6 +62,15 @@ void Element::setFrame(int frame)
     }
 }
 
+void Element::setTurn(qreal degrees)
+{
+    // The same picture, drawn turned: nothing to look up again.
+    if (m_turn != degrees) {
+        m_turn = degrees;
+        update();
+    }
+}
+
 void Element::setArmed(bool armed)
 {
     m_armed = armed;
@@ -117,14 +126,29 @@ void Element::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
 {
     if (!m_painter)
         return;
-    ArtCache *cache = m_painter.framePeriod() != ElementPainter::EveryFrame ? ArtCache::of(scene()) : nullptr;
-    if (!cache) {
-        painter->save();
-        m_painter(*painter, *this);
-        painter->restore();
+    if (m_turn == 0) {
+        paintLook(*painter);
         return;
     }
-    paintCached(*painter, *cache);
+    painter->save();
+    const QPointF centre = QRectF(QPointF(0, 0), m_size).center();
+    painter->translate(centre);
+    painter->rotate(m_turn);
+    painter->translate(-centre);
+    paintLook(*painter);
+    painter->restore();
+}
+
+void Element::paintLook(QPainter &painter)
+{
+    ArtCache *cache = m_painter.framePeriod() != ElementPainter::EveryFrame ? ArtCache::of(scene()) : nullptr;
+    if (!cache) {
+        painter.save();
+        m_painter(painter, *this);
+        painter.restore();
+        return;
+    }
+    paintCached(painter, *cache);
 }
 
 void Element::paintCached(QPainter &painter, ArtCache &cache)

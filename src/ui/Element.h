@@ -95,6 +95,11 @@ public:
     // pure function of this number.
     int frame() const { return m_frame; }
     void setFrame(int frame);
+    // The picture turned by `degrees` clockwise about the element's centre, for a round
+    // picture. Unlike a rotation of the item, a turn keeps the element's upright rectangle as
+    // all it repaints, since no turn takes a round picture out of it.
+    qreal turn() const { return m_turn; }
+    void setTurn(qreal degrees);
 
     // An element that is not armed ignores every input event.
     bool isArmed() const { return m_armed; }
@@ -136,6 +141,7 @@ private:
     QSizeF m_size;
     int m_visualState = 1;
     int m_frame = 0;
+    qreal m_turn = 0;
     QString m_label;
     bool m_armed = false;
     bool m_hovered = false;
@@ -143,6 +149,7 @@ private:
     // The key of the picture the painter draws for the element's present state.
     QString lookKey() const;
     int framePhase(int frame) const;
+    void paintLook(QPainter &painter);
     void paintCached(QPainter &painter, class ArtCache &cache);
     // Every change of what the painter reads: the picture is looked up again.
     void lookChanged();

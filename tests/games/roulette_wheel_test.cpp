@@ -9,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -449,7 +450,8 @@ protected:
     QPointF ballOnDisc() const
     {
         const QPointF ballCentre = ball()->pos() + QPointF(ball()->size().width(), ball()->size().height()) / 2;
-        return disc()->mapFromItem(layer, ballCentre) - QPointF(disc()->size().width(), disc()->size().height()) / 2;
+        const QPointF discCentre = disc()->pos() + QPointF(disc()->size().width(), disc()->size().height()) / 2;
+        return QTransform().rotate(-disc()->turn()).map(ballCentre - discCentre);
     }
     // The pocket under the ball as the elements show it.
     int pocketShown() const { return geo::pocketAt(setup.layout, 0, angleOf(ballOnDisc())); }
@@ -502,11 +504,11 @@ TEST_P(WheelSpins, EveryNumberLandsInItsPocketAfterExactlyItsFrames)
         EXPECT_NEAR(ballRadiusShown(), geo::PocketBallRadius, 1e-9);
         EXPECT_TRUE(ball()->isVisible());
         // At rest: no frames of its own, and nothing moves any more.
-        const double rotation = disc()->rotation();
+        const double rotation = disc()->turn();
         const QPointF at = ball()->pos();
         runFrames(40);
         EXPECT_EQ(wheelTasks(), 0);
-        EXPECT_EQ(disc()->rotation(), rotation);
+        EXPECT_EQ(disc()->turn(), rotation);
         EXPECT_EQ(ball()->pos(), at);
         EXPECT_EQ(ended, endedBefore + (setup.endsBySignal ? 1 : 0));
     }
@@ -593,16 +595,16 @@ TEST_F(WheelTest, IdleRotationTurnsTheDiscOneDegreeAFrameWithTheBallHidden)
     EXPECT_FALSE(ball()->isVisible());
     EXPECT_EQ(wheel.pocketUnderBall(), -1);
     countFrames();
-    double previous = disc()->rotation();
+    double previous = disc()->turn();
     for (int frame = 0; frame < 400; ++frame) {
         runFrames(1);
-        ASSERT_NEAR(fold(disc()->rotation() - previous), 1, 1e-9) << "frame " << frame;
-        previous = disc()->rotation();
+        ASSERT_NEAR(fold(disc()->turn() - previous), 1, 1e-9) << "frame " << frame;
+        previous = disc()->turn();
         ASSERT_FALSE(ball()->isVisible());
     }
     wheel.setIdleRotation(false);
     runFrames(10);
-    EXPECT_EQ(disc()->rotation(), previous);
+    EXPECT_EQ(disc()->turn(), previous);
     EXPECT_EQ(wheelTasks(), 0);
 }
 
@@ -611,12 +613,12 @@ TEST_F(WheelTest, ASpinStartsWhereTheIdleDiscStands)
     build(ScreenId::SpinRoulette);
     countFrames();
     runFrames(77);
-    const double idleAngle = disc()->rotation();
+    const double idleAngle = disc()->turn();
     ASSERT_TRUE(spin(22));
     runFrames(1);
     // One frame of the spin turns the disc a few degrees on from where it idled.
-    EXPECT_GT(fold(disc()->rotation() - idleAngle), 0);
-    EXPECT_LT(fold(disc()->rotation() - idleAngle), 5);
+    EXPECT_GT(fold(disc()->turn() - idleAngle), 0);
+    EXPECT_LT(fold(disc()->turn() - idleAngle), 5);
     EXPECT_TRUE(ball()->isVisible());
     runFrames(framesOfSpin(ScreenId::SpinRoulette, 22) - 1);
     EXPECT_EQ(pocketShown(), 22);
@@ -775,7 +777,7 @@ TEST_F(WheelTest, TheLitPocketTurnsWithTheDisc)
         const QImage lit = render();
         wheel.setPocketHighlight(geo::HighlightNone);
         const QImage dark = render();
-        const double at = disc()->rotation() + *geo::pocketAngle(setup.layout, number);
+        const double at = disc()->turn() + *geo::pocketAngle(setup.layout, number);
         const auto pixel = [&](const QImage &image, double degrees) {
             return image.pixel(pointAt(Centre, geo::PocketBallRadius * Diameter / 2, degrees).toPoint());
         };

@@ -3,6 +3,7 @@
 #include "ui/Element.h"
 #include "ui/Stage.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QPainter>
 
@@ -221,6 +222,50 @@ TEST(ArtCache, ANewDisplayScalePaintsTheLookAgain)
     EXPECT_EQ(large.pixelColor(168, 93), QColor(Qt::black)) << "and stops there";
     s.show();
     EXPECT_EQ(s.paints, 2) << "each scale's picture is kept";
+}
+
+// A turn shows the picture as turning the item about its centre would, from the same picture,
+// and repaints only the element's upright rectangle, not the larger one the turned square spans.
+TEST(ArtCache, ATurnedPictureRepaintsOnlyItsOwnRectangle)
+{
+    int paints = 0;
+    const auto halves = [&paints](QPainter &p, const Element &e) {
+        ++paints;
+        p.fillRect(QRectF(0, 0, e.size().width() / 2, e.size().height()), Qt::red);
+        p.fillRect(QRectF(e.size().width() / 2, 0, e.size().width() / 2, e.size().height()), Qt::blue);
+    };
+    const QRectF where(200, 200, 100, 100);
+    const auto shot = [&](bool turned) {
+        Stage stage;
+        Element *element = addElement(QStringLiteral("disc"), where, ElementPainter(halves), stage.layer());
+        if (turned) {
+            element->setTurn(30);
+        } else {
+            element->setTransformOriginPoint(50, 50);
+            element->setRotation(30);
+        }
+        return stage.render();
+    };
+    EXPECT_EQ(shot(true), shot(false));
+
+    Stage stage;
+    Element *element = addElement(QStringLiteral("disc"), where, ElementPainter(halves), stage.layer());
+    QList<QRectF> changed;
+    QObject::connect(
+        stage.scene(), &QGraphicsScene::changed, [&changed](const QList<QRectF> &rects) { changed += rects; });
+    stage.render();
+    paints = 0;
+    QCoreApplication::processEvents();
+    changed.clear();
+    element->setTurn(45);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(changed.isEmpty());
+    for (const QRectF &rect : changed)
+        EXPECT_TRUE(where.adjusted(-1, -1, 1, 1).contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width();
+    element->setTurn(180);
+    const QImage turned = stage.render();
+    EXPECT_EQ(paints, 0) << "a turn reuses the picture";
+    EXPECT_EQ(turned.pixelColor(230, 250), QColor(Qt::blue)) << "half a turn on, blue stands left of the centre";
 }
 
 TEST(ArtCache, AnEmptyPictureIsKeptButNeverDrawn)

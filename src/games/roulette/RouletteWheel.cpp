@@ -35,10 +35,10 @@ void RouletteWheel::build(const wheel::WheelSetup &setup, QGraphicsItem *layer, 
     const qreal disc = wheel::DiscRadius * m_radius;
     m_disc
         = addElement(QStringLiteral("roulette.wheel"), squareAround(centre, disc), wheelArt::disc(setup.layout), layer);
-    m_disc->setTransformOriginPoint(disc, disc);
     m_highlight = nullptr;
     if (setup.pocketHighlight) {
-        // A child of the disc, so it turns with it at no cost of its own.
+        // On the disc, placed in its frame; it turns with the disc as a rotated item of its own,
+        // since the disc turns its picture inside its upright square.
         m_highlight = addElement(QStringLiteral("roulette.pocketHighlight"), QRectF(),
             wheelArt::pocketHighlight(setup.layout, 2 * disc), m_disc);
         setPocketHighlight(wheel::HighlightNone);
@@ -124,6 +124,8 @@ void RouletteWheel::setPocketHighlight(int state)
     if (!area.isEmpty()) {
         m_highlight->setPos(area.topLeft());
         m_highlight->setSize(area.size());
+        const qreal half = m_disc->size().width() / 2;
+        m_highlight->setTransformOriginPoint(QPointF(half, half) - area.topLeft());
     }
 }
 
@@ -182,7 +184,9 @@ void RouletteWheel::applyPose(const wheel::WheelPose &pose)
 {
     m_pose = pose;
     if (m_disc)
-        m_disc->setRotation(pose.discAngle);
+        m_disc->setTurn(pose.discAngle);
+    if (m_highlight)
+        m_highlight->setRotation(pose.discAngle);
     if (m_ball) {
         const qreal half = m_ball->size().width() / 2;
         m_ball->setPos(kit::polar(m_centre, pose.ballRadius * m_radius, pose.ballAngle) - QPointF(half, half));
