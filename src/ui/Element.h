@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 
@@ -109,6 +110,11 @@ public:
 
     void setPainter(ElementPainter painter);
 
+    // Tells that the painter fills the element's rectangle, less `inset` at each edge, with
+    // opaque pixels: while the element shows, what lies wholly under that part, beneath the
+    // element, is not painted at all, since it could not be seen.
+    void setOpaqueInside(const QMarginsF &inset);
+
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -142,6 +148,7 @@ private:
     int m_visualState = 1;
     int m_frame = 0;
     qreal m_turn = 0;
+    std::optional<QMarginsF> m_opaqueInset;
     QString m_label;
     bool m_armed = false;
     bool m_hovered = false;
@@ -150,6 +157,9 @@ private:
     QString lookKey() const;
     int framePhase(int frame) const;
     void paintLook(QPainter &painter);
+    bool isCovered() const;
+    // The opaque part of a covering element in the scene; empty for any other.
+    QRectF opaqueInScene() const;
     void paintCached(QPainter &painter, class ArtCache &cache);
     // Every change of what the painter reads: the picture is looked up again.
     void lookChanged();

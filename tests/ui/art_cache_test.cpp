@@ -4,10 +4,13 @@
 #include "ui/Stage.h"
 
 #include <QCoreApplication>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -266,6 +269,50 @@ TEST(ArtCache, ATurnedPictureRepaintsOnlyItsOwnRectangle)
     const QImage turned = stage.render();
     EXPECT_EQ(paints, 0) << "a turn reuses the picture";
     EXPECT_EQ(turned.pixelColor(230, 250), QColor(Qt::blue)) << "half a turn on, blue stands left of the centre";
+}
+
+// What lies wholly under the opaque part of a panel above it is not painted while the panel
+// shows; what reaches out of that part, or stands above the panel, or on it, is.
+TEST(ArtCache, AnOpaquePanelHidesWhatLiesWhollyUnderIt)
+{
+    Stage stage;
+    std::map<QString, int> paints;
+    const auto counted = [&paints](QPainter &p, const Element &e) {
+        ++paints[e.name()];
+        p.fillRect(QRectF(QPointF(0, 0), e.size()), Qt::red);
+    };
+    const auto add = [&](const char *name, const QRectF &where, qreal z, QGraphicsItem *parent) {
+        Element *element = addElement(QString::fromLatin1(name), where, ElementPainter(counted), parent);
+        element->setZValue(z);
+        return element;
+    };
+    Element *panel = addElement(QStringLiteral("panel"), QRectF(100, 100, 400, 300),
+        ElementPainter([](QPainter &p, const Element &e) { p.fillRect(QRectF(QPointF(0, 0), e.size()), Qt::blue); }),
+        stage.layer());
+    panel->setZValue(10);
+    panel->setOpaqueInside(QMarginsF(10, 10, 10, 10));
+    QGraphicsRectItem *group = new QGraphicsRectItem(0, 0, 1280, 720, stage.layer());
+    group->setPen(Qt::NoPen);
+    add("under", QRectF(200, 200, 50, 50), 0, stage.layer());
+    add("underInAGroup", QRectF(300, 200, 50, 50), 0, group);
+    add("outOfTheOpaquePart", QRectF(105, 200, 50, 50), 0, stage.layer());
+    add("above", QRectF(200, 300, 50, 50), 20, stage.layer());
+    add("onThePanel", QRectF(50, 50, 50, 50), 0, panel);
+    const QImage covered = stage.render();
+    EXPECT_EQ(paints["under"], 0);
+    EXPECT_EQ(paints["underInAGroup"], 0);
+    EXPECT_EQ(paints["outOfTheOpaquePart"], 1);
+    EXPECT_EQ(paints["above"], 1);
+    EXPECT_EQ(paints["onThePanel"], 1);
+    EXPECT_EQ(covered.pixelColor(225, 225), QColor(Qt::blue));
+    panel->setVisible(false);
+    const QImage open = stage.render();
+    EXPECT_EQ(paints["under"], 1) << "shown again once the panel goes";
+    EXPECT_EQ(open.pixelColor(225, 225), QColor(Qt::red));
+    panel->setVisible(true);
+    panel->setOpacity(0.5);
+    stage.render();
+    EXPECT_EQ(paints["underInAGroup"], 1) << "a panel seen through hides nothing";
 }
 
 TEST(ArtCache, AnEmptyPictureIsKeptButNeverDrawn)
