@@ -272,7 +272,7 @@ TEST(ArtCache, ATurnedPictureRepaintsOnlyItsOwnRectangle)
 }
 
 // What lies wholly under the opaque part of a panel above it is not painted while the panel
-// shows; what reaches out of that part, or stands above the panel, or on it, is.
+// shows; what reaches out of that part, or may stand above the panel, or on it, is.
 TEST(ArtCache, AnOpaquePanelHidesWhatLiesWhollyUnderIt)
 {
     Stage stage;
@@ -297,13 +297,17 @@ TEST(ArtCache, AnOpaquePanelHidesWhatLiesWhollyUnderIt)
     add("underInAGroup", QRectF(300, 200, 50, 50), 0, group);
     add("outOfTheOpaquePart", QRectF(105, 200, 50, 50), 0, stage.layer());
     add("above", QRectF(200, 300, 50, 50), 20, stage.layer());
-    add("onThePanel", QRectF(50, 50, 50, 50), 0, panel);
+    // A child is drawn over its parent whatever its z.
+    add("onThePanel", QRectF(50, 50, 50, 50), -1, panel);
+    // Level with the panel, it may come after it.
+    add("levelWithThePanel", QRectF(380, 150, 50, 50), 10, stage.layer());
     const QImage covered = stage.render();
     EXPECT_EQ(paints["under"], 0);
     EXPECT_EQ(paints["underInAGroup"], 0);
     EXPECT_EQ(paints["outOfTheOpaquePart"], 1);
     EXPECT_EQ(paints["above"], 1);
     EXPECT_EQ(paints["onThePanel"], 1);
+    EXPECT_EQ(paints["levelWithThePanel"], 1);
     EXPECT_EQ(covered.pixelColor(225, 225), QColor(Qt::blue));
     panel->setVisible(false);
     const QImage open = stage.render();
