@@ -450,6 +450,8 @@ bool printFrameRow(const Row &row, const QSize &window)
 int measureFrames(int argc, char *argv[], const char *only)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The client's own painting: the raster engine's pool as the client limits it.
+    limitRasterThreads();
     QApplication qtApp(argc, argv);
     loadGameFonts();
     QApplication::setFont(art::gameFont(16));

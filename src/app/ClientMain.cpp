@@ -24,6 +24,7 @@ int runClient(int argc, char *argv[], const std::function<void(Application &)> &
     // block freed so far, and a full-window picture that left the art cache would leave its
     // memory behind in the heap for good.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    limitRasterThreads();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("arcade-client"));
     QApplication::setOrganizationName(QStringLiteral("arcade"));

@@ -5,6 +5,38 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+
+#include <vector>
+
+namespace {
+
+// The elements that hide what lies under them, on every stage; few, and gone ones drop out.
+std::vector<QPointer<Element>> &coveringElements()
+{
+    static std::vector<QPointer<Element>> covering;
+    return covering;
+}
+
+// The child of `ancestor` that `item` lies under, or `item` itself.
+const QGraphicsItem *branchUnder(const QGraphicsItem *ancestor, const QGraphicsItem *item)
+{
+    while (item->parentItem() && item->parentItem() != ancestor)
+        item = item->parentItem();
+    return item;
+}
+
+// Whether `upper` is painted over `lower` by its stacking: a higher z where their branches part.
+// Equal z leaves it to the order of insertion, which is not told: never over, then.
+bool paintedOver(const QGraphicsItem *upper, const QGraphicsItem *lower)
+{
+    const QGraphicsItem *common = upper->commonAncestorItem(lower);
+    if (common == upper || common == lower)
+        return false;
+    return branchUnder(common, upper)->zValue() > branchUnder(common, lower)->zValue();
+}
+
+} // namespace
 
 QString ElementPainter::uniqueKind()
 {
@@ -62,6 +94,45 @@ void Element::setFrame(int frame)
         m_frame = frame;
         lookChanged(true);
     }
+}
+
+void Element::setTurn(qreal degrees)
+{
+    // The same picture, drawn turned: nothing to look up again.
+    if (m_turn != degrees) {
+        m_turn = degrees;
+        update();
+    }
+}
+
+void Element::setOpaqueInside(const QMarginsF &inset)
+{
+    if (!m_opaqueInset)
+        coveringElements().emplace_back(this);
+    m_opaqueInset = inset;
+}
+
+QRectF Element::opaqueInScene() const
+{
+    if (!m_opaqueInset || !isVisible() || effectiveOpacity() < 1)
+        return {};
+    return mapRectToScene(QRectF(QPointF(0, 0), m_size).marginsRemoved(*m_opaqueInset));
+}
+
+bool Element::isCovered() const
+{
+    auto &covering = coveringElements();
+    std::erase_if(covering, [](const QPointer<Element> &cover) { return cover.isNull(); });
+    if (covering.empty())
+        return false;
+    const QRectF mine = sceneBoundingRect();
+    for (const QPointer<Element> &cover : covering) {
+        if (cover == this || cover->scene() != scene())
+            continue;
+        if (cover->opaqueInScene().contains(mine) && paintedOver(cover, this))
+            return true;
+    }
+    return false;
 }
 
 void Element::setArmed(bool armed)
@@ -124,16 +195,31 @@ QString Element::lookKey() const
 
 void Element::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!m_painter)
+    if (!m_painter || isCovered())
         return;
-    ArtCache *cache = m_painter.framePeriod() != ElementPainter::EveryFrame ? ArtCache::of(scene()) : nullptr;
-    if (!cache) {
-        painter->save();
-        m_painter(*painter, *this);
-        painter->restore();
+    if (m_turn == 0) {
+        paintLook(*painter);
         return;
     }
-    paintCached(*painter, *cache);
+    painter->save();
+    const QPointF centre = QRectF(QPointF(0, 0), m_size).center();
+    painter->translate(centre);
+    painter->rotate(m_turn);
+    painter->translate(-centre);
+    paintLook(*painter);
+    painter->restore();
+}
+
+void Element::paintLook(QPainter &painter)
+{
+    ArtCache *cache = m_painter.framePeriod() != ElementPainter::EveryFrame ? ArtCache::of(scene()) : nullptr;
+    if (!cache) {
+        painter.save();
+        m_painter(painter, *this);
+        painter.restore();
+        return;
+    }
+    paintCached(painter, *cache);
 }
 
 QPixmap Element::pictureFor(ArtCache &cache, const QSizeF &scale)

@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 
@@ -97,6 +98,11 @@ public:
     // pure function of this number.
     int frame() const { return m_frame; }
     void setFrame(int frame);
+    // The picture turned by `degrees` clockwise about the element's centre, for a round
+    // picture. Unlike a rotation of the item, a turn keeps the element's upright rectangle as
+    // all it repaints, since no turn takes a round picture out of it.
+    qreal turn() const { return m_turn; }
+    void setTurn(qreal degrees);
 
     // An element that is not armed ignores every input event.
     bool isArmed() const { return m_armed; }
@@ -108,6 +114,11 @@ public:
     // Paints the element's present look at a display scale into its stage's cache, as its
     // first paint upright at that scale would.
     void paintAhead(const QSizeF &scale);
+
+    // Tells that the painter fills the element's rectangle, less `inset` at each edge, with
+    // opaque pixels: while the element shows, what lies wholly under that part, beneath the
+    // element, is not painted at all, since it could not be seen.
+    void setOpaqueInside(const QMarginsF &inset);
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -141,6 +152,8 @@ private:
     QSizeF m_size;
     int m_visualState = 1;
     int m_frame = 0;
+    qreal m_turn = 0;
+    std::optional<QMarginsF> m_opaqueInset;
     QString m_label;
     bool m_armed = false;
     bool m_hovered = false;
@@ -148,6 +161,10 @@ private:
     // The key of the picture the painter draws for the element's present state.
     QString lookKey() const;
     int framePhase(int frame) const;
+    void paintLook(QPainter &painter);
+    bool isCovered() const;
+    // The opaque part of a covering element in the scene; empty for any other.
+    QRectF opaqueInScene() const;
     void paintCached(QPainter &painter, class ArtCache &cache);
     // Every change of what the painter reads: the picture is looked up again. A change of the
     // frame alone keeps the pictures of the loop.

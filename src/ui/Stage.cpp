@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QThreadPool>
 
 int platformKeyCode(const QKeyEvent &event)
 {
@@ -26,6 +27,11 @@ int platformKeyCode(const QKeyEvent &event)
     default:
         return keycode::Unknown;
     }
+}
+
+void limitRasterThreads()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 StageView::StageView(QGraphicsScene *scene) : QGraphicsView(scene)

@@ -20,6 +20,12 @@ constexpr int DesignHeight = 720;
 // Enter 13, space 32, letters by their upper-case code. -1 for anything else.
 int platformKeyCode(const QKeyEvent &event);
 
+// Qt's raster engine hands each larger fill to the global thread pool in pieces and waits for
+// them all. The stage's pictures are small enough that waking and parking a thread per piece
+// costs more than the pieces save, so the pool keeps one thread: a turning wheel then paints for
+// a third of the processor time. Called once by the process, before its first paint.
+void limitRasterThreads();
+
 class StageView final : public QGraphicsView
 {
     Q_OBJECT

@@ -995,6 +995,20 @@ TEST(PanelArt, EachLookStaysInsideItsElementAndDiffersFromTheOthers)
     }
 }
 
+// The board under the open rules panel is not painted: the panel must hide it wholly there.
+TEST(PanelArt, TheRulesPanelIsOpaqueInsideItsInset)
+{
+    const QImage image = render(rart::rulesPanel(), rart::RulesPanel.size(), { 1, 0, "ROULETTE RULES" });
+    const QRect inside = QRectF(QPointF(Margin, Margin), rart::RulesPanel.size())
+                             .marginsRemoved(rart::RulesPanelOpaqueInset)
+                             .toAlignedRect();
+    int clear = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            clear += qAlpha(image.pixel(x, y)) < 255;
+    EXPECT_EQ(clear, 0);
+}
+
 TEST(PanelArt, BannerStateOutsideItsSixDrawsNothingAndBlinkRepeatsItsLoop)
 {
     for (int state : { 0, 7, -1 })

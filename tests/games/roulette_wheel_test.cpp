@@ -9,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -449,7 +450,8 @@ protected:
     QPointF ballOnDisc() const
     {
         const QPointF ballCentre = ball()->pos() + QPointF(ball()->size().width(), ball()->size().height()) / 2;
-        return disc()->mapFromItem(layer, ballCentre) - QPointF(disc()->size().width(), disc()->size().height()) / 2;
+        const QPointF discCentre = disc()->pos() + QPointF(disc()->size().width(), disc()->size().height()) / 2;
+        return QTransform().rotate(-disc()->turn()).map(ballCentre - discCentre);
     }
     // The pocket under the ball as the elements show it.
     int pocketShown() const { return geo::pocketAt(setup.layout, 0, angleOf(ballOnDisc())); }
@@ -502,11 +504,11 @@ TEST_P(WheelSpins, EveryNumberLandsInItsPocketAfterExactlyItsFrames)
         EXPECT_NEAR(ballRadiusShown(), geo::PocketBallRadius, 1e-9);
         EXPECT_TRUE(ball()->isVisible());
         // At rest: no frames of its own, and nothing moves any more.
-        const double rotation = disc()->rotation();
+        const double rotation = disc()->turn();
         const QPointF at = ball()->pos();
         runFrames(40);
         EXPECT_EQ(wheelTasks(), 0);
-        EXPECT_EQ(disc()->rotation(), rotation);
+        EXPECT_EQ(disc()->turn(), rotation);
         EXPECT_EQ(ball()->pos(), at);
         EXPECT_EQ(ended, endedBefore + (setup.endsBySignal ? 1 : 0));
     }
@@ -593,16 +595,16 @@ TEST_F(WheelTest, IdleRotationTurnsTheDiscOneDegreeAFrameWithTheBallHidden)
     EXPECT_FALSE(ball()->isVisible());
     EXPECT_EQ(wheel.pocketUnderBall(), -1);
     countFrames();
-    double previous = disc()->rotation();
+    double previous = disc()->turn();
     for (int frame = 0; frame < 400; ++frame) {
         runFrames(1);
-        ASSERT_NEAR(fold(disc()->rotation() - previous), 1, 1e-9) << "frame " << frame;
-        previous = disc()->rotation();
+        ASSERT_NEAR(fold(disc()->turn() - previous), 1, 1e-9) << "frame " << frame;
+        previous = disc()->turn();
         ASSERT_FALSE(ball()->isVisible());
     }
     wheel.setIdleRotation(false);
     runFrames(10);
-    EXPECT_EQ(disc()->rotation(), previous);
+    EXPECT_EQ(disc()->turn(), previous);
     EXPECT_EQ(wheelTasks(), 0);
 }
 
@@ -611,12 +613,12 @@ TEST_F(WheelTest, ASpinStartsWhereTheIdleDiscStands)
     build(ScreenId::SpinRoulette);
     countFrames();
     runFrames(77);
-    const double idleAngle = disc()->rotation();
+    const double idleAngle = disc()->turn();
     ASSERT_TRUE(spin(22));
     runFrames(1);
     // One frame of the spin turns the disc a few degrees on from where it idled.
-    EXPECT_GT(fold(disc()->rotation() - idleAngle), 0);
-    EXPECT_LT(fold(disc()->rotation() - idleAngle), 5);
+    EXPECT_GT(fold(disc()->turn() - idleAngle), 0);
+    EXPECT_LT(fold(disc()->turn() - idleAngle), 5);
     EXPECT_TRUE(ball()->isVisible());
     runFrames(framesOfSpin(ScreenId::SpinRoulette, 22) - 1);
     EXPECT_EQ(pocketShown(), 22);
@@ -752,6 +754,36 @@ TEST_F(WheelTest, PocketHighlightTakesItsStatesAndDarkensForAnyOther)
         wheel.setPocketHighlight(c.state);
         EXPECT_EQ(highlight->visualState(), c.shown) << c.state;
         EXPECT_EQ(highlight->isVisible(), c.shown != geo::HighlightNone) << c.state;
+    }
+}
+
+// The lit pocket shows over its own pocket of the turned disc, as the screen paints it.
+TEST_F(WheelTest, TheLitPocketTurnsWithTheDisc)
+{
+    new ArtCache(&scene);
+    build(ScreenId::LiveRoulette);
+    const auto render = [&] {
+        QImage image(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        scene.render(&p);
+        return image;
+    };
+    countFrames();
+    for (int number : { 0, 17, 32 }) {
+        runFrames(40);
+        wheel.setPocketHighlight(geo::highlightStateFor(number));
+        const QImage lit = render();
+        wheel.setPocketHighlight(geo::HighlightNone);
+        const QImage dark = render();
+        const double at = disc()->turn() + *geo::pocketAngle(setup.layout, number);
+        const auto pixel = [&](const QImage &image, double degrees) {
+            return image.pixel(pointAt(Centre, geo::PocketBallRadius * Diameter / 2, degrees).toPoint());
+        };
+        SCOPED_TRACE(testing::Message() << "number " << number);
+        EXPECT_GT(qGray(pixel(lit, at)), qGray(pixel(dark, at)) + 20);
+        EXPECT_EQ(pixel(lit, at + 180), pixel(dark, at + 180));
     }
 }
 
@@ -995,22 +1027,61 @@ TEST(WheelArt, EachNumberIsWrittenInItsOwnCell)
     }
 }
 
-TEST(WheelArt, HighlightLightsOnlyItsPocket)
+namespace {
+
+// The highlight of `state` as the wheel places it: an element of its own area, painted where
+// that area lies on a picture of the whole disc, unclipped, so light beyond it shows too.
+QImage renderHighlight(Layout layout, int state)
 {
-    const qreal size = geo::DiscRadius * ArtDiameter;
+    const qreal disc = geo::DiscRadius * ArtDiameter;
+    const QRectF area = wheelArt::highlightArea(layout, disc, state);
+    Element element(QStringLiteral("probe"), area.size());
+    element.setVisualState(state);
+    const int pixels = int(std::ceil(disc)) + 2 * Margin;
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    p.translate(QPointF(Margin, Margin) + area.topLeft());
+    wheelArt::pocketHighlight(layout, disc)(p, element);
+    return image;
+}
+
+// Whether every inked pixel lies inside `area`, disc-local.
+bool inkedOnlyIn(const QImage &image, const QRectF &area)
+{
+    const QRectF inside = area.translated(Margin, Margin);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0 && !inside.contains(QPointF(x + 0.5, y + 0.5)))
+                return false;
+    return true;
+}
+
+} // namespace
+
+// The element covers only the lit pocket's area; what it draws there lights that pocket and no
+// other, and nothing of it falls outside the area, where its picture would cut it off.
+TEST(WheelArt, HighlightLightsOnlyItsPocketInsideItsArea)
+{
+    const qreal disc = geo::DiscRadius * ArtDiameter;
     for (Layout layout : { Layout::SingleZero, Layout::DoubleZero }) {
-        const ElementPainter painter = wheelArt::pocketHighlight(layout);
         for (int number = 0; number <= 36; ++number) {
-            const QImage image = render(painter, size, number + 1);
+            const QImage image = renderHighlight(layout, number + 1);
+            const QRectF area = wheelArt::highlightArea(layout, disc, number + 1);
             const double at = *geo::pocketAngle(layout, number);
             SCOPED_TRACE(testing::Message() << layoutName(layout) << " number " << number);
             EXPECT_GT(qAlpha(pixelAt(image, geo::PocketBallRadius, at)), 40);
             EXPECT_GT(qAlpha(pixelAt(image, 0.69, at)), 40);
             for (double away : { 2.0, 10.0, 19.0 })
                 EXPECT_EQ(qAlpha(pixelAt(image, geo::PocketBallRadius, at + away * geo::pocketPitch(layout))), 0);
+            EXPECT_TRUE(inkedOnlyIn(image, area));
+            // A pocket's few pixels, not the disc's.
+            EXPECT_LT(area.width() * area.height(), disc * disc / 20);
         }
         for (int state : { geo::HighlightNone, 0, 39, -1 })
-            EXPECT_EQ(inkedShare(render(painter, size, state)), 0.0) << layoutName(layout) << " state " << state;
+            EXPECT_TRUE(wheelArt::highlightArea(layout, disc, state).isEmpty())
+                << layoutName(layout) << " state " << state;
     }
 }
 
@@ -1027,7 +1098,6 @@ TEST(WheelArt, PaintersDrawInsideTheirBounds)
         { "bowl", wheelArt::bowl(), ArtDiameter, { 1 }, 0.35 },
         { "disc single zero", wheelArt::disc(Layout::SingleZero), geo::DiscRadius * ArtDiameter, { 1 }, 0.77 },
         { "disc double zero", wheelArt::disc(Layout::DoubleZero), geo::DiscRadius * ArtDiameter, { 1 }, 0.77 },
-        { "highlight", wheelArt::pocketHighlight(Layout::SingleZero), geo::DiscRadius * ArtDiameter, { 1, 37 }, 0.002 },
         { "centre", wheelArt::wheelCentre(), 2 * geo::CentreRadius * ArtRadius, { 1, 2 }, 0.7 },
         { "ball", wheelArt::ball(), 2 * geo::BallRadius * ArtRadius, { 1 }, 0.6 },
     };

@@ -4,6 +4,8 @@
 #include "ui/Element.h"
 #include "ui/Stage.h"
 
+#include <QCoreApplication>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -391,6 +394,98 @@ TEST(ArtCache, ANewDisplayScalePaintsTheLookAgain)
     EXPECT_EQ(large.pixelColor(168, 93), QColor(Qt::black)) << "and stops there";
     s.show();
     EXPECT_EQ(s.paints, 2) << "each scale's picture is kept";
+}
+
+// A turn shows the picture as turning the item about its centre would, from the same picture,
+// and repaints only the element's upright rectangle, not the larger one the turned square spans.
+TEST(ArtCache, ATurnedPictureRepaintsOnlyItsOwnRectangle)
+{
+    int paints = 0;
+    const auto halves = [&paints](QPainter &p, const Element &e) {
+        ++paints;
+        p.fillRect(QRectF(0, 0, e.size().width() / 2, e.size().height()), Qt::red);
+        p.fillRect(QRectF(e.size().width() / 2, 0, e.size().width() / 2, e.size().height()), Qt::blue);
+    };
+    const QRectF where(200, 200, 100, 100);
+    const auto shot = [&](bool turned) {
+        Stage stage;
+        Element *element = addElement(QStringLiteral("disc"), where, ElementPainter(halves), stage.layer());
+        if (turned) {
+            element->setTurn(30);
+        } else {
+            element->setTransformOriginPoint(50, 50);
+            element->setRotation(30);
+        }
+        return stage.render();
+    };
+    EXPECT_EQ(shot(true), shot(false));
+
+    Stage stage;
+    Element *element = addElement(QStringLiteral("disc"), where, ElementPainter(halves), stage.layer());
+    QList<QRectF> changed;
+    QObject::connect(
+        stage.scene(), &QGraphicsScene::changed, [&changed](const QList<QRectF> &rects) { changed += rects; });
+    stage.render();
+    paints = 0;
+    QCoreApplication::processEvents();
+    changed.clear();
+    element->setTurn(45);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(changed.isEmpty());
+    for (const QRectF &rect : changed)
+        EXPECT_TRUE(where.adjusted(-1, -1, 1, 1).contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width();
+    element->setTurn(180);
+    const QImage turned = stage.render();
+    EXPECT_EQ(paints, 0) << "a turn reuses the picture";
+    EXPECT_EQ(turned.pixelColor(230, 250), QColor(Qt::blue)) << "half a turn on, blue stands left of the centre";
+}
+
+// What lies wholly under the opaque part of a panel above it is not painted while the panel
+// shows; what reaches out of that part, or may stand above the panel, or on it, is.
+TEST(ArtCache, AnOpaquePanelHidesWhatLiesWhollyUnderIt)
+{
+    Stage stage;
+    std::map<QString, int> paints;
+    const auto counted = [&paints](QPainter &p, const Element &e) {
+        ++paints[e.name()];
+        p.fillRect(QRectF(QPointF(0, 0), e.size()), Qt::red);
+    };
+    const auto add = [&](const char *name, const QRectF &where, qreal z, QGraphicsItem *parent) {
+        Element *element = addElement(QString::fromLatin1(name), where, ElementPainter(counted), parent);
+        element->setZValue(z);
+        return element;
+    };
+    Element *panel = addElement(QStringLiteral("panel"), QRectF(100, 100, 400, 300),
+        ElementPainter([](QPainter &p, const Element &e) { p.fillRect(QRectF(QPointF(0, 0), e.size()), Qt::blue); }),
+        stage.layer());
+    panel->setZValue(10);
+    panel->setOpaqueInside(QMarginsF(10, 10, 10, 10));
+    QGraphicsRectItem *group = new QGraphicsRectItem(0, 0, 1280, 720, stage.layer());
+    group->setPen(Qt::NoPen);
+    add("under", QRectF(200, 200, 50, 50), 0, stage.layer());
+    add("underInAGroup", QRectF(300, 200, 50, 50), 0, group);
+    add("outOfTheOpaquePart", QRectF(105, 200, 50, 50), 0, stage.layer());
+    add("above", QRectF(200, 300, 50, 50), 20, stage.layer());
+    // A child is drawn over its parent whatever its z.
+    add("onThePanel", QRectF(50, 50, 50, 50), -1, panel);
+    // Level with the panel, it may come after it.
+    add("levelWithThePanel", QRectF(380, 150, 50, 50), 10, stage.layer());
+    const QImage covered = stage.render();
+    EXPECT_EQ(paints["under"], 0);
+    EXPECT_EQ(paints["underInAGroup"], 0);
+    EXPECT_EQ(paints["outOfTheOpaquePart"], 1);
+    EXPECT_EQ(paints["above"], 1);
+    EXPECT_EQ(paints["onThePanel"], 1);
+    EXPECT_EQ(paints["levelWithThePanel"], 1);
+    EXPECT_EQ(covered.pixelColor(225, 225), QColor(Qt::blue));
+    panel->setVisible(false);
+    const QImage open = stage.render();
+    EXPECT_EQ(paints["under"], 1) << "shown again once the panel goes";
+    EXPECT_EQ(open.pixelColor(225, 225), QColor(Qt::red));
+    panel->setVisible(true);
+    panel->setOpacity(0.5);
+    stage.render();
+    EXPECT_EQ(paints["underInAGroup"], 1) << "a panel seen through hides nothing";
 }
 
 TEST(ArtCache, AnEmptyPictureIsKeptButNeverDrawn)

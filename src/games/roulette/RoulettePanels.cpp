@@ -142,6 +142,7 @@ RouletteRulesPanel::RouletteRulesPanel(const PanelContext &context, const BoardS
     m_button->setArmed(true);
     m_panel = addElement(QStringLiteral("roulette.rules"), rart::RulesPanel, rart::rulesPanel(), context.layer);
     m_panel->setZValue(RulesZ);
+    m_panel->setOpaqueInside(rart::RulesPanelOpaqueInset);
     m_panel->setLabel(QStringLiteral("ROULETTE RULES"));
     Element *text = addElement(QStringLiteral("roulette.rulesText"), RulesTextArea, rart::rulesText(), m_panel);
     text->setLabel(rulesLines(setup).join(QLatin1Char('\n')));

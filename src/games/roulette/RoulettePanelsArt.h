@@ -6,6 +6,7 @@
 #include "ui/Element.h"
 
 #include <QColor>
+#include <QMarginsF>
 #include <QRectF>
 #include <QString>
 
@@ -35,6 +36,9 @@ struct NumberColours {
 inline constexpr QRectF AlertPanel { 340, 210, 600, 300 };
 // The rules panel, centred on the stage.
 inline constexpr QRectF RulesPanel { 240, 70, 800, 580 };
+// Inside this much of its edges the rules panel is opaque, clear of its round corners and its
+// shadow: the board it covers there is not painted.
+inline constexpr QMarginsF RulesPanelOpaqueInset { 10, 10, 14, 16 };
 
 // 1280x720 veil that dims the stage and holds the alert's panel.
 ElementPainter alertVeil();

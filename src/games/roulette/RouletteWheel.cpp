@@ -35,12 +35,12 @@ void RouletteWheel::build(const wheel::WheelSetup &setup, QGraphicsItem *layer, 
     const qreal disc = wheel::DiscRadius * m_radius;
     m_disc
         = addElement(QStringLiteral("roulette.wheel"), squareAround(centre, disc), wheelArt::disc(setup.layout), layer);
-    m_disc->setTransformOriginPoint(disc, disc);
     m_highlight = nullptr;
     if (setup.pocketHighlight) {
-        // A child of the disc, so it turns with it at no cost of its own.
-        m_highlight = addElement(QStringLiteral("roulette.pocketHighlight"), QRectF(0, 0, 2 * disc, 2 * disc),
-            wheelArt::pocketHighlight(setup.layout), m_disc);
+        // On the disc, placed in its frame; it turns with the disc as a rotated item of its own,
+        // since the disc turns its picture inside its upright square.
+        m_highlight = addElement(QStringLiteral("roulette.pocketHighlight"), QRectF(),
+            wheelArt::pocketHighlight(setup.layout, 2 * disc), m_disc);
         setPocketHighlight(wheel::HighlightNone);
     }
     m_wheelCentre = nullptr;
@@ -118,8 +118,15 @@ void RouletteWheel::setPocketHighlight(int state)
         return;
     const int shown = state >= 1 && state < wheel::HighlightNone ? state : wheel::HighlightNone;
     m_highlight->setVisualState(shown);
-    // Dark, it would still cost a rotated blit of the disc's size every frame.
+    // Dark, it would still cost a rotated blit every frame.
     m_highlight->setVisible(shown != wheel::HighlightNone);
+    const QRectF area = wheelArt::highlightArea(m_setup.layout, m_disc->size().width(), shown);
+    if (!area.isEmpty()) {
+        m_highlight->setPos(area.topLeft());
+        m_highlight->setSize(area.size());
+        const qreal half = m_disc->size().width() / 2;
+        m_highlight->setTransformOriginPoint(QPointF(half, half) - area.topLeft());
+    }
 }
 
 int RouletteWheel::pocketUnderBall() const
@@ -177,7 +184,9 @@ void RouletteWheel::applyPose(const wheel::WheelPose &pose)
 {
     m_pose = pose;
     if (m_disc)
-        m_disc->setRotation(pose.discAngle);
+        m_disc->setTurn(pose.discAngle);
+    if (m_highlight)
+        m_highlight->setRotation(pose.discAngle);
     if (m_ball) {
         const qreal half = m_ball->size().width() / 2;
         m_ball->setPos(kit::polar(m_centre, pose.ballRadius * m_radius, pose.ballAngle) - QPointF(half, half));

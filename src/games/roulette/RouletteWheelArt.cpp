@@ -324,28 +324,46 @@ void paintDisc(QPainter &p, const QRectF &r, Layout layout)
     paintTurretAtRest(p, c, w);
 }
 
-void paintHighlight(QPainter &p, const QRectF &r, Layout layout, int state)
+// The lit pocket of a disc `r`: its cell, its angle and the wheel's radius it is drawn for.
+struct LitCell {
+    QPainterPath path;
+    double angle;
+    qreal wheel;
+};
+
+// None for a state that lights nothing.
+std::optional<LitCell> litCell(const QRectF &r, Layout layout, int state)
 {
     if (state < 1 || state >= HighlightNone)
-        return;
+        return std::nullopt;
     const std::optional<double> at = pocketAngle(layout, state - 1);
     if (!at)
-        return;
-    const QPointF c = r.center();
+        return std::nullopt;
     const qreal w = wheelRadius(r, DiscRadius);
     const qreal half = pocketPitch(layout) / 2;
-    const QPainterPath cell = sectorPath(c, DiscLipInner * w, PocketInnerRadius * w, *at - half, *at + half);
-    QRadialGradient glow(polar(c, PocketBallRadius * w, *at), (DiscLipInner - PocketInnerRadius) * w);
+    return LitCell { sectorPath(r.center(), DiscLipInner * w, PocketInnerRadius * w, *at - half, *at + half), *at, w };
+}
+
+// The widest pen round the lit cell, as a fraction of the wheel's radius.
+constexpr double HighlightGlowPen = 0.02;
+
+void paintHighlight(QPainter &p, const QRectF &r, Layout layout, int state)
+{
+    const std::optional<LitCell> lit = litCell(r, layout, state);
+    if (!lit)
+        return;
+    const qreal w = lit->wheel;
+    QRadialGradient glow(polar(r.center(), PocketBallRadius * w, lit->angle), (DiscLipInner - PocketInnerRadius) * w);
     glow.setColorAt(0, QColor(255, 250, 210, 150));
     glow.setColorAt(1, QColor(255, 210, 90, 70));
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
-    p.drawPath(cell);
+    p.drawPath(lit->path);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 220, 90, 90), w * 0.02, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(cell);
+    p.setPen(QPen(QColor(255, 220, 90, 90), w * HighlightGlowPen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(lit->path);
     p.setPen(QPen(GoldLight, w * 0.007, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(cell);
+    p.drawPath(lit->path);
 }
 
 void paintBall(QPainter &p, const QRectF &r)
@@ -396,11 +414,26 @@ ElementPainter disc(Layout layout)
     }).kind(QString::number(int(layout)));
 }
 
-ElementPainter pocketHighlight(Layout layout)
+QRectF highlightArea(Layout layout, qreal discSize, int state)
 {
-    return ElementPainter([layout](QPainter &p, const Element &e) {
-        paintHighlight(p, QRectF(QPointF(0, 0), e.size()), layout, e.visualState());
-    }).kind(QString::number(int(layout)));
+    const std::optional<LitCell> lit = litCell(QRectF(0, 0, discSize, discSize), layout, state);
+    if (!lit)
+        return {};
+    // The glow's pen, a pixel of antialiasing and one the filter reads beyond it.
+    const qreal margin = lit->wheel * HighlightGlowPen / 2 + 2;
+    const QRectF inked = lit->path.boundingRect().adjusted(-margin, -margin, margin, margin);
+    const auto down = [](qreal v) { return std::floor(v / HighlightGrid) * HighlightGrid; };
+    const auto up = [](qreal v) { return std::ceil(v / HighlightGrid) * HighlightGrid; };
+    return QRectF(QPointF(down(inked.left()), down(inked.top())), QPointF(up(inked.right()), up(inked.bottom())));
+}
+
+ElementPainter pocketHighlight(Layout layout, qreal discSize)
+{
+    return ElementPainter([layout, discSize](QPainter &p, const Element &e) {
+        const int state = e.visualState();
+        p.translate(-highlightArea(layout, discSize, state).topLeft());
+        paintHighlight(p, QRectF(0, 0, discSize, discSize), layout, state);
+    }).kind(QStringLiteral("%1/%2").arg(int(layout)).arg(discSize, 0, 'g', 17));
 }
 
 ElementPainter wheelCentre()
