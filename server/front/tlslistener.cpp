@@ -3,6 +3,7 @@
 #include "front/silentpen.h"
 
 #include <QLoggingCategory>
+#include <QSslEllipticCurve>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -50,6 +51,15 @@ QSslConfiguration forwardSecretTls(QSslConfiguration tls)
     }
     tls.setCiphers(allowed);
     tls.setProtocol(QSsl::TlsV1_2OrLater);
+    // The key exchange's curves, fastest first: left to itself the server picked P-384, whose
+    // generic arithmetic made a handshake cost about 1.6 ms of processor time.
+    QList<QSslEllipticCurve> curves;
+    for (const char *name : { "X25519", "prime256v1", "secp384r1" }) {
+        const QSslEllipticCurve curve = QSslEllipticCurve::fromShortName(QLatin1String(name));
+        if (curve.isValid())
+            curves.append(curve);
+    }
+    tls.setEllipticCurves(curves);
     return tls;
 }
 
