@@ -51,10 +51,11 @@ QSslConfiguration forwardSecretTls(QSslConfiguration tls)
     }
     tls.setCiphers(allowed);
     tls.setProtocol(QSsl::TlsV1_2OrLater);
-    // The key exchange's curves, fastest first: left to itself the server picked P-384, whose
-    // generic arithmetic made a handshake cost about 1.6 ms of processor time.
+    // The key exchange's curves: X25519 and P-256, which every TLS 1.3 client must offer. Left
+    // to itself the server took the P-384 share clients send, whose generic arithmetic made a
+    // handshake cost about 1.6 ms of processor time; now such a client is asked for another.
     QList<QSslEllipticCurve> curves;
-    for (const char *name : { "X25519", "prime256v1", "secp384r1" }) {
+    for (const char *name : { "X25519", "prime256v1" }) {
         const QSslEllipticCurve curve = QSslEllipticCurve::fromShortName(QLatin1String(name));
         if (curve.isValid())
             curves.append(curve);
