@@ -1,10 +1,12 @@
 #include "feedpeer.h"
 #include "front/feedlistener.h"
+#include "front/frontcounters.h"
 #include "serverharness.h"
 
 #include "net/TlsFeedSocket.h"
 #include "protocol/FeedFraming.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSslCipher>
 #include <QSslSocket>
@@ -140,6 +142,40 @@ TEST_F(FeedTest, BroadcastReachesEveryGreetedConnectionAndNoOtherOne)
         ASSERT_TRUE(receivesObject(*player, result));
         EXPECT_EQ(QJsonDocument::fromJson(player->messages.last()).object(), result);
     }
+}
+
+// The connections are shared out among the feed's I/O threads; every thread writes each
+// broadcast to its own, and the checks on the main thread admit and close them wherever they are.
+TEST_F(FeedTest, ConnectionsOnEveryIoThreadAreFedAdmittedAndClosedByTheMainThreadsChecks)
+{
+    start("io_threads=3\nfeed_max_message_bytes=1024\n");
+    std::vector<std::unique_ptr<Peer>> players;
+    for (int i = 0; i < 6; ++i)
+        players.push_back(greeted(feed()));
+    EXPECT_EQ(feed().connectionsPerIoThread(), QList<int>({ 2, 2, 2 }));
+    EXPECT_EQ(feedCounters(feed()).value(QStringLiteral("io_threads")).toArray(), QJsonArray({ 2, 2, 2 }));
+    feed().broadcast(StartTimer);
+    for (auto &player : players)
+        ASSERT_TRUE(receivesObject(*player, StartTimer));
+
+    // A newer login ends the session the six play under.
+    const QString old = token;
+    token = h.loginToken();
+    ASSERT_NE(token, old);
+    auto stale = connected(feed());
+    stale->sendMessage(greeting(old));
+    ASSERT_TRUE(pumpUntil([&] { return stale->closed(); }));
+    EXPECT_EQ(feed().refusals().total(QStringLiteral("connection closed that greeted without a session that may "
+                                                     "play here")),
+        1);
+    players[0]->sendMessage(R"({"bets":[]})");
+    ASSERT_TRUE(pumpUntil([&] { return players[0]->closed(); })) << "a message of an ended session";
+    EXPECT_EQ(feed().greetedCount(), 5);
+    EXPECT_EQ(h.server().sweepFeedSessions(), 5);
+    for (auto &player : players)
+        EXPECT_TRUE(pumpUntil([&] { return player->closed(); }));
+    EXPECT_EQ(feed().connectionsPerIoThread(), QList<int>({ 0, 0, 0 }));
+    EXPECT_EQ(feed().greetedCount(), 0);
 }
 
 // One connection misbehaves; it is closed, and the other one keeps its feed.
