@@ -741,7 +741,8 @@ private:
                     "other limits at their defaults (max_handshakes 64, max_handshakes_per_address 8, "
                     "handshake_timeout_ms 5000, request_timeout_ms 10000)\n",
             m_playerCount + 200, m_playerCount + 200);
-        std::printf("cores: %d on this machine; the server runs one event-loop thread and %d hash workers, "
+        std::printf("cores: %d on this machine; the server runs its main thread, the default io_threads for "
+                    "each port that serves players, and %d hash workers, "
                     "this command %d client threads%s\n",
             QThread::idealThreadCount(), qMax(1, QThread::idealThreadCount() - 1), m_threadCount,
             m_attackPlan.any() ? " and one attack thread" : "");

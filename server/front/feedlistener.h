@@ -35,7 +35,7 @@ struct FeedSession {
 // once and written by every I/O thread to its own connections. The feed keeps its own table of
 // the connections, so that nothing here waits for an I/O thread.
 //
-// It and admits a connection only once its first message is the greeting
+// A connection is admitted only once its first message is the greeting
 // {"hello":"initial_start","api_token":...} with a token the check admits. Only admitted
 // connections receive broadcasts; each later message is delivered only while the session check
 // still admits the connection's session, and closes the connection otherwise.
