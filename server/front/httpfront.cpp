@@ -46,7 +46,9 @@ std::optional<quint16> HttpFront::listen(const QHostAddress &address, quint16 po
     }
     m_listener = server;
     startWorkers(deadlines, threads);
-    connect(server, &QTcpServer::newConnection, this, &HttpFront::handOver);
+    // Queued: the socket is still inside its handshake's last step when it announces itself, its
+    // final bytes not yet written; moved to another thread then, it is left writing from this one.
+    connect(server, &QTcpServer::newConnection, this, &HttpFront::handOver, Qt::QueuedConnection);
     qCInfo(lcFront) << m_name << "listening on" << address.toString() << server->serverPort() << "with"
                     << m_threads.size() << "I/O threads";
     return server->serverPort();
