@@ -218,10 +218,9 @@ TEST_F(FeedTest, MisbehavingConnectionIsClosedWhileAnotherKeepsReceiving)
         ASSERT_TRUE(pumpUntil([&] { return feed().connectionCount() == 1; }));
         EXPECT_EQ(feed().greetedCount(), 1);
         bad.reset();
-        const qsizetype before = good->messages.size();
+        // The game's own answer to the greeting may still be on its way ahead of this.
         feed().broadcast(StartTimer);
-        ASSERT_TRUE(receives(*good, int(before) + 1));
-        EXPECT_EQ(QJsonDocument::fromJson(good->messages.last()).object(), StartTimer);
+        ASSERT_TRUE(receivesObject(*good, StartTimer));
         good.reset();
         ASSERT_TRUE(pumpUntil([&] { return feed().connectionCount() == 0; }));
     }
