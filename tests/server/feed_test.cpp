@@ -142,6 +142,11 @@ TEST_F(FeedTest, BroadcastReachesEveryGreetedConnectionAndNoOtherOne)
         ASSERT_TRUE(receivesObject(*player, result));
         EXPECT_EQ(QJsonDocument::fromJson(player->messages.last()).object(), result);
     }
+    // Players leaving is no misbehaviour: it is not counted, nor logged, as a refusal.
+    players.clear();
+    waiting.reset();
+    ASSERT_TRUE(pumpUntil([&] { return feed().connectionCount() == 0; }));
+    EXPECT_TRUE(feed().refusals().totals().isEmpty());
 }
 
 // The connections are shared out among the feed's I/O threads; every thread writes each
