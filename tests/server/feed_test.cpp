@@ -195,6 +195,7 @@ TEST_F(FeedTest, MisbehavingConnectionIsClosedWhileAnotherKeepsReceiving)
         { "message over the bound", [](FeedListener &, Peer &p, Peer &) { p.send(QByteArray(2000, 'x')); } },
         { "bound crossed in pieces", [](FeedListener &, Peer &p, Peer &) { p.send(QByteArray(2000, '{'), 100); } },
         { "garbage", [](FeedListener &, Peer &p, Peer &) { p.sendMessage("\xff\xfe garbage"); } },
+        { "JSON but no object", [](FeedListener &, Peer &p, Peer &) { p.sendMessage("[1,2]"); } },
         { "messages faster than the rate",
             [](FeedListener &, Peer &p, Peer &) {
                 QByteArray flood;
@@ -229,6 +230,27 @@ TEST_F(FeedTest, MisbehavingConnectionIsClosedWhileAnotherKeepsReceiving)
         good.reset();
         ASSERT_TRUE(pumpUntil([&] { return feed().connectionCount() == 0; }));
     }
+}
+
+// A client may send its first messages right behind its greeting, in one piece: each of them is
+// delivered, after the greeting was admitted.
+TEST_F(FeedTest, MessagesArrivingWithTheGreetingAreEachDelivered)
+{
+    start();
+    QObject context;
+    QList<QJsonObject> received;
+    QObject::connect(&feed(), &FeedListener::messageReceived, &context,
+        [&](FeedListener::ConnectionId, qint64, const QJsonObject &message) { received.append(message); });
+    const QJsonObject first { { QStringLiteral("n"), 1 } };
+    const QJsonObject second { { QStringLiteral("n"), 2 } };
+    const auto frame = [](const QJsonObject &message) {
+        return *FeedFramer::frame(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    };
+    auto peer = connected(feed());
+    peer->send(*FeedFramer::frame(greeting(token)) + frame(first) + frame(second));
+    ASSERT_TRUE(pumpUntil([&] { return received.size() == 2 || peer->closed(); }));
+    EXPECT_EQ(received, QList<QJsonObject>({ first, second }));
+    EXPECT_EQ(feed().greetedCount(), 1);
 }
 
 // A burst within the rate, and a message trickling in well within its deadline, are served.
