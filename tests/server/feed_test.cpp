@@ -181,6 +181,7 @@ TEST_F(FeedTest, ConnectionsOnEveryIoThreadAreFedAdmittedAndClosedByTheMainThrea
         EXPECT_TRUE(pumpUntil([&] { return player->closed(); }));
     EXPECT_EQ(feed().connectionsPerIoThread(), QList<int>({ 0, 0, 0 }));
     EXPECT_EQ(feed().greetedCount(), 0);
+    EXPECT_EQ(feed().refusals().totals().size(), 1) << "an ended session is no misbehaviour";
 }
 
 // One connection misbehaves; it is closed, and the other one keeps its feed.
