@@ -7,6 +7,7 @@
 //
 //   arcade-server-load [--players N] [--spread SECONDS] [--threads N] [--server PATH] [--pbkdf2 ITERATIONS]
 //                      [--game wheel|live] [--find-max] [--attack silent,slow,flood] [--attack-sockets N]
+//                      [--postgres CLUSTER_URL [--instances N]]
 //
 // A run holds when every request was served right, every ledger is clean and the p99 meets its
 // goal (100 ms for the number wheel's game requests, 50 ms from the live draw to "win_no"); the
@@ -45,6 +46,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -89,6 +93,9 @@ constexpr int FloodHashThreads = 2;
 constexpr double FloodGoalMs = 100;
 const QString FloodWatcher = QStringLiteral("QXwatch");
 constexpr double WheelGoalMs = 100;
+// A "wait" answer is asked again this often, this many times at most.
+constexpr int WaitPollMs = 100;
+constexpr int MaxWaits = 50;
 
 struct Reply {
     bool ok = false; // an HTTP 200 with a body arrived
@@ -204,6 +211,7 @@ struct Player {
     QString playId;
     std::unique_ptr<Connection> connection;
     std::unique_ptr<FeedPeer> feed;
+    int waits = 0; // "wait" answers to the step running
 };
 
 // One player's live roulette feed: TLS, zero-ended messages, the moment "win_no" arrived.
@@ -431,6 +439,14 @@ private:
                                         .arg(reply.status));
                 } else {
                     ++m_figures.served;
+                    // An instance that has not seen the leader's draw yet says "wait"; the client
+                    // asks again, as the real one polls.
+                    if (reply.json().value(QStringLiteral("status")) == QLatin1String("wait")
+                        && player.waits++ < MaxWaits) {
+                        QTimer::singleShot(WaitPollMs, this, [this, &player, index] { step(player, index); });
+                        return;
+                    }
+                    player.waits = 0;
                     const QString wrong = sent.check(player, reply.json());
                     if (!wrong.isEmpty())
                         m_figures.error(QStringLiteral("%1 of %2: %3 (%4)")
@@ -645,17 +661,76 @@ private:
     bool m_stopped = false;
 };
 
+// A PostgreSQL database of one run's own on a cluster, dropped when the run is done.
+class RunDatabase
+{
+public:
+    explicit RunDatabase(const QString &cluster) : m_cluster(cluster)
+    {
+        static int runs = 0;
+        m_name = QStringLiteral("arcade_load_%1_%2").arg(QCoreApplication::applicationPid()).arg(++runs);
+        m_valid = onCluster(QStringLiteral("CREATE DATABASE ") + m_name);
+    }
+    ~RunDatabase()
+    {
+        if (m_valid)
+            onCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    }
+    RunDatabase(const RunDatabase &) = delete;
+    RunDatabase &operator=(const RunDatabase &) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString name() const { return m_name; }
+    QString location() const
+    {
+        QUrl url(m_cluster);
+        url.setPath(QLatin1Char('/') + m_name);
+        return url.toString();
+    }
+
+private:
+    bool onCluster(const QString &statement) const
+    {
+        const QUrl url(m_cluster);
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("load-cluster"));
+            db.setHostName(url.host());
+            db.setPort(url.port(5432));
+            db.setUserName(url.userName());
+            db.setDatabaseName(url.path().mid(1));
+            if (db.open()) {
+                QSqlQuery query(db);
+                done = query.exec(statement);
+                if (!done)
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(statement), qPrintable(query.lastError().text()));
+            } else {
+                std::fprintf(stderr, "cannot reach %s: %s\n", qPrintable(m_cluster), qPrintable(db.lastError().text()));
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("load-cluster"));
+        return done;
+    }
+
+    QString m_cluster;
+    QString m_name;
+    bool m_valid = false;
+};
+
 class Load
 {
 public:
-    Load(int players, QString server, int pbkdf2, int threads, int spreadMs, LoadGame game, AttackPlan attack)
-        : m_game(game),
+    Load(int players, QString server, int pbkdf2, int threads, int spreadMs, LoadGame game, AttackPlan attack,
+        QString database = {}, int instances = 1)
+        : m_database(std::move(database)),
+          m_game(game),
           m_attackPlan(attack),
           m_playerCount(players),
           m_server(std::move(server)),
           m_pbkdf2(pbkdf2),
           m_threadCount(qBound(1, threads, players)),
-          m_spreadMs(spreadMs)
+          m_spreadMs(spreadMs),
+          m_instanceCount(qMax(1, instances))
     {
     }
 
@@ -734,17 +809,28 @@ public:
 private:
     // The limits and cores each figure runs with: this command's players all come from
     // 127.0.0.1, so their address's caps are raised; everything else keeps the defaults.
-    void printLimits() const
+    void printLimits()
     {
+        const int ioThreads = int(controlReply("front-counters")
+                                      .value(QStringLiteral("game"))
+                                      .toObject()
+                                      .value(QStringLiteral("io_threads"))
+                                      .toArray()
+                                      .size());
+        // Without an attack the players' own address may run every handshake place at once: ten
+        // thousand of them logging in together would otherwise wait past the deadline in turns
+        // of eight. Under attack the port keeps its default, which the attack is against.
         std::printf("limits: players from 127.0.0.1 under max_connections_per_address=%d, "
-                    "login_failures_per_address=1000000, password_hash_jobs=%d, listen_backlog=4096; "
-                    "other limits at their defaults (max_handshakes 64, max_handshakes_per_address 8, "
-                    "handshake_timeout_ms 5000, request_timeout_ms 10000)\n",
-            m_playerCount + 200, m_playerCount + 200);
-        std::printf("cores: %d on this machine; the server runs its main thread, the default io_threads for "
-                    "each port that serves players, and %d hash workers, "
-                    "this command %d client threads%s\n",
-            QThread::idealThreadCount(), qMax(1, QThread::idealThreadCount() - 1), m_threadCount,
+                    "login_failures_per_address=1000000, password_hash_jobs=%d, listen_backlog=4096%s; "
+                    "other limits at their defaults (max_handshakes 64%s, handshake_timeout_ms 5000, "
+                    "request_timeout_ms 10000)\n",
+            m_playerCount + 200, m_playerCount + 200, m_attackPlan.any() ? "" : ", max_handshakes_per_address=64",
+            m_attackPlan.any() ? ", max_handshakes_per_address 8" : "");
+        std::printf("cores: %d on this machine; %d server instance%s, each running its games and store on one "
+                    "thread, the game port's TLS on one more, its connections on %d I/O threads and %d hash "
+                    "workers; this command %d client threads%s\n",
+            QThread::idealThreadCount(), m_instanceCount, m_instanceCount > 1 ? "s" : "", ioThreads,
+            qMax(1, QThread::idealThreadCount() - 1), m_threadCount,
             m_attackPlan.any() ? " and one attack thread" : "");
         std::fflush(stdout);
     }
@@ -818,10 +904,12 @@ private:
         m_attack.reset();
         m_threads.clear();
         m_control.clear();
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
+        for (QProcess *process : processes()) {
+            process->terminate();
+            if (!process->waitForFinished(10000))
+                process->kill();
+            process->waitForFinished(2000);
+        }
         if (qEnvironmentVariableIsSet("LOAD_SHOW_LOG")) {
             QFile log(QDir(m_data.path()).filePath(QStringLiteral("server.log")));
             if (log.open(QIODevice::ReadOnly))
@@ -832,7 +920,42 @@ private:
 
     bool startServer()
     {
-        const QString dir = m_data.path();
+        if (!launch(m_process, m_data.path(), m_port, m_controlPort))
+            return false;
+        QFile secret(QDir(m_data.path()).filePath(QStringLiteral("control.secret")));
+        if (!secret.open(QIODevice::ReadOnly))
+            return false;
+        m_secret = secret.readAll().trimmed();
+        m_tls = QSslConfiguration::defaultConfiguration();
+        m_tls.setCaCertificates(QSslCertificate::fromPath(QDir(m_data.path()).filePath(QStringLiteral("tls/ca.crt"))));
+        for (int i = 0; i < 16; ++i)
+            m_control.push_back(std::make_unique<Connection>(m_controlPort, m_tls));
+        // More instances on the same database, once the first has made its tables: the players
+        // are shared out among them, the control requests go to the first, which leads.
+        for (int i = 1; i < m_instanceCount; ++i) {
+            auto instance = std::make_unique<Instance>();
+            quint16 controlPort = 0;
+            if (!launch(instance->process, instance->data.path(), instance->port, controlPort))
+                return false;
+            auto authorities = m_tls.caCertificates();
+            authorities
+                += QSslCertificate::fromPath(QDir(instance->data.path()).filePath(QStringLiteral("tls/ca.crt")));
+            m_tls.setCaCertificates(authorities);
+            m_instances.push_back(std::move(instance));
+        }
+        return true;
+    }
+
+    // The game port of the instance that serves client thread `thread`.
+    quint16 portForThread(int thread) const
+    {
+        const int instance = thread % m_instanceCount;
+        return instance == 0 ? m_port : m_instances[size_t(instance - 1)]->port;
+    }
+
+    // Starts one server on a data folder of its own and reads its ports.
+    bool launch(QProcess &process, const QString &dir, quint16 &port, quint16 &controlPort)
+    {
         QProcess certs;
         certs.start(QStringLiteral("/bin/sh"), { QStringLiteral(ARCADE_MAKE_CERTS_SCRIPT), dir });
         if (!certs.waitForFinished(60000) || certs.exitCode() != 0) {
@@ -847,6 +970,8 @@ private:
         QByteArray settings = "[General]\nmax_connections_per_address=" + QByteArray::number(m_playerCount + 200)
             + "\npassword_hash_jobs=" + QByteArray::number(m_playerCount + 200)
             + "\nlisten_backlog=4096\nlogin_failures_per_address=1000000\n";
+        if (!m_attackPlan.any())
+            settings += "max_handshakes_per_address=64\n";
         if (m_pbkdf2 > 0)
             settings += "pbkdf2_iterations=" + QByteArray::number(m_pbkdf2) + '\n';
         // Few workers, so the flood of hashes lasts long enough to be measured under.
@@ -855,43 +980,37 @@ private:
         ini.write(settings);
         ini.close();
 
-        m_process.setProgram(m_server);
+        process.setProgram(m_server);
         QStringList arguments { QStringLiteral("--data-dir"), dir, QStringLiteral("--port"), QStringLiteral("0"),
             QStringLiteral("--live-roulette-port"), QStringLiteral("0"), QStringLiteral("--three-wheel-port"),
             QStringLiteral("0"), QStringLiteral("--three-wheel-bet-port"), QStringLiteral("0"),
             QStringLiteral("--control-port"), QStringLiteral("0"), QStringLiteral("--metrics-port"),
             QStringLiteral("0") };
+        if (!m_database.isEmpty())
+            arguments << QStringLiteral("--database") << m_database;
         if (m_game == LoadGame::Live) {
             // The live draw happens when this command moves the clock, not on the wall clock.
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
             arguments << QStringLiteral("--manual-clock")
                       << QString::number(now - now % LiveCycleMs + LiveStartElapsedMs);
         }
-        m_process.setArguments(arguments);
-        m_process.setStandardErrorFile(QDir(dir).filePath(QStringLiteral("server.log")));
-        m_process.start();
-        if (!m_process.waitForStarted(10000)) {
+        process.setArguments(arguments);
+        process.setStandardErrorFile(QDir(dir).filePath(QStringLiteral("server.log")));
+        process.start();
+        if (!process.waitForStarted(10000)) {
             std::fprintf(stderr, "cannot start %s\n", qPrintable(m_server));
             return false;
         }
         QByteArray ready;
-        while (!ready.contains('\n') && m_process.waitForReadyRead(60000))
-            ready += m_process.readAllStandardOutput();
+        while (!ready.contains('\n') && process.waitForReadyRead(60000))
+            ready += process.readAllStandardOutput();
         const QList<QByteArray> words = ready.trimmed().split(' ');
         if (words.size() != 3 || words[0] != "READY") {
             std::fprintf(stderr, "the server did not start: %s\n", ready.constData());
             return false;
         }
-        m_port = words[1].mid(5).toUShort();
-        m_controlPort = words[2].mid(8).toUShort();
-        QFile secret(QDir(dir).filePath(QStringLiteral("control.secret")));
-        if (!secret.open(QIODevice::ReadOnly))
-            return false;
-        m_secret = secret.readAll().trimmed();
-        m_tls = QSslConfiguration::defaultConfiguration();
-        m_tls.setCaCertificates(QSslCertificate::fromPath(QDir(dir).filePath(QStringLiteral("tls/ca.crt"))));
-        for (int i = 0; i < 16; ++i)
-            m_control.push_back(std::make_unique<Connection>(m_controlPort, m_tls));
+        port = words[1].mid(5).toUShort();
+        controlPort = words[2].mid(8).toUShort();
         return true;
     }
 
@@ -930,7 +1049,7 @@ private:
         timer.start();
         QList<std::pair<QByteArray, QJsonObject>> calls;
         for (int i = 0; i < m_threadCount; ++i)
-            m_threads.push_back(std::make_unique<ClientThread>(m_port, m_tls));
+            m_threads.push_back(std::make_unique<ClientThread>(portForThread(i), m_tls));
         for (int i = 0; i < m_playerCount; ++i) {
             const QString name = QStringLiteral("QXload%1").arg(i);
             m_names.append(name);
@@ -1286,6 +1405,7 @@ private:
         return holds ? 0 : 2;
     }
 
+    QString m_database; // a PostgreSQL database of this run, or empty for SQLite
     LoadGame m_game;
     AttackPlan m_attackPlan;
     std::unique_ptr<Attack> m_attack;
@@ -1294,6 +1414,13 @@ private:
     int m_pbkdf2;
     QTemporaryDir m_data;
     QProcess m_process;
+    // The instances after the first, on the same PostgreSQL database.
+    struct Instance {
+        QTemporaryDir data;
+        QProcess process;
+        quint16 port = 0;
+    };
+    std::vector<std::unique_ptr<Instance>> m_instances;
     quint16 m_port = 0;
     quint16 m_controlPort = 0;
     QByteArray m_secret;
@@ -1304,6 +1431,15 @@ private:
     Figures m_figures;
     int m_threadCount;
     int m_spreadMs;
+    int m_instanceCount;
+
+    std::vector<QProcess *> processes()
+    {
+        std::vector<QProcess *> all { &m_process };
+        for (auto &instance : m_instances)
+            all.push_back(&instance->process);
+        return all;
+    }
 };
 
 // Doubles the players from `first` while a run holds, then halves the gap between the largest
@@ -1378,7 +1514,16 @@ int main(int argc, char **argv)
         QStringLiteral("MODES"));
     const QCommandLineOption attackSockets(QStringLiteral("attack-sockets"),
         QStringLiteral("Silent sockets of the silent attack."), QStringLiteral("N"), QStringLiteral("10000"));
-    parser.addOptions({ players, server, pbkdf2, threads, spread, game, findMax, attack, attackSockets });
+    const QCommandLineOption postgres(QStringLiteral("postgres"),
+        QStringLiteral("Runs the server on PostgreSQL: a database of each run's own on this cluster "
+                       "(postgresql://user@host:port/db of a user who may create databases), dropped after it."),
+        QStringLiteral("URL"));
+    const QCommandLineOption instances(QStringLiteral("instances"),
+        QStringLiteral("Server instances on the one PostgreSQL database (with --postgres), the players shared out "
+                       "among them."),
+        QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOptions(
+        { players, server, pbkdf2, threads, spread, game, findMax, attack, attackSockets, postgres, instances });
     parser.process(app);
     const int count = parser.value(players).toInt();
     if (count < 1) {
@@ -1406,9 +1551,23 @@ int main(int argc, char **argv)
         }
     }
     plan.silentSockets = qMax(1, parser.value(attackSockets).toInt());
+    const QString cluster = parser.value(postgres);
+    const int instanceCount = parser.value(instances).toInt();
+    if (instanceCount < 1 || (instanceCount > 1 && cluster.isEmpty())) {
+        std::fprintf(stderr, "--instances is 1 or more, and more than 1 only with --postgres\n");
+        return 2;
+    }
     const auto runWith = [&](int playerCount) {
+        std::optional<RunDatabase> database;
+        if (!cluster.isEmpty()) {
+            database.emplace(cluster);
+            if (!database->isValid())
+                return false;
+            std::printf("store: PostgreSQL, database %s\n", qPrintable(database->name()));
+        }
         Load load(playerCount, parser.value(server), parser.value(pbkdf2).toInt(), parser.value(threads).toInt(),
-            int(parser.value(spread).toDouble() * 1000), chosen->second, plan);
+            int(parser.value(spread).toDouble() * 1000), chosen->second, plan,
+            database ? database->location() : QString(), instanceCount);
         return load.run() == 0;
     };
     if (!parser.isSet(findMax))

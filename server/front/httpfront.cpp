@@ -4,6 +4,7 @@
 #include "front/tlslistener.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QSslSocket>
 #include <QThread>
 
@@ -20,8 +21,15 @@ HttpFront::HttpFront(const QString &name, CallHandler handler, QObject *parent)
 
 HttpFront::~HttpFront()
 {
-    // Each worker goes on its own thread, with the connections it serves, while this thread waits:
-    // no reply from here can reach a worker half gone.
+    // First the listener, on its own thread, so that no more connections are handed over; then
+    // each worker on its own thread, with the connections it serves, while this thread waits: no
+    // reply from here can reach a worker half gone.
+    if (m_tlsThread) {
+        QMetaObject::invokeMethod(
+            m_tlsHome, [home = m_tlsHome] { delete home; }, Qt::BlockingQueuedConnection);
+        m_tlsThread->quit();
+        m_tlsThread->wait();
+    }
     for (size_t i = 0; i < m_threads.size(); ++i) {
         QMetaObject::invokeMethod(
             m_workers[i], [worker = m_workers[i]] { delete worker; }, Qt::BlockingQueuedConnection);
@@ -37,21 +45,43 @@ HttpFront::~HttpFront()
 std::optional<quint16> HttpFront::listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
     const ListenerLimits &limits, const HttpDeadlines &deadlines, QString *error, const FrontThreads &threads)
 {
-    auto *server = new TlsListener(m_name, tls, limits, this);
-    if (!server->listen(address, port)) {
+    QObject *home = this;
+    if (threads.ioThreads > 0) {
+        // The handshakes run on a thread of their own too, so that a busy game thread never
+        // keeps them past their deadline.
+        m_tlsThread = std::make_unique<QThread>();
+        m_tlsThread->setObjectName(m_name + QStringLiteral(" TLS"));
+        m_tlsHome = new QObject;
+        m_tlsHome->moveToThread(m_tlsThread.get());
+        m_tlsThread->start();
+        home = m_tlsHome;
+    }
+    startWorkers(deadlines, threads);
+    std::optional<quint16> listening;
+    QString why;
+    const auto open = [&] {
+        auto *server = new TlsListener(m_name, tls, limits, home);
+        if (!server->listen(address, port)) {
+            why = server->errorString();
+            delete server;
+            return;
+        }
+        m_listener = server;
+        connect(server, &QTcpServer::newConnection, server, [this] { handOver(); });
+        listening = server->serverPort();
+    };
+    if (m_tlsThread)
+        QMetaObject::invokeMethod(m_tlsHome, open, Qt::BlockingQueuedConnection);
+    else
+        open();
+    if (!listening) {
         if (error)
-            *error = server->errorString();
-        delete server;
+            *error = why;
         return std::nullopt;
     }
-    m_listener = server;
-    startWorkers(deadlines, threads);
-    // Queued: the socket is still inside its handshake's last step when it announces itself, its
-    // final bytes not yet written; moved to another thread then, it is left writing from this one.
-    connect(server, &QTcpServer::newConnection, this, &HttpFront::handOver, Qt::QueuedConnection);
-    qCInfo(lcFront) << m_name << "listening on" << address.toString() << server->serverPort() << "with"
-                    << m_threads.size() << "I/O threads";
-    return server->serverPort();
+    qCInfo(lcFront) << m_name << "listening on" << address.toString() << *listening << "with" << m_threads.size()
+                    << "I/O threads";
+    return listening;
 }
 
 void HttpFront::startWorkers(const HttpDeadlines &deadlines, const FrontThreads &threads)
@@ -83,15 +113,30 @@ void HttpFront::handOver()
             continue;
         }
         HttpWorker *worker = leastBusyWorker();
-        socket->setParent(nullptr);
-        if (worker->thread() == thread()) {
+        if (worker->thread() == m_listener->thread()) {
+            socket->setParent(nullptr);
             worker->serve(socket);
             continue;
         }
-        socket->moveToThread(worker->thread());
+        // Not from inside the socket's own signal that handed it out: the socket finishes its
+        // handshake's work on this thread first, and moves when nothing of it runs.
         QMetaObject::invokeMethod(
-            worker, [worker, socket] { worker->serve(socket); }, Qt::QueuedConnection);
+            m_listener, [this, worker, socket = QPointer<QSslSocket>(socket)] { moveToWorker(socket, worker); },
+            Qt::QueuedConnection);
     }
+}
+
+void HttpFront::moveToWorker(QSslSocket *socket, HttpWorker *worker)
+{
+    if (!socket)
+        return;
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        socket->deleteLater();
+        return;
+    }
+    socket->setParent(nullptr);
+    socket->moveToThread(worker->thread());
+    QMetaObject::invokeMethod(worker, [worker, socket] { worker->serve(socket); }, Qt::QueuedConnection);
 }
 
 QList<int> HttpFront::connectionsPerIoThread() const

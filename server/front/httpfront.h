@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QSslSocket;
 class QThread;
 
 namespace arcade::server {
@@ -30,10 +31,10 @@ struct FrontThreads {
     CallGroup group;
 };
 
-// HTTPS front of one port: the bounded TLS listener runs the handshakes on the front's thread;
-// each connection is then served by one HTTP worker, which counts its buffered bytes and cuts off
-// an over-long request with 413 before it is held whole. The handler always runs on the front's
-// thread.
+// HTTPS front of one port: the bounded TLS listener runs the handshakes, on a thread of its own
+// when the front has I/O threads; each connection is then served by one HTTP worker, which counts
+// its buffered bytes and cuts off an over-long request with 413 before it is held whole. The
+// handler always runs on the front's thread.
 class HttpFront : public QObject
 {
     Q_OBJECT
@@ -43,19 +44,23 @@ public:
 
     std::optional<quint16> listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
         const ListenerLimits &limits, const HttpDeadlines &deadlines, QString *error, const FrontThreads &threads = {});
-    // The listener once listen() succeeded.
+    // The listener once listen() succeeded; its counters may be read from here.
     TlsListener *listener() const { return m_listener; }
     // The connections each I/O thread serves now; empty without I/O threads.
     QList<int> connectionsPerIoThread() const;
 
 private:
     void startWorkers(const HttpDeadlines &deadlines, const FrontThreads &threads);
+    // These three run on the listener's thread.
     void handOver();
+    void moveToWorker(QSslSocket *socket, HttpWorker *worker);
     HttpWorker *leastBusyWorker();
 
     QString m_name;
     CallHandler m_handler;
     TlsListener *m_listener = nullptr;
+    std::unique_ptr<QThread> m_tlsThread; // with I/O threads: the listener's
+    QObject *m_tlsHome = nullptr; // the listener's parent there
     CallQueue *m_queue = nullptr;
     std::vector<HttpWorker *> m_workers;
     std::vector<std::unique_ptr<QThread>> m_threads;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 
 namespace arcade::server {
 
@@ -44,8 +45,21 @@ const Rules &rules()
 QMutex g_secretsMutex;
 QStringList g_secrets;
 
+// The I/O threads' HTTP servers take the connections handed to them and never listen: Qt warns
+// of that once per thread at the start and once per connection, though it serves them all. Those
+// lines tell an operator nothing.
+bool isHandOverNoise(const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("QTcpServer::nextPendingConnection() called while not listening"))
+        return true;
+    return context.category && std::strcmp(context.category, "qt.httpserver") == 0
+        && message.endsWith(QLatin1String("is not listening."));
+}
+
 void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (type == QtWarningMsg && isHandOverNoise(context, message))
+        return;
     const QString line = qFormatLogMessage(type, context, redactSecrets(message));
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);

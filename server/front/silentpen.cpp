@@ -3,6 +3,8 @@
 #include <QSocketNotifier>
 
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
@@ -54,15 +56,53 @@ bool SilentPen::add(qintptr descriptor)
     return true;
 }
 
+// How many bytes a connection must have sent before its handshake may take a place: its whole
+// first TLS record (the ClientHello), or what it sent when that is no TLS handshake record at all,
+// which the handshake refuses at once. 0 when the bytes cannot be looked at.
+static int firstRecordBytes(int descriptor)
+{
+    constexpr int HeaderBytes = 5;
+    constexpr unsigned char HandshakeRecord = 0x16;
+    // TLS allows a little over 16 KiB of ciphertext in a record; a plain ClientHello needs less.
+    constexpr int MaxRecordBytes = 16384 + 2048;
+    std::array<unsigned char, HeaderBytes> header {};
+    const ssize_t peeked = ::recv(descriptor, header.data(), header.size(), MSG_PEEK | MSG_DONTWAIT);
+    if (peeked <= 0 || header[0] != HandshakeRecord)
+        return 0;
+    if (peeked < HeaderBytes)
+        return HeaderBytes;
+    return HeaderBytes + qMin(MaxRecordBytes, (header[3] << 8) | header[4]);
+}
+
+static int queuedBytes(int descriptor)
+{
+    int queued = 0;
+    return ::ioctl(descriptor, FIONREAD, &queued) == 0 ? queued : 0;
+}
+
 void SilentPen::onReady()
 {
     std::array<epoll_event, EventsPerWake> events {};
     const int ready = ::epoll_wait(m_epoll, events.data(), int(events.size()), 0);
     for (int i = 0; i < ready; ++i) {
-        const qintptr descriptor = events[std::size_t(i)].data.fd;
+        const epoll_event &event = events[std::size_t(i)];
+        const int descriptor = event.data.fd;
         if (!m_held.contains(descriptor))
             continue;
+        // A ClientHello sent by halves would otherwise hold a handshake place to its deadline:
+        // until the whole first record is here the connection stays in the pen, the kernel told
+        // to wake us only when it is.
+        const bool closing = event.events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR);
+        const int wanted = closing ? 0 : firstRecordBytes(descriptor);
+        if (wanted > queuedBytes(descriptor)) {
+            ::setsockopt(descriptor, SOL_SOCKET, SO_RCVLOWAT, &wanted, sizeof wanted);
+            continue;
+        }
         forget(descriptor);
+        if (wanted > 1) {
+            const int one = 1;
+            ::setsockopt(descriptor, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
+        }
         Q_EMIT spoke(descriptor);
     }
 }

@@ -11,9 +11,10 @@ class QSocketNotifier;
 
 namespace arcade::server {
 
-// Accepted connections that have sent nothing yet, held by their bare descriptors in one epoll
-// set: the event loop watches that one descriptor for all of them, and one sweep ends those past
-// their deadline. Ten thousand connections that never speak cost the loop no more than one.
+// Accepted connections that have not sent their first TLS record whole yet, held by their bare
+// descriptors in one epoll set: the event loop watches that one descriptor for all of them, and
+// one sweep ends those past their deadline. Ten thousand connections that never speak, or send
+// their ClientHello a few bytes at a time, cost the loop no more than one.
 class SilentPen : public QObject
 {
     Q_OBJECT
@@ -28,7 +29,8 @@ public:
     bool isValid() const { return m_epoll >= 0; }
 
 Q_SIGNALS:
-    // Bytes arrived on it, or its peer went: the descriptor is the receiver's from now on.
+    // Its whole first record arrived (or bytes that are no TLS handshake), or its peer went: the
+    // descriptor is the receiver's from now on.
     void spoke(qintptr descriptor);
     // Its deadline passed; it is closed already.
     void expired(qintptr descriptor);

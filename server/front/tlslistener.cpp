@@ -121,7 +121,7 @@ void TlsListener::incomingConnection(qintptr descriptor)
         if (fromPeer == 0)
             m_perAddress.remove(peer);
         ++m_refused;
-        m_metrics->connectionRefused(m_name, Metrics::Refusal::TooManyFromAddress);
+        m_metrics.load()->connectionRefused(m_name, Metrics::Refusal::TooManyFromAddress);
         qCDebug(lcTls) << m_name << "too many connections from one address; closing the new one";
         ::close(int(descriptor));
         return;
@@ -136,6 +136,7 @@ void TlsListener::incomingConnection(qintptr descriptor)
     }
     ++fromPeer;
     ++m_connections;
+    m_silent = m_pen->count();
     m_penned.insert(descriptor, peer);
     updateAccepting();
 }
@@ -143,13 +144,15 @@ void TlsListener::incomingConnection(qintptr descriptor)
 void TlsListener::onSilentExpired(qintptr descriptor)
 {
     ++m_timedOut;
-    m_metrics->connectionRefused(m_name, Metrics::Refusal::HandshakeTimedOut);
+    m_metrics.load()->connectionRefused(m_name, Metrics::Refusal::HandshakeTimedOut);
+    m_silent = m_pen->count();
     forgetPeer(m_penned.take(descriptor));
     updateAccepting();
 }
 
 void TlsListener::onSpoke(qintptr descriptor)
 {
+    m_silent = m_pen->count();
     const QHostAddress peer = m_penned.take(descriptor);
     auto *socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
@@ -208,8 +211,11 @@ void TlsListener::startHandshakes()
     }
     // Every place a handshake takes or frees passes through here.
     const int running = m_turns.running();
-    m_metrics->handshakes(m_name, running - m_reportedHandshakes);
+    m_metrics.load()->handshakes(m_name, running - m_reportedHandshakes);
     m_reportedHandshakes = running;
+    m_running = running;
+    m_waiting = m_turns.waiting();
+    m_silent = m_pen->count();
 }
 
 void TlsListener::onEncrypted(QSslSocket *socket)
@@ -237,7 +243,7 @@ void TlsListener::dropHandshake(QSslSocket *socket, const char *why, Metrics::Re
     const auto entry = m_sockets.constFind(socket);
     if (entry == m_sockets.constEnd())
         return;
-    m_metrics->connectionRefused(m_name, cause);
+    m_metrics.load()->connectionRefused(m_name, cause);
     qCDebug(lcTls) << m_name << "handshake" << why << "from" << socket->peerAddress().toString()
                    << socket->errorString();
     release(socket, entry->id);
@@ -271,11 +277,6 @@ void TlsListener::forgetPeer(const QHostAddress &peer)
     const auto fromPeer = m_perAddress.find(peer);
     if (fromPeer != m_perAddress.end() && --*fromPeer <= 0)
         m_perAddress.erase(fromPeer);
-}
-
-int TlsListener::silentConnections() const
-{
-    return m_pen->count();
 }
 
 void TlsListener::onAcceptError(QAbstractSocket::SocketError error)

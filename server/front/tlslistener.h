@@ -9,6 +9,8 @@
 #include <QSslConfiguration>
 #include <QTcpServer>
 
+#include <atomic>
+
 class QSslSocket;
 
 namespace arcade::server {
@@ -23,7 +25,7 @@ struct ListenerLimits {
     // handshake cannot start yet waits its turn, accepted; the turns go address by address.
     int maxHandshakes = 64;
     int maxHandshakesPerAddress = 8;
-    // A connection has this long to send its first bytes, as long again from then for its turn,
+    // A connection has this long to send its first record, as long again from then for its turn,
     // and as long for the handshake itself; past any of them it is dropped and its place freed
     // at once.
     int handshakeTimeoutMs = 5000;
@@ -44,8 +46,8 @@ QSslConfiguration forwardSecretTls(QSslConfiguration tls);
 
 // The one TLS front end of every port: accepts TCP connections, runs their handshakes within
 // the limits above and hands out only sockets whose handshake is done. A connection takes no
-// handshake place until its first bytes arrive, so connections that stay silent hold nothing
-// but their descriptor until their deadline.
+// handshake place until its whole first TLS record (the ClientHello) arrives, so connections
+// that stay silent, or send it by halves, hold nothing but their descriptor until their deadline.
 //
 // A consumer takes them like from any QTcpServer: on newConnection(), nextPendingConnection()
 // returns the next one, an encrypted QSslSocket (qobject_cast it). The HTTP front binds a
@@ -64,11 +66,12 @@ public:
     const ListenerLimits &limits() const { return m_limits; }
     // Handshakes and refused connections go to `metrics`; set before the first connection.
     void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
-    int handshakesInProgress() const { return m_turns.running(); }
-    // Connections whose first bytes came, waiting for a handshake place.
-    int handshakesWaiting() const { return m_turns.waiting(); }
-    // Connections that have sent nothing yet.
-    int silentConnections() const;
+    // The counters below may be read from any thread.
+    int handshakesInProgress() const { return m_running; }
+    // Connections whose first record came, waiting for a handshake place.
+    int handshakesWaiting() const { return m_waiting; }
+    // Connections that have not sent their whole first record yet.
+    int silentConnections() const { return m_silent; }
     int connectionCount() const { return m_connections; }
     // Connections closed at once because their address had too many.
     int refusedConnections() const { return m_refused; }
@@ -106,7 +109,7 @@ private:
     QString m_name;
     QSslConfiguration m_tls;
     ListenerLimits m_limits;
-    Metrics *m_metrics = &Metrics::none();
+    std::atomic<Metrics *> m_metrics = &Metrics::none();
     int m_reportedHandshakes = 0; // what the metrics were last told of the handshakes running
     QHash<QObject *, Entry> m_sockets; // connections until their handshake is done
     QHash<quint64, QHostAddress> m_served; // then, by id: their consumer may hold them elsewhere
@@ -115,11 +118,14 @@ private:
     HandshakeTurns m_turns;
     SilentPen *m_pen;
     QHash<qintptr, QHostAddress> m_penned; // the silent connections' peers
-    int m_connections = 0;
-    int m_refused = 0;
-    int m_timedOut = 0;
-    int m_done = 0;
-    int m_acceptFailures = 0;
+    std::atomic<int> m_connections = 0;
+    std::atomic<int> m_refused = 0;
+    std::atomic<int> m_timedOut = 0;
+    std::atomic<int> m_done = 0;
+    std::atomic<int> m_acceptFailures = 0;
+    std::atomic<int> m_running = 0; // m_turns' and m_pen's counts, for other threads to read
+    std::atomic<int> m_waiting = 0;
+    std::atomic<int> m_silent = 0;
     int m_failingSince = 0; // m_acceptFailures when the last accept() succeeded
     bool m_paused = false;
     bool m_acceptRetryPending = false;

@@ -83,6 +83,9 @@ bool Store::createSchema()
         // Every game request settles the draw that closed last and looks for unsettled cycles:
         // without this each of them read every ticket ever sold.
         "CREATE INDEX IF NOT EXISTS tickets_cycle ON tickets(game_id, cycle)",
+        // And the search for unsettled cycles, on every game request, reads only the tickets
+        // still waiting for their draw, not every one of the cycles before.
+        "CREATE INDEX IF NOT EXISTS tickets_unsettled ON tickets(game_id, cycle) WHERE win_cents IS NULL",
         "CREATE TABLE IF NOT EXISTS spin_settings ("
         " user_id INTEGER PRIMARY KEY REFERENCES accounts(id),"
         " setting TEXT NOT NULL,"

@@ -123,6 +123,7 @@ QString StoreConnection::inDialect(const QString &sql) const
 
 StoreConnection::~StoreConnection()
 {
+    m_prepared.clear(); // before their connection goes
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -149,11 +150,12 @@ bool StoreConnection::open(const QString &location, QString *error)
 
 bool StoreConnection::inGroup(const std::function<void()> &work)
 {
-    if (m_grouped || !begin()) {
+    if (m_grouped || !beginOutermost()) {
         work();
         return true;
     }
     m_grouped = true;
+    m_groupHoldsWriterLock = m_dialect == Dialect::Sqlite;
     work();
     m_grouped = false;
     // A statement that failed outside a savepoint aborts a PostgreSQL transaction, whose COMMIT
@@ -204,21 +206,51 @@ void StoreConnection::rollback()
 bool StoreConnection::begin()
 {
     if (m_grouped) {
+        // On PostgreSQL a group takes the writers' lock at its first transaction, not at its
+        // start: the reads of a turn that books nothing keep no other instance's writer waiting.
+        if (!m_groupHoldsWriterLock && !lockWriters())
+            return false;
+        m_groupHoldsWriterLock = true;
         if (exec(QStringLiteral("SAVEPOINT ") + savepoint(m_savepoints + 1))) {
             ++m_savepoints;
             return true;
         }
         return false;
     }
-    if (m_dialect == Dialect::Sqlite)
-        return exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!exec(QStringLiteral("BEGIN")))
+    if (!beginOutermost())
         return false;
-    StoreQuery lock(*this, QStringLiteral("SELECT pg_advisory_xact_lock(:key)"), { { ":key", WriterLockKey } });
-    if (lock.run())
+    if (m_dialect == Dialect::Sqlite || lockWriters())
         return true;
     exec(QStringLiteral("ROLLBACK"));
     return false;
+}
+
+bool StoreConnection::beginOutermost()
+{
+    // SQLite's writers' lock comes with the transaction.
+    return exec(m_dialect == Dialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+}
+
+bool StoreConnection::lockWriters()
+{
+    if (m_dialect == Dialect::Sqlite)
+        return true;
+    StoreQuery lock(*this, QStringLiteral("SELECT pg_advisory_xact_lock(:key)"), { { ":key", WriterLockKey } });
+    return lock.run();
+}
+
+StoreConnection::PreparedStatement *StoreConnection::preparedStatement(const QString &sql)
+{
+    // The store's statements are a fixed set, but a few are built for a count of values: past
+    // this many, they are prepared each time.
+    constexpr size_t MaxKept = 256;
+    auto kept = m_prepared.find(sql);
+    if (kept == m_prepared.end()) {
+        if (m_prepared.size() >= MaxKept)
+            return nullptr;
+        kept = m_prepared.emplace(sql, std::make_unique<PreparedStatement>(m_db)).first;
+    }
+    return kept->second->inUse ? nullptr : kept->second.get();
 }
 
 bool StoreConnection::tryLead()

@@ -4,11 +4,14 @@
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include <optional>
+#include <unordered_map>
 
 namespace arcade::server {
 
@@ -93,9 +96,23 @@ public:
 
     class Transaction;
 
+    // A statement prepared once on this connection and kept for its next runs, which then only
+    // bind new values: on PostgreSQL one round trip instead of three, on SQLite no new parse.
+    struct PreparedStatement {
+        explicit PreparedStatement(const QSqlDatabase &db) : query(db) { }
+        QSqlQuery query;
+        bool prepared = false;
+        bool inUse = false;
+    };
+    // The kept statement for `sql`, or nullptr when it is in use already (a statement run again
+    // while its rows are still read) or too many are kept; the caller then prepares its own.
+    PreparedStatement *preparedStatement(const QString &sql);
+
 private:
     enum class Dialect { Sqlite, Postgres };
     bool begin();
+    bool beginOutermost();
+    bool lockWriters();
     bool commit();
     void rollback();
 
@@ -103,7 +120,9 @@ private:
     QSqlDatabase m_db;
     Dialect m_dialect = Dialect::Sqlite;
     bool m_leading = false;
+    std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_prepared;
     bool m_grouped = false;
+    bool m_groupHoldsWriterLock = false;
     int m_savepoints = 0; // transactions open inside the group
     Metrics *m_metrics = &Metrics::none();
 };

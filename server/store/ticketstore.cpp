@@ -173,6 +173,7 @@ StoreResult<SettledDraw> TicketStore::settleDraw(
         unsettled.append(readTicket(open));
     open.finish();
 
+    QList<std::pair<qint64, Cents>> wins;
     for (const Ticket &ticket : unsettled) {
         const auto win = winOf(ticket, *draw);
         if (!win)
@@ -181,17 +182,40 @@ StoreResult<SettledDraw> TicketStore::settleDraw(
             qCWarning(lcStore) << "win of ticket" << ticket.id << "out of range; left unsettled";
             continue;
         }
-        StoreQuery settle(m_db,
-            QStringLiteral("UPDATE tickets SET win_cents = :win WHERE id = :id AND win_cents IS NULL"),
-            { { ":win", *win }, { ":id", ticket.id } });
-        if (!settle.run())
-            return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
+        wins.append({ ticket.id, *win });
     }
+    if (!setWins(wins))
+        return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
     if (!tx.commit())
         return StoreResult<SettledDraw>::fail(QStringLiteral("database error"));
     if (created)
         m_db.metrics().drawMade(gameId);
     return StoreResult<SettledDraw>::ok({ *draw, created });
+}
+
+bool TicketStore::setWins(const QList<std::pair<qint64, Cents>> &wins)
+{
+    // A draw settles thousands of tickets: a statement per ticket would be a round trip each
+    // on PostgreSQL, so they go a chunk of them per statement.
+    constexpr qsizetype Chunk = 128;
+    for (qsizetype from = 0; from < wins.size(); from += Chunk) {
+        const auto chunk = wins.mid(from, Chunk);
+        QStringList rows;
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            rows.append(QStringLiteral("(CAST(:id%1 AS BIGINT), CAST(:win%1 AS BIGINT))").arg(i));
+        StoreQuery settle(m_db,
+            QStringLiteral("WITH settled(id, win) AS (VALUES %1) "
+                           "UPDATE tickets SET win_cents = settled.win FROM settled "
+                           "WHERE tickets.id = settled.id AND tickets.win_cents IS NULL")
+                .arg(rows.join(QLatin1Char(','))));
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            settle.bind(QStringLiteral(":id%1").arg(i), chunk[i].first);
+            settle.bind(QStringLiteral(":win%1").arg(i), chunk[i].second);
+        }
+        if (!settle.run())
+            return false;
+    }
+    return true;
 }
 
 QList<qint64> TicketStore::unsettledCycles(const QString &gameId, qint64 beforeCycle, int limit)

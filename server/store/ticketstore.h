@@ -81,6 +81,9 @@ public:
     StoreResult<TakenWins> bookDrawWins(const QString &gameId, qint64 cycle, qint64 nowMs);
 
 private:
+    // Sets the win of each ticket (id, win) not settled yet.
+    bool setWins(const QList<std::pair<qint64, Cents>> &wins);
+
     struct Win {
         qint64 ticket;
         qint64 user;

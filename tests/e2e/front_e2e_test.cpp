@@ -2,6 +2,7 @@
 // silent or stall their handshake, a flooding and a dawdling feed writer, and many logins at
 // once. What the server holds is read from its own counters.
 #include "ReferenceServer.h"
+#include "clienthello.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,7 +47,7 @@ int connectedCount(const Sockets &sockets)
 }
 
 // Plain TCP connections from `from`, a batch at a time so that the backlog never overflows;
-// with `stall`, each sends the first byte of a TLS handshake and nothing more.
+// with `stall`, each sends a ClientHello and nothing more.
 void openConnections(Sockets &into, quint16 port, const QHostAddress &from, int count, bool stall = false)
 {
     constexpr int Batch = 25;
@@ -61,7 +62,7 @@ void openConnections(Sockets &into, quint16 port, const QHostAddress &from, int 
         waitFor([&] { return connectedCount(batch) == int(batch.size()); }, 5000);
         for (auto &socket : batch) {
             if (stall)
-                socket->write("\x16");
+                socket->write(arcade::server::test::clientHello());
             into.push_back(std::move(socket));
         }
     }

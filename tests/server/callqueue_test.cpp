@@ -75,6 +75,15 @@ TEST(CallQueue, RepliesOfATurnWaitForItsCommitAndBecome503WhenItFails)
     }
 }
 
+TEST(CallQueue, WithoutAGroupRepliesGoOutAsGiven)
+{
+    CallQueue queue([](const HttpCall &, const Respond &respond) { respond(HttpReply::error(404)); }, {});
+    int status = 0;
+    queue.post(callTo(QStringLiteral("/a")), [&](const HttpReply &reply) { status = reply.status; });
+    ASSERT_TRUE(pumpUntil([&] { return status != 0; }, 5000));
+    EXPECT_EQ(status, 404);
+}
+
 TEST(CallQueue, CallsFromManyThreadsAreEachHandledOnceOnTheQueuesThreadInBoundedTurns)
 {
     FakeGroup store;

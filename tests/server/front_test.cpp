@@ -1,4 +1,5 @@
 // The game port under connections that go away, stay silent or come too many at once.
+#include "clienthello.h"
 #include "front/tlslistener.h"
 #include "serverharness.h"
 
@@ -344,12 +345,14 @@ TEST_F(ListenerTest, HandsOutOnlyEncryptedSocketsToAnyConsumer)
     ASSERT_TRUE(pumpUntil([&] { return listener->connectionCount() == 0; }));
 }
 
-// Connections that sent the first byte of a ClientHello and no more: each holds a handshake.
+// Connections that sent a ClientHello and no more: each holds a handshake.
 Sockets stalledHandshakes(quint16 port, int count, const QHostAddress &from = {})
 {
     Sockets sockets = openConnections(port, count, from);
+    const QByteArray hello = clientHello();
+    EXPECT_FALSE(hello.isEmpty());
     for (auto &socket : sockets)
-        socket->write("\x16"); // a TLS handshake record begins
+        socket->write(hello);
     pumpUntil([&] {
         for (auto &socket : sockets)
             if (socket->bytesToWrite() > 0)
@@ -407,6 +410,47 @@ TEST_F(ListenerTest, ConnectionsOfOneAddressCannotKeepAnotherWaiting)
     EXPECT_EQ(connectedCount(silent) + connectedCount(stalled), 50);
     EXPECT_EQ(listener->connectionCount(), 51);
     EXPECT_EQ(listener->refusedConnections(), 0);
+}
+
+// A ClientHello sent by halves, a byte or all but its last byte, takes no handshake place: it
+// waits in the pen with the silent ones, and takes its turn once whole.
+TEST_F(ListenerTest, PartOfAClientHelloHoldsNoHandshakePlace)
+{
+    ListenerLimits limits;
+    limits.maxHandshakes = 2;
+    limits.maxHandshakesPerAddress = 2;
+    limits.handshakeTimeoutMs = 60000;
+    auto listener = listen(limits);
+    const QByteArray hello = clientHello();
+    ASSERT_GT(hello.size(), 5);
+    Sockets partial = openConnections(listener->serverPort(), 10, QHostAddress(QStringLiteral("127.0.0.2")));
+    for (size_t i = 0; i < partial.size(); ++i)
+        partial[i]->write(i % 2 ? hello.left(1) : hello.chopped(1));
+    pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(listener->silentConnections(), 10);
+    EXPECT_EQ(listener->handshakesInProgress() + listener->handshakesWaiting(), 0);
+
+    auto peer = client(listener->serverPort());
+    EXPECT_TRUE(pumpUntil([&] { return peer->isEncrypted(); })) << "another client is served at once";
+
+    // The rest of the record starts the handshake.
+    partial[0]->write(hello.right(1));
+    EXPECT_TRUE(pumpUntil([&] { return listener->silentConnections() == 9; }, 3000));
+    EXPECT_TRUE(pumpUntil([&] { return listener->handshakesInProgress() == 1; }, 3000));
+
+    // Bytes that are no TLS record at all, and a peer that goes before its record is whole, leave
+    // the pen at once rather than at the deadline.
+    const int before = listener->connectionCount();
+    const QHostAddress third(QStringLiteral("127.0.0.3"));
+    Sockets leaving = openConnections(listener->serverPort(), 1, third);
+    leaving[0]->write(hello.left(3));
+    ASSERT_TRUE(pumpUntil([&] { return listener->connectionCount() == before + 1; }, 3000));
+    Sockets plain = openConnections(listener->serverPort(), 1, third);
+    plain[0]->write("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(pumpUntil([&] { return plain[0]->state() == QAbstractSocket::UnconnectedState; }, 3000));
+    leaving[0]->disconnectFromHost();
+    EXPECT_TRUE(pumpUntil([&] { return listener->connectionCount() == before; }, 3000));
+    EXPECT_EQ(listener->timedOutHandshakes(), 0);
 }
 
 // A connection that never speaks is held, by its descriptor, until its deadline and no longer.

@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "store/storequery.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -226,6 +228,67 @@ TEST_F(LedgerTest, AGroupTheDatabaseDidNotKeepReportsFailureAndStoresNothing)
     EXPECT_TRUE(
         m_store.tickets().createTicket(user, QStringLiteral("23"), 6, QJsonArray { 3 }, toCents(3), std::nullopt, 1));
     expectReconciles(user, 7);
+}
+
+// Statements are prepared once and kept: run again with new values they read the new rows, and
+// one run again while the first run's rows are still read gets a statement of its own.
+TEST_F(LedgerTest, KeptStatementsReadTheirOwnRowsWithTheirOwnValues)
+{
+    const qint64 a = makeAccount(QStringLiteral("QXa"), 1);
+    const qint64 b = makeAccount(QStringLiteral("QXb"), 2);
+    const QString byId = QStringLiteral("SELECT username FROM accounts WHERE id = :id");
+    for (const auto &[id, name] : { std::pair { a, "QXa" }, std::pair { b, "QXb" }, std::pair { a, "QXa" } }) {
+        StoreQuery query(m_store.connection(), byId, { { ":id", id } });
+        ASSERT_TRUE(query.first());
+        EXPECT_EQ(query.value(0).toString(), QLatin1String(name));
+    }
+
+    const QString all = QStringLiteral("SELECT id FROM accounts ORDER BY id");
+    StoreQuery outer(m_store.connection(), all);
+    ASSERT_TRUE(outer.first());
+    EXPECT_EQ(outer.integer(0), a);
+    {
+        StoreQuery inner(m_store.connection(), all);
+        ASSERT_TRUE(inner.run());
+        int rows = 0;
+        while (inner.next())
+            ++rows;
+        EXPECT_EQ(rows, 2);
+    }
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(outer.integer(0), b);
+    EXPECT_FALSE(outer.next());
+}
+
+// A draw settles its tickets a chunk at a time: every ticket of a draw larger than two chunks
+// gets its own win, once, and a ticket without a win stays open.
+TEST_F(LedgerTest, ADrawOfManyTicketsSettlesEachWithItsOwnWin)
+{
+    const QString game = QStringLiteral("23");
+    constexpr int Players = 300;
+    QList<qint64> users;
+    for (int i = 0; i < Players; ++i) {
+        users.append(makeAccount(QStringLiteral("QXp%1").arg(i), 10));
+        ASSERT_TRUE(
+            m_store.tickets().createTicket(users.last(), game, 5, QJsonArray { 1 }, toCents(1), std::nullopt, 1));
+    }
+    // Each ticket's win tells its ticket apart; the last player's has none.
+    const auto lastTicket = m_store.tickets().ticketFor(users.last(), game, 5);
+    ASSERT_TRUE(lastTicket);
+    const auto winOf = [&](const Ticket &ticket, const Draw &) -> std::optional<Cents> {
+        return ticket.id == lastTicket->id ? std::nullopt : std::optional<Cents>(ticket.id * 3);
+    };
+    ASSERT_TRUE(m_store.tickets().settleDraw(game, 5, 4, 1, 100, winOf));
+    // Settled once: a second settlement with other wins changes nothing but the open ticket.
+    ASSERT_TRUE(m_store.tickets().settleDraw(
+        game, 5, 4, 1, 100, [](const Ticket &, const Draw &) { return std::optional<Cents>(1); }));
+
+    for (qint64 user : users) {
+        const auto ticket = m_store.tickets().ticketFor(user, game, 5);
+        ASSERT_TRUE(ticket);
+        ASSERT_TRUE(ticket->win) << ticket->id;
+        EXPECT_EQ(*ticket->win, ticket->id == lastTicket->id ? 1 : ticket->id * 3) << ticket->id;
+    }
 }
 
 class SessionStoreTest : public StoreFixture
