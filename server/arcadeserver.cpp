@@ -67,11 +67,17 @@ ListenerLimits controlLimits(const ServerSettings &settings)
     return limits;
 }
 
+// The I/O threads of each port that serves players: a quarter of the cores unless set.
+int ioThreads(const ServerSettings &settings)
+{
+    return settings.ioThreads > 0 ? settings.ioThreads : qBound(1, QThread::idealThreadCount() / 4, 8);
+}
+
 // The game port's and the three-wheel bet port's I/O threads; their calls' store work grouped.
 FrontThreads gameThreads(const ServerSettings &settings, StoreConnection &store)
 {
     FrontThreads threads;
-    threads.ioThreads = settings.ioThreads > 0 ? settings.ioThreads : qBound(1, QThread::idealThreadCount() / 4, 8);
+    threads.ioThreads = ioThreads(settings);
     threads.group = [&store](const std::function<void()> &work) { return store.inGroup(work); };
     return threads;
 }
@@ -303,8 +309,8 @@ bool ArcadeServer::openFeed(FeedListener *&feed, const QString &name, const QStr
     auto *listener = new FeedListener(name, gate->tokenCheck(), feedLimits(m_settings), m_feedBudget, this);
     listener->setMetrics(*m_metrics);
     // The same TLS front and limits as the game port: a feed is as open to the world as it is.
-    if (!listener->listen(
-            m_options.listenAddress, override.value_or(quint16(setting)), tls, gameLimits(m_settings), error)) {
+    if (!listener->listen(m_options.listenAddress, override.value_or(quint16(setting)), tls, gameLimits(m_settings),
+            error, ioThreads(m_settings))) {
         delete listener;
         delete gate;
         return false;

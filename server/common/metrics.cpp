@@ -40,7 +40,7 @@ void Metrics::feedConnections(const QString &, int)
 void Metrics::feedMessageReceived(const QString &)
 {
 }
-void Metrics::feedMessageSent(const QString &)
+void Metrics::feedMessageSent(const QString &, int)
 {
 }
 void Metrics::handshakes(const QString &, int)

@@ -31,11 +31,11 @@ public:
     virtual void drawMade(const QString &gameId);
     virtual void staked(const QString &gameId, qint64 cents);
     virtual void won(const QString &gameId, qint64 cents);
-    // A feed connection taken (+1) or gone (-1); a message read from a greeted connection or
-    // sent to one.
+    // A feed connection taken (+1) or gone (-1); a message read from a greeted connection, or
+    // sent to `count` of them.
     virtual void feedConnections(const QString &feed, int delta);
     virtual void feedMessageReceived(const QString &feed);
-    virtual void feedMessageSent(const QString &feed);
+    virtual void feedMessageSent(const QString &feed, int count = 1);
     // A TLS handshake started (+1) or ended either way (-1) on a listener.
     virtual void handshakes(const QString &listener, int delta);
     virtual void connectionRefused(const QString &listener, Refusal cause);

@@ -145,9 +145,10 @@ void PrometheusMetrics::feedMessageReceived(const QString &feed)
     m_families->feedMessages.Add({ { "feed", text(metricLabel(feed)) }, { "direction", "received" } }).Increment();
 }
 
-void PrometheusMetrics::feedMessageSent(const QString &feed)
+void PrometheusMetrics::feedMessageSent(const QString &feed, int count)
 {
-    m_families->feedMessages.Add({ { "feed", text(metricLabel(feed)) }, { "direction", "sent" } }).Increment();
+    m_families->feedMessages.Add({ { "feed", text(metricLabel(feed)) }, { "direction", "sent" } })
+        .Increment(double(count));
 }
 
 void PrometheusMetrics::handshakes(const QString &listener, int delta)

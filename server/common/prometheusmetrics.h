@@ -23,7 +23,7 @@ public:
     void won(const QString &gameId, qint64 cents) override;
     void feedConnections(const QString &feed, int delta) override;
     void feedMessageReceived(const QString &feed) override;
-    void feedMessageSent(const QString &feed) override;
+    void feedMessageSent(const QString &feed, int count = 1) override;
     void handshakes(const QString &listener, int delta) override;
     void connectionRefused(const QString &listener, Refusal cause) override;
     void loginFailed() override;

@@ -1,41 +1,20 @@
 #include "front/feedlistener.h"
 
+#include "front/feedworker.h"
 #include "protocol/FeedFraming.h"
-#include "protocol/FeedGreeting.h"
 
 #include <QJsonDocument>
-#include <QLoggingCategory>
-#include <QPointer>
 #include <QSslSocket>
-#include <QTimer>
-
-Q_LOGGING_CATEGORY(lcFeed, "arcade.server.feed")
+#include <QThread>
 
 namespace arcade::server {
 
 namespace {
 
-// Read at most this much at a time, so one busy peer cannot hold the loop for long.
-constexpr qint64 ReadChunkBytes = 16 * 1024;
 // Closes and refusals are logged at most once per this.
 constexpr int TallyIntervalMs = 10000;
 
 } // namespace
-
-struct FeedListener::Connection {
-    explicit Connection(qsizetype maxMessageBytes) : framer(maxMessageBytes) { }
-
-    ConnectionId id = 0;
-    QSslSocket *socket = nullptr;
-    QTimer *greetingDeadline = nullptr; // a child of the socket; gone once greeted
-    FeedFramer framer;
-    std::optional<FeedSession> session; // set by the greeting
-    // The message rate: a bucket of one second's messages, refilled as time passes.
-    double tokens = 0;
-    qint64 refilledMs = 0;
-    qint64 heldBytes = 0; // of the unfinished message, counted in the budget
-    QTimer *messageDeadline = nullptr; // a child of the socket; runs while a message is unfinished
-};
 
 FeedListener::FeedListener(const QString &name, TokenCheck checkToken, const FeedLimits &limits,
     std::shared_ptr<FeedBudget> budget, QObject *parent)
@@ -51,7 +30,23 @@ FeedListener::FeedListener(const QString &name, TokenCheck checkToken, const Fee
     m_limits.maxPendingWriteBytes = qMax<qint64>(1, m_limits.maxPendingWriteBytes);
     m_limits.maxMessagesPerSecond = qMax(1, m_limits.maxMessagesPerSecond);
     m_limits.messageTimeoutMs = qMax(1, m_limits.messageTimeoutMs);
-    m_clock.start();
+}
+
+FeedListener::~FeedListener()
+{
+    // Each worker goes on its own thread, with the connections it serves, while this thread
+    // waits: nothing posted from here can reach a worker half gone, and a worker never waits for
+    // this thread. What they posted here meanwhile goes with this object.
+    for (size_t i = 0; i < m_threads.size(); ++i) {
+        QMetaObject::invokeMethod(
+            m_workers[i], [worker = m_workers[i]] { delete worker; }, Qt::BlockingQueuedConnection);
+        m_threads[i]->quit();
+        m_threads[i]->wait();
+    }
+    if (m_threads.empty()) {
+        for (FeedWorker *worker : m_workers)
+            delete worker;
+    }
 }
 
 void FeedListener::tallyRefusal(const QString &reason)
@@ -59,19 +54,8 @@ void FeedListener::tallyRefusal(const QString &reason)
     m_refusals->count(reason);
 }
 
-FeedListener::~FeedListener()
-{
-    // The sockets still open must not call back into this half-destroyed object.
-    const auto connections = std::exchange(m_connections, {});
-    for (const auto &connection : connections) {
-        QObject::disconnect(connection->socket, nullptr, this, nullptr);
-        connection->socket->abort();
-        delete connection->socket;
-    }
-}
-
 std::optional<quint16> FeedListener::listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
-    const ListenerLimits &limits, QString *error)
+    const ListenerLimits &limits, QString *error, int ioThreads)
 {
     auto *listener = new TlsListener(m_name, tls, limits, this);
     listener->setMetrics(*m_metrics);
@@ -81,9 +65,35 @@ std::optional<quint16> FeedListener::listen(const QHostAddress &address, quint16
         delete listener;
         return std::nullopt;
     }
-    connect(listener, &QTcpServer::newConnection, this, &FeedListener::take);
+    startWorkers(ioThreads);
+    // Queued: the socket is still inside its handshake's last step when it announces itself, its
+    // final bytes not yet written; only after that may it move to another thread.
+    connect(listener, &QTcpServer::newConnection, this, &FeedListener::take, Qt::QueuedConnection);
     m_listener = listener;
+    qCInfo(lcFeed) << m_name << "feed listening on" << address.toString() << listener->serverPort() << "with"
+                   << m_threads.size() << "I/O threads";
     return listener->serverPort();
+}
+
+void FeedListener::startWorkers(int ioThreads)
+{
+    const int count = qMax(1, ioThreads);
+    for (int i = 0; i < count; ++i) {
+        auto *worker = new FeedWorker(m_name, m_limits, m_budget);
+        // Queued even on this thread: a worker's news comes in turns of its own, as from a thread.
+        connect(worker, &FeedWorker::greetingArrived, this, &FeedListener::onGreeting, Qt::QueuedConnection);
+        connect(worker, &FeedWorker::messageArrived, this, &FeedListener::onMessage, Qt::QueuedConnection);
+        connect(worker, &FeedWorker::dropped, this, &FeedListener::onDropped, Qt::QueuedConnection);
+        if (ioThreads > 0) {
+            auto thread = std::make_unique<QThread>();
+            thread->setObjectName(QStringLiteral("%1 feed I/O %2").arg(m_name).arg(i + 1));
+            worker->moveToThread(thread.get());
+            thread->start();
+            m_threads.push_back(std::move(thread));
+        }
+        m_workers.push_back(worker);
+        m_served.push_back(0);
+    }
 }
 
 quint16 FeedListener::port() const
@@ -91,12 +101,18 @@ quint16 FeedListener::port() const
     return m_listener ? m_listener->serverPort() : 0;
 }
 
-int FeedListener::greetedCount() const
+QList<int> FeedListener::connectionsPerIoThread() const
 {
-    int greeted = 0;
-    for (const auto &connection : m_connections)
-        greeted += connection->session.has_value();
-    return greeted;
+    if (m_threads.empty())
+        return {};
+    return QList<int>(m_served.cbegin(), m_served.cend());
+}
+
+void FeedListener::post(size_t worker, std::function<void(FeedWorker &)> call)
+{
+    QMetaObject::invokeMethod(
+        m_workers[worker], [worker = m_workers[worker], call = std::move(call)] { call(*worker); },
+        Qt::QueuedConnection);
 }
 
 void FeedListener::take()
@@ -109,123 +125,86 @@ void FeedListener::take()
             taken->deleteLater();
             continue;
         }
-        auto connection = std::make_shared<Connection>(m_limits.maxMessageBytes);
         const ConnectionId id = m_nextId++;
-        connection->id = id;
-        connection->socket = socket;
-        m_connections.insert(id, connection);
+        const size_t worker = leastBusyWorker();
+        m_connections.insert(id, { worker, std::nullopt });
+        ++m_served[worker];
         m_metrics->feedConnections(m_name, +1);
-
-        connect(socket, &QIODevice::readyRead, this, [this, id] { onReadyRead(id); });
-        connect(socket, &QAbstractSocket::disconnected, this, [this, id] { drop(id, "closed by the peer", false); });
-        connect(socket, &QAbstractSocket::errorOccurred, this,
-            [this, id](QAbstractSocket::SocketError) { drop(id, "failed", false); });
-        connection->greetingDeadline = new QTimer(socket);
-        connection->greetingDeadline->setSingleShot(true);
-        connect(
-            connection->greetingDeadline, &QTimer::timeout, this, [this, id] { drop(id, "sent no greeting in time"); });
-        connection->greetingDeadline->start(m_limits.greetingTimeoutMs);
-        connection->tokens = m_limits.maxMessagesPerSecond;
-        connection->refilledMs = m_clock.elapsed();
-        connection->messageDeadline = new QTimer(socket);
-        connection->messageDeadline->setSingleShot(true);
-        connect(connection->messageDeadline, &QTimer::timeout, this,
-            [this, id] { drop(id, "did not finish a message in time"); });
-        // The greeting may have come with the end of the handshake, before anyone listened.
-        if (socket->bytesAvailable() > 0)
-            onReadyRead(id);
+        socket->setParent(nullptr);
+        socket->moveToThread(m_workers[worker]->thread());
+        post(worker, [socket, id](FeedWorker &to) { to.serve(socket, id); });
     }
 }
 
-void FeedListener::onReadyRead(ConnectionId id)
+size_t FeedListener::leastBusyWorker()
 {
-    const std::shared_ptr<Connection> connection = m_connections.value(id);
-    if (!connection)
-        return;
-    while (connection->socket->bytesAvailable() > 0) {
-        const QByteArray chunk = connection->socket->read(ReadChunkBytes);
-        for (const QByteArray &message : connection->framer.feed(chunk)) {
-            if (!withinRate(*connection)) {
-                drop(id, "sent messages faster than allowed");
-                return;
-            }
-            // A handler may have closed it.
-            if (!onMessage(*connection, message) || !m_connections.contains(id))
-                return;
-        }
-        if (connection->framer.overlong()) {
-            drop(id, "sent an overlong message");
-            return;
-        }
-        if (!heldBytesChanged(*connection))
-            return;
+    // Ties go round in turn.
+    const size_t count = m_workers.size();
+    size_t best = m_nextWorker % count;
+    for (size_t step = 1; step < count; ++step) {
+        const size_t i = (m_nextWorker + step) % count;
+        if (m_served[i] < m_served[best])
+            best = i;
     }
+    m_nextWorker = best + 1;
+    return best;
 }
 
-bool FeedListener::withinRate(Connection &connection)
+void FeedListener::onGreeting(ConnectionId id, const QString &token)
 {
-    const qint64 now = m_clock.elapsed();
-    const double rate = m_limits.maxMessagesPerSecond;
-    connection.tokens = qMin(rate, connection.tokens + double(now - connection.refilledMs) * rate / 1000.0);
-    connection.refilledMs = now;
-    if (connection.tokens < 1.0)
-        return false;
-    connection.tokens -= 1.0;
-    return true;
-}
-
-bool FeedListener::heldBytesChanged(Connection &connection)
-{
-    const qint64 held = connection.framer.buffered();
-    m_budget->used += held - connection.heldBytes;
-    connection.heldBytes = held;
-    if (held > 0 && m_budget->used > m_budget->limit) {
-        drop(connection.id, "held more of an unfinished message than the feeds have room for");
-        return false;
-    }
-    // The deadline runs from a message's first byte to its last, however it trickles in.
-    if (held == 0)
-        connection.messageDeadline->stop();
-    else if (!connection.messageDeadline->isActive())
-        connection.messageDeadline->start(m_limits.messageTimeoutMs);
-    return true;
-}
-
-bool FeedListener::onMessage(Connection &connection, const QByteArray &message)
-{
-    const ConnectionId id = connection.id;
-    QJsonParseError parsed {};
-    const QJsonDocument document = QJsonDocument::fromJson(message, &parsed);
-    if (parsed.error != QJsonParseError::NoError || !document.isObject()) {
-        drop(id, "sent a message that is not a JSON object");
-        return false;
-    }
-    const QJsonObject object = document.object();
-    if (connection.session) {
-        // Whatever arrives after the session ended is not the player's any more.
-        if (m_checkSession && !m_checkSession(*connection.session)) {
-            drop(id, "outlived its session", false);
-            return false;
-        }
-        m_metrics->feedMessageReceived(m_name);
-        Q_EMIT messageReceived(id, connection.session->account, object);
-        return true;
-    }
-    const auto token = feedGreetingToken(message);
-    if (!token) {
-        drop(id, "sent something else than a greeting");
-        return false;
-    }
-    const auto session = m_checkToken(*token);
+    const auto connection = m_connections.find(id);
+    if (connection == m_connections.end())
+        return; // closed meanwhile
+    const auto session = m_checkToken(token);
     if (!session) {
-        drop(id, "greeted without a session that may play here");
-        return false;
+        drop(id, QStringLiteral("greeted without a session that may play here"), true);
+        return;
     }
-    connection.session = *session;
-    delete std::exchange(connection.greetingDeadline, nullptr);
+    connection->session = *session;
+    ++m_greeted;
+    // Posted before anything the game sends it on hearing of the greeting.
+    post(connection->worker, [id](FeedWorker &worker) { worker.admit(id); });
     qCDebug(lcFeed) << m_name << "greeted by user" << session->account;
     Q_EMIT greeted(id, session->account);
-    return true;
+}
+
+void FeedListener::onMessage(ConnectionId id, const QJsonObject &message)
+{
+    const auto connection = m_connections.constFind(id);
+    if (connection == m_connections.cend() || !connection->session)
+        return; // closed meanwhile, or its greeting refused
+    const FeedSession session = *connection->session;
+    // Whatever arrives after the session ended is not the player's any more.
+    if (m_checkSession && !m_checkSession(session)) {
+        drop(id, QStringLiteral("outlived its session"), false);
+        return;
+    }
+    m_metrics->feedMessageReceived(m_name);
+    Q_EMIT messageReceived(id, session.account, message);
+}
+
+void FeedListener::onDropped(ConnectionId id, const QString &why, bool misbehaved)
+{
+    const auto connection = m_connections.constFind(id);
+    if (connection == m_connections.cend())
+        return;
+    --m_served[connection->worker];
+    m_greeted -= connection->session.has_value();
+    m_connections.erase(connection);
+    m_metrics->feedConnections(m_name, -1);
+    if (misbehaved)
+        m_refusals->count(QStringLiteral("connection closed that ") + why);
+    Q_EMIT closed(id);
+}
+
+void FeedListener::drop(ConnectionId id, const QString &why, bool misbehaved)
+{
+    const auto connection = m_connections.constFind(id);
+    if (connection == m_connections.cend())
+        return;
+    qCDebug(lcFeed) << m_name << "closing a connection that" << why;
+    post(connection->worker, [id](FeedWorker &worker) { worker.close(id); });
+    onDropped(id, why, misbehaved);
 }
 
 void FeedListener::broadcast(const QJsonObject &message)
@@ -238,87 +217,45 @@ void FeedListener::broadcastRaw(const QByteArray &message, qsizetype chunkBytes)
     const auto frame = FeedFramer::frame(message);
     if (!frame)
         return; // compact JSON escapes every zero character, so only raw text gets here
-    // A copy: a connection closed for not reading leaves the table meanwhile.
-    const auto connections = m_connections;
-    for (const auto &connection : connections) {
-        if (connection->session)
-            write(*connection, *frame, chunkBytes);
-    }
+    // One frame, shared by every thread: its bytes are copied by none.
+    for (size_t i = 0; i < m_workers.size(); ++i)
+        post(i, [frame = *frame, chunkBytes](FeedWorker &worker) { worker.broadcast(frame, chunkBytes); });
+    if (m_greeted > 0)
+        m_metrics->feedMessageSent(m_name, m_greeted);
 }
 
 bool FeedListener::send(ConnectionId id, const QJsonObject &message)
 {
-    const std::shared_ptr<Connection> connection = m_connections.value(id);
+    const auto connection = m_connections.constFind(id);
     const auto frame = FeedFramer::frame(QJsonDocument(message).toJson(QJsonDocument::Compact));
-    if (!connection || !connection->session || !frame)
+    if (connection == m_connections.cend() || !connection->session || !frame)
         return false;
-    return write(*connection, *frame);
-}
-
-bool FeedListener::write(Connection &connection, const QByteArray &frame, qsizetype chunkBytes)
-{
-    // Both what waits to be encrypted and what is encrypted but not yet taken by the peer.
-    const qint64 pending = connection.socket->bytesToWrite() + connection.socket->encryptedBytesToWrite();
-    if (pending + frame.size() > m_limits.maxPendingWriteBytes) {
-        drop(connection.id, "does not read what it is sent");
-        return false;
-    }
+    post(connection->worker, [id, frame = *frame](FeedWorker &worker) { worker.send(id, frame); });
     m_metrics->feedMessageSent(m_name);
-    if (chunkBytes <= 0) {
-        connection.socket->write(frame);
-        // Out now, not when the loop gets to it: whatever runs next (a draw's bookings) must not
-        // hold a result back from the players.
-        connection.socket->flush();
-        return true;
-    }
-    for (qsizetype at = 0; at < frame.size(); at += chunkBytes) {
-        connection.socket->write(frame.mid(at, chunkBytes));
-        connection.socket->flush();
-    }
     return true;
 }
 
 void FeedListener::close(ConnectionId id)
 {
-    drop(id, "closed by us", false);
+    drop(id, QStringLiteral("closed by us"), false);
 }
 
 void FeedListener::closeAll()
 {
     for (const ConnectionId id : m_connections.keys())
-        drop(id, "closed by us", false);
+        close(id);
 }
 
 int FeedListener::closeUnless(const SessionCheck &stillAdmitted)
 {
     QList<ConnectionId> ended;
-    for (const auto &connection : std::as_const(m_connections)) {
-        if (connection->session && !stillAdmitted(*connection->session))
-            ended.append(connection->id);
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (it->session && !stillAdmitted(*it->session))
+            ended.append(it.key());
     }
     for (const ConnectionId id : ended)
-        drop(id, "outlived its session", false);
+        drop(id, QStringLiteral("outlived its session"), false);
     return int(ended.size());
-}
-
-void FeedListener::drop(ConnectionId id, const char *why, bool misbehaved)
-{
-    const std::shared_ptr<Connection> connection = m_connections.take(id);
-    if (!connection)
-        return;
-    m_metrics->feedConnections(m_name, -1);
-    QSslSocket *socket = connection->socket;
-    if (connection->greetingDeadline)
-        connection->greetingDeadline->stop();
-    connection->messageDeadline->stop();
-    m_budget->used -= std::exchange(connection->heldBytes, 0);
-    if (misbehaved)
-        m_refusals->count(QStringLiteral("connection closed that ") + QLatin1String(why));
-    qCDebug(lcFeed) << m_name << "connection from" << socket->peerAddress().toString() << why;
-    QObject::disconnect(socket, nullptr, this, nullptr);
-    socket->abort();
-    socket->deleteLater();
-    Q_EMIT closed(id);
 }
 
 } // namespace arcade::server

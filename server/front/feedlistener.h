@@ -1,45 +1,26 @@
 #pragma once
 
+#include "front/feedlimits.h"
 #include "front/refusaltally.h"
 #include "front/tlslistener.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QSslConfiguration>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class QSslSocket;
+class QThread;
 
 namespace arcade::server {
 
-// What one feed allows each connection. Every value comes from the server settings.
-struct FeedLimits {
-    // A longer incoming message closes the connection; the greeting and a board of bets are far
-    // shorter.
-    qsizetype maxMessageBytes = 64 * 1024;
-    // From the end of the TLS handshake until the greeting must have arrived.
-    int greetingTimeoutMs = 5000;
-    // Bytes queued for a peer that does not read; a broadcast past it closes that connection.
-    qint64 maxPendingWriteBytes = 1024 * 1024;
-    // Incoming messages a second, on average over a second's burst; a faster sender is closed.
-    int maxMessagesPerSecond = 20;
-    // A message begun must be finished within this, or the connection is closed.
-    int messageTimeoutMs = 10000;
-};
-
-// The bytes of unfinished incoming messages that all feed connections together may hold; the
-// connection whose message would take more is closed. Feeds share one.
-struct FeedBudget {
-    explicit FeedBudget(qint64 limitBytes) : limit(qMax<qint64>(1, limitBytes)) { }
-    const qint64 limit;
-    qint64 used = 0;
-};
+class FeedWorker;
 
 // The session a greeted connection plays under: its account and what the store keeps of its token.
 struct FeedSession {
@@ -47,8 +28,14 @@ struct FeedSession {
     QByteArray tokenHash;
 };
 
-// One push feed of the games: accepts TLS connections from its own bounded TlsListener, frames
-// messages by zero bytes, and admits a connection only once its first message is the greeting
+// One push feed of the games: accepts TLS connections from its own bounded TlsListener and
+// shares them out among its I/O threads, whose feed workers read, frame (by zero bytes), bound
+// and write them. The greeting's token and the session of each later message are checked here,
+// on the feed's own thread, where every signal comes from too; a broadcast is serialised here
+// once and written by every I/O thread to its own connections. The feed keeps its own table of
+// the connections, so that nothing here waits for an I/O thread.
+//
+// A connection is admitted only once its first message is the greeting
 // {"hello":"initial_start","api_token":...} with a token the check admits. Only admitted
 // connections receive broadcasts; each later message is delivered only while the session check
 // still admits the connection's session, and closes the connection otherwise.
@@ -73,9 +60,10 @@ public:
         std::shared_ptr<FeedBudget> budget = {}, QObject *parent = nullptr);
     ~FeedListener() override;
 
-    // Listens on `port` (0: any free one); the port, or nothing and why.
+    // Listens on `port` (0: any free one), serving the connections on `ioThreads` threads of
+    // their own (0: on this one); the port, or nothing and why.
     std::optional<quint16> listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
-        const ListenerLimits &limits, QString *error);
+        const ListenerLimits &limits, QString *error, int ioThreads = 0);
     // The TLS front once listen() succeeded.
     TlsListener *listener() const { return m_listener; }
     quint16 port() const;
@@ -86,8 +74,8 @@ public:
     // zero byte, which no frame can carry. With `chunkBytes` the frame goes out in pieces of
     // that size, each flushed on its own, as a slow network would deliver it.
     void broadcastRaw(const QByteArray &message, qsizetype chunkBytes = 0);
-    // Sends `message` to one greeted connection; false when it is gone or was just closed for
-    // not reading.
+    // Sends `message` to one greeted connection; false when it is gone. One that does not read
+    // is closed on its I/O thread, and reported closed soon after.
     bool send(ConnectionId connection, const QJsonObject &message);
     // Closes one connection from our side.
     void close(ConnectionId connection);
@@ -103,7 +91,9 @@ public:
     void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
 
     int connectionCount() const { return int(m_connections.size()); }
-    int greetedCount() const;
+    int greetedCount() const { return m_greeted; }
+    // The connections each I/O thread serves now; empty without I/O threads.
+    QList<int> connectionsPerIoThread() const;
     const FeedBudget &budget() const { return *m_budget; }
     // Counts a refused message by reason, for the interval's log line; the games refusing what
     // a greeted connection sent use it too.
@@ -121,18 +111,22 @@ Q_SIGNALS:
     void closed(ConnectionId connection);
 
 private:
-    struct Connection;
+    // What this thread knows of a connection: where it is served, and its session once greeted.
+    struct Connection {
+        size_t worker = 0;
+        std::optional<FeedSession> session;
+    };
 
+    void startWorkers(int ioThreads);
     void take();
-    void onReadyRead(ConnectionId id);
-    bool onMessage(Connection &connection, const QByteArray &message);
-    bool withinRate(Connection &connection);
-    // Brings the budget and the unfinished message's deadline up to date; false when the
-    // connection was closed for it.
-    bool heldBytesChanged(Connection &connection);
-    bool write(Connection &connection, const QByteArray &frame, qsizetype chunkBytes = 0);
-    // Forgets the connection and aborts it; `misbehaved` says whether that is worth a log line.
-    void drop(ConnectionId id, const char *why, bool misbehaved = true);
+    size_t leastBusyWorker();
+    void onGreeting(ConnectionId id, const QString &token);
+    void onMessage(ConnectionId id, const QJsonObject &message);
+    void onDropped(ConnectionId id, const QString &why, bool misbehaved);
+    // Forgets the connection, has its I/O thread abort it, and says it is closed.
+    void drop(ConnectionId id, const QString &why, bool misbehaved);
+    // Runs `call` on the worker's own thread, after whatever was posted to it before.
+    void post(size_t worker, std::function<void(FeedWorker &)> call);
 
     QString m_name;
     TokenCheck m_checkToken;
@@ -142,9 +136,13 @@ private:
     std::shared_ptr<FeedBudget> m_budget;
     RefusalTally *m_refusals;
     TlsListener *m_listener = nullptr;
-    QHash<ConnectionId, std::shared_ptr<Connection>> m_connections;
+    QHash<ConnectionId, Connection> m_connections;
+    int m_greeted = 0;
     ConnectionId m_nextId = 1;
-    QElapsedTimer m_clock; // for the message rate
+    std::vector<FeedWorker *> m_workers;
+    std::vector<int> m_served; // connections in the table, by worker
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    size_t m_nextWorker = 0;
 };
 
 } // namespace arcade::server

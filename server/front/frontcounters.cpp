@@ -19,13 +19,22 @@ QJsonObject listenerCounters(const TlsListener &listener)
         { QStringLiteral("refused"), listener.refusedConnections() } };
 }
 
+namespace {
+
+QJsonArray servedCounts(const QList<int> &perThread)
+{
+    QJsonArray served;
+    for (int connections : perThread)
+        served.append(connections);
+    return served;
+}
+
+} // namespace
+
 QJsonObject frontCounters(const HttpFront &front)
 {
     QJsonObject counters = listenerCounters(*front.listener());
-    QJsonArray served;
-    for (int connections : front.connectionsPerIoThread())
-        served.append(connections);
-    counters.insert(QStringLiteral("io_threads"), served);
+    counters.insert(QStringLiteral("io_threads"), servedCounts(front.connectionsPerIoThread()));
     return counters;
 }
 
@@ -34,7 +43,8 @@ QJsonObject feedCounters(const FeedListener &feed)
     QJsonObject counters = feed.listener() ? listenerCounters(*feed.listener()) : QJsonObject();
     counters.insert(QStringLiteral("feed_connections"), feed.connectionCount());
     counters.insert(QStringLiteral("greeted"), feed.greetedCount());
-    counters.insert(QStringLiteral("buffered_bytes"), feed.budget().used);
+    counters.insert(QStringLiteral("buffered_bytes"), feed.budget().used.load());
+    counters.insert(QStringLiteral("io_threads"), servedCounts(feed.connectionsPerIoThread()));
     QJsonObject refusals;
     const auto &totals = feed.refusals().totals();
     for (auto it = totals.cbegin(); it != totals.cend(); ++it)

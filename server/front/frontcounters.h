@@ -13,7 +13,7 @@ class TlsListener;
 QJsonObject listenerCounters(const TlsListener &listener);
 // The same for an HTTPS port, with the connections each of its I/O threads serves.
 QJsonObject frontCounters(const HttpFront &front);
-// The same for a feed, with the feed's own refusals beside them.
+// The same for a feed, with the feed's own refusals and its I/O threads' connections beside them.
 QJsonObject feedCounters(const FeedListener &feed);
 
 } // namespace arcade::server

@@ -1,10 +1,12 @@
 #include "feedpeer.h"
 #include "front/feedlistener.h"
+#include "front/frontcounters.h"
 #include "serverharness.h"
 
 #include "net/TlsFeedSocket.h"
 #include "protocol/FeedFraming.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSslCipher>
 #include <QSslSocket>
@@ -140,6 +142,46 @@ TEST_F(FeedTest, BroadcastReachesEveryGreetedConnectionAndNoOtherOne)
         ASSERT_TRUE(receivesObject(*player, result));
         EXPECT_EQ(QJsonDocument::fromJson(player->messages.last()).object(), result);
     }
+    // Players leaving is no misbehaviour: it is not counted, nor logged, as a refusal.
+    players.clear();
+    waiting.reset();
+    ASSERT_TRUE(pumpUntil([&] { return feed().connectionCount() == 0; }));
+    EXPECT_TRUE(feed().refusals().totals().isEmpty());
+}
+
+// The connections are shared out among the feed's I/O threads; every thread writes each
+// broadcast to its own, and the checks on the main thread admit and close them wherever they are.
+TEST_F(FeedTest, ConnectionsOnEveryIoThreadAreFedAdmittedAndClosedByTheMainThreadsChecks)
+{
+    start("io_threads=3\nfeed_max_message_bytes=1024\n");
+    std::vector<std::unique_ptr<Peer>> players;
+    for (int i = 0; i < 6; ++i)
+        players.push_back(greeted(feed()));
+    EXPECT_EQ(feed().connectionsPerIoThread(), QList<int>({ 2, 2, 2 }));
+    EXPECT_EQ(feedCounters(feed()).value(QStringLiteral("io_threads")).toArray(), QJsonArray({ 2, 2, 2 }));
+    feed().broadcast(StartTimer);
+    for (auto &player : players)
+        ASSERT_TRUE(receivesObject(*player, StartTimer));
+
+    // A newer login ends the session the six play under.
+    const QString old = token;
+    token = h.loginToken();
+    ASSERT_NE(token, old);
+    auto stale = connected(feed());
+    stale->sendMessage(greeting(old));
+    ASSERT_TRUE(pumpUntil([&] { return stale->closed(); }));
+    EXPECT_EQ(feed().refusals().total(QStringLiteral("connection closed that greeted without a session that may "
+                                                     "play here")),
+        1);
+    players[0]->sendMessage(R"({"bets":[]})");
+    ASSERT_TRUE(pumpUntil([&] { return players[0]->closed(); })) << "a message of an ended session";
+    EXPECT_EQ(feed().greetedCount(), 5);
+    EXPECT_EQ(h.server().sweepFeedSessions(), 5);
+    for (auto &player : players)
+        EXPECT_TRUE(pumpUntil([&] { return player->closed(); }));
+    EXPECT_EQ(feed().connectionsPerIoThread(), QList<int>({ 0, 0, 0 }));
+    EXPECT_EQ(feed().greetedCount(), 0);
+    EXPECT_EQ(feed().refusals().totals().size(), 1) << "an ended session is no misbehaviour";
 }
 
 // One connection misbehaves; it is closed, and the other one keeps its feed.
@@ -154,6 +196,7 @@ TEST_F(FeedTest, MisbehavingConnectionIsClosedWhileAnotherKeepsReceiving)
         { "message over the bound", [](FeedListener &, Peer &p, Peer &) { p.send(QByteArray(2000, 'x')); } },
         { "bound crossed in pieces", [](FeedListener &, Peer &p, Peer &) { p.send(QByteArray(2000, '{'), 100); } },
         { "garbage", [](FeedListener &, Peer &p, Peer &) { p.sendMessage("\xff\xfe garbage"); } },
+        { "JSON but no object", [](FeedListener &, Peer &p, Peer &) { p.sendMessage("[1,2]"); } },
         { "messages faster than the rate",
             [](FeedListener &, Peer &p, Peer &) {
                 QByteArray flood;
@@ -182,13 +225,33 @@ TEST_F(FeedTest, MisbehavingConnectionIsClosedWhileAnotherKeepsReceiving)
         ASSERT_TRUE(pumpUntil([&] { return feed().connectionCount() == 1; }));
         EXPECT_EQ(feed().greetedCount(), 1);
         bad.reset();
-        const qsizetype before = good->messages.size();
+        // The game's own answer to the greeting may still be on its way ahead of this.
         feed().broadcast(StartTimer);
-        ASSERT_TRUE(receives(*good, int(before) + 1));
-        EXPECT_EQ(QJsonDocument::fromJson(good->messages.last()).object(), StartTimer);
+        ASSERT_TRUE(receivesObject(*good, StartTimer));
         good.reset();
         ASSERT_TRUE(pumpUntil([&] { return feed().connectionCount() == 0; }));
     }
+}
+
+// A client may send its first messages right behind its greeting, in one piece: each of them is
+// delivered, after the greeting was admitted.
+TEST_F(FeedTest, MessagesArrivingWithTheGreetingAreEachDelivered)
+{
+    start();
+    QObject context;
+    QList<QJsonObject> received;
+    QObject::connect(&feed(), &FeedListener::messageReceived, &context,
+        [&](FeedListener::ConnectionId, qint64, const QJsonObject &message) { received.append(message); });
+    const QJsonObject first { { QStringLiteral("n"), 1 } };
+    const QJsonObject second { { QStringLiteral("n"), 2 } };
+    const auto frame = [](const QJsonObject &message) {
+        return *FeedFramer::frame(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    };
+    auto peer = connected(feed());
+    peer->send(*FeedFramer::frame(greeting(token)) + frame(first) + frame(second));
+    ASSERT_TRUE(pumpUntil([&] { return received.size() == 2 || peer->closed(); }));
+    EXPECT_EQ(received, QList<QJsonObject>({ first, second }));
+    EXPECT_EQ(feed().greetedCount(), 1);
 }
 
 // A burst within the rate, and a message trickling in well within its deadline, are served.
