@@ -136,7 +136,8 @@ void HttpFront::moveToWorker(QSslSocket *socket, HttpWorker *worker)
     }
     socket->setParent(nullptr);
     socket->moveToThread(worker->thread());
-    QMetaObject::invokeMethod(worker, [worker, socket] { worker->serve(socket); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, socket] { worker->serve(socket); }, Qt::QueuedConnection);
 }
 
 QList<int> HttpFront::connectionsPerIoThread() const
