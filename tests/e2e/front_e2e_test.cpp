@@ -303,13 +303,17 @@ TEST_F(FrontEndToEnd, SlowFeedWriterIsClosedAtTheMessageDeadline)
     slow->send("{\"hello\":\"values\",\"pad\":\"" + QByteArray(30000, 'p'));
     ASSERT_TRUE(waitFor([&] { return counters("live_roulette").value(QStringLiteral("buffered_bytes")).toInt() > 0; }));
     ASSERT_TRUE(waitFor([&] { return slow->closed(); }, 10000));
-    const QJsonObject feed = counters("live_roulette");
-    EXPECT_EQ(feed.value(QStringLiteral("buffered_bytes")).toInt(), 0) << "its bytes are freed";
-    EXPECT_EQ(feed.value(QStringLiteral("refusals"))
-                  .toObject()
-                  .value(QStringLiteral("connection closed that did not finish a message in time"))
-                  .toInt(),
-        1);
+    // The connection's I/O thread closes it and tells the main thread, which counts it a moment later.
+    const auto lateRefusals = [&] {
+        return counters("live_roulette")
+            .value(QStringLiteral("refusals"))
+            .toObject()
+            .value(QStringLiteral("connection closed that did not finish a message in time"))
+            .toInt();
+    };
+    EXPECT_TRUE(waitFor([&] { return lateRefusals() >= 1; }, 5000));
+    EXPECT_EQ(lateRefusals(), 1);
+    EXPECT_EQ(counters("live_roulette").value(QStringLiteral("buffered_bytes")).toInt(), 0) << "its bytes are freed";
     EXPECT_FALSE(player->closed());
 }
 
