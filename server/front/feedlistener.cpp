@@ -1,6 +1,7 @@
 #include "front/feedlistener.h"
 
 #include "front/feedworker.h"
+#include "front/threadhome.h"
 #include "protocol/FeedFraming.h"
 
 #include <QJsonDocument>
@@ -37,12 +38,8 @@ FeedListener::~FeedListener()
     // Each worker goes on its own thread, with the connections it serves, while this thread
     // waits: nothing posted from here can reach a worker half gone, and a worker never waits for
     // this thread. What they posted here meanwhile goes with this object.
-    for (size_t i = 0; i < m_threads.size(); ++i) {
-        QMetaObject::invokeMethod(
-            m_workers[i], [worker = m_workers[i]] { delete worker; }, Qt::BlockingQueuedConnection);
-        m_threads[i]->quit();
-        m_threads[i]->wait();
-    }
+    for (size_t i = 0; i < m_threads.size(); ++i)
+        deleteOnItsThread(m_workers[i], *m_threads[i]);
     if (m_threads.empty()) {
         for (FeedWorker *worker : m_workers)
             delete worker;

@@ -1,6 +1,7 @@
 #include "front/httpfront.h"
 
 #include "front/httpworker.h"
+#include "front/threadhome.h"
 #include "front/tlslistener.h"
 
 #include <QLoggingCategory>
@@ -24,18 +25,10 @@ HttpFront::~HttpFront()
     // First the listener, on its own thread, so that no more connections are handed over; then
     // each worker on its own thread, with the connections it serves, while this thread waits: no
     // reply from here can reach a worker half gone.
-    if (m_tlsThread) {
-        QMetaObject::invokeMethod(
-            m_tlsHome, [home = m_tlsHome] { delete home; }, Qt::BlockingQueuedConnection);
-        m_tlsThread->quit();
-        m_tlsThread->wait();
-    }
-    for (size_t i = 0; i < m_threads.size(); ++i) {
-        QMetaObject::invokeMethod(
-            m_workers[i], [worker = m_workers[i]] { delete worker; }, Qt::BlockingQueuedConnection);
-        m_threads[i]->quit();
-        m_threads[i]->wait();
-    }
+    if (m_tlsThread)
+        deleteOnItsThread(m_tlsHome, *m_tlsThread);
+    for (size_t i = 0; i < m_threads.size(); ++i)
+        deleteOnItsThread(m_workers[i], *m_threads[i]);
     if (m_threads.empty()) {
         for (HttpWorker *worker : m_workers)
             delete worker;
