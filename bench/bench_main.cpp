@@ -22,6 +22,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QTemporaryFile>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <time.h>
 
@@ -127,6 +131,9 @@ void logIn(ClientHarness &h)
 {
     h.logInWith(replies::loginWithBalance(100000));
     h.scheduler.advance(2500);
+    // The full-screen window takes its screen's size, as the client's does long before a player
+    // can choose a game.
+    QCoreApplication::processEvents();
 }
 
 QJsonArray everySpot(const QString &gameId, double amount)
@@ -171,6 +178,17 @@ void numberWheelWin(ClientHarness &h, double bonus)
     start.insert(QStringLiteral("bonus"), bonus);
     start.insert(QStringLiteral("dravelhistory"), QJsonArray { 7, 3, 7, 1, 0, 9, 4 });
     enter(h, "lobby.gameRow5", start);
+}
+
+FrameCost paint(StageView &view);
+
+// The player looks at the screen for a few frames, each painted as the window paints it.
+void watch(ClientHarness &h, int frames)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        paint(*h.stage.view());
+        h.scheduler.advance(FrameMs);
+    }
 }
 
 void betEverySpot(ClientHarness &h, int spots)
@@ -306,6 +324,8 @@ const std::vector<Row> &rows()
         { "number wheel take count-up",
             [](ClientHarness &h) {
                 numberWheelWin(h, 2);
+                // Take is pressed on a win the player has seen for a moment.
+                watch(h, 15);
                 h.click(QStringLiteral("wheel.take"));
                 h.api.reply(endpoint::ClaimAllBet,
                     QStringLiteral(R"({"status":true,"credit":100900,"dravelhistory":[7,3,7,1,0,9,4]})"));
@@ -377,24 +397,22 @@ struct Busiest {
     int frames = 0;
 };
 
-// One paint of the whole shown view, as the window system asks for it: the view paints its
-// viewport with its own render hints into the window's backing store.
+// One paint of the whole shown view, as the window system asks for it after an expose: the
+// view paints its viewport with its own render hints into the window's backing store, and in the
+// same paint whatever the frame changed, pictures painted for new looks included.
 FrameCost paint(StageView &view)
 {
-    QCoreApplication::processEvents(); // what the frame's changes scheduled
+    view.viewport()->update();
     const double cpuAtStart = processCpuMs();
     QElapsedTimer timer;
     timer.start();
-    view.viewport()->repaint();
+    QCoreApplication::processEvents();
     return { timer.nsecsElapsed() / 1e6, processCpuMs() - cpuAtStart };
 }
 
-// Shows the view as a window of the given size. The client shows its stage full screen, which
-// on the offscreen platform is its one 800x800 screen, so the size is set once it has started.
-bool showAt(StageView &view, const QSize &window)
+// Whether the client's full-screen view covers the whole offscreen screen of the row's size.
+bool isShownAt(StageView &view, const QSize &window)
 {
-    view.showNormal();
-    view.resize(window);
     QCoreApplication::processEvents();
     if (view.viewport()->size() == window)
         return true;
@@ -414,7 +432,7 @@ Busiest measure(const Row &row, const QSize &window)
         ClientHarness h(installed);
         StageView &view = *h.stage.view();
         row.prepare(h);
-        if (!showAt(view, window))
+        if (!isShownAt(view, window))
             return {};
         for (int frame = 0; frame < row.framesPerRun && int(times.size()) < MeasuredFrames; ++frame) {
             if (row.holds && !row.holds(h))
@@ -447,23 +465,83 @@ bool printFrameRow(const Row &row, const QSize &window)
     return met;
 }
 
-int measureFrames(int argc, char *argv[], const char *only)
+// The frame rows at one window size, in a process whose offscreen screen has that size: the
+// client goes full screen on it from its start, so every screen is laid out and painted ahead
+// at the size it is measured at, as on a display of that size.
+int measureFramesAt(int argc, char *argv[], const QSize &window, const char *only)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // The client's own painting: the raster engine's pool as the client limits it.
     limitRasterThreads();
     QApplication qtApp(argc, argv);
     loadGameFonts();
     QApplication::setFont(art::gameFont(16));
     bool allMet = true;
+    for (const Row &row : rows())
+        if (!only || std::strstr(row.name, only))
+            allMet = printFrameRow(row, window) && allMet;
+    return allMet ? 0 : 1;
+}
+
+// `--shots DIR` (run on an offscreen screen of the size wanted): the first frame of every row
+// as the view paints it, DIR/NN.png, to compare two builds picture by picture.
+int saveShots(int argc, char *argv[], const QString &dir)
+{
+    limitRasterThreads();
+    QApplication qtApp(argc, argv);
+    loadGameFonts();
+    QApplication::setFont(art::gameFont(16));
+    ClientSettings installed = ClientHarness::testSettings();
+    installed.threeWheel = true;
+    int number = 0;
+    for (const Row &row : rows()) {
+        ClientHarness h(installed);
+        row.prepare(h);
+        QCoreApplication::processEvents();
+        const QString file = QStringLiteral("%1/%2.png").arg(dir).arg(++number, 2, 10, QLatin1Char('0'));
+        if (!h.stage.view()->viewport()->grab().save(file))
+            return 1;
+        std::printf("%s %s\n", qPrintable(file), row.name);
+    }
+    return 0;
+}
+
+// Runs this command again for each window size, on an offscreen screen of that size.
+int measureFrames(const char *only)
+{
     std::printf(
         "The limit frame: one full-window blit and one wheel-sized picture drawn rotated, the median of "
         "300 measured before each row; the ratios are of the row's 99th percentile and maximum to it, on the wall "
         "clock (the goal) and in processor time of every thread (less moved by a loaded machine)\n");
-    for (const QSize window : { QSize(1280, 720), QSize(1920, 1080) })
-        for (const Row &row : rows())
-            if (!only || std::strstr(row.name, only))
-                allMet = printFrameRow(row, window) && allMet;
+    std::fflush(stdout);
+    bool allMet = true;
+    for (const QSize window : { QSize(1280, 720), QSize(1920, 1080) }) {
+        QTemporaryFile screen;
+        if (!screen.open()) {
+            std::fprintf(stderr, "no file for the offscreen screen's size\n");
+            return 2;
+        }
+        screen.write(QStringLiteral(R"({"screens":[{"name":"bench","width":%1,"height":%2}]})")
+                         .arg(window.width())
+                         .arg(window.height())
+                         .toUtf8());
+        screen.flush();
+        const QByteArray platform = "offscreen:configfile=" + screen.fileName().toLocal8Bit();
+        const QByteArray size = QByteArray::number(window.width()) + 'x' + QByteArray::number(window.height());
+        std::vector<const char *> args { "/proc/self/exe", "--frames-at", size.constData() };
+        if (only)
+            args.push_back(only);
+        args.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("QT_QPA_PLATFORM", platform.constData(), 1);
+            execv(args[0], const_cast<char *const *>(args.data()));
+            std::perror("the frame measurement could not start");
+            _exit(2);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            allMet = false;
+    }
     return allMet ? 0 : 1;
 }
 
@@ -478,5 +556,13 @@ int main(int argc, char *argv[])
     if (argc > 1 && std::strcmp(argv[1], "--visits") == 0)
         return measureVisits(argc, argv, argc > 2 ? std::atoi(argv[2]) : 5);
     // `--frames TEXT` measures only the rows whose name holds TEXT.
-    return measureFrames(argc, argv, argc > 2 && std::strcmp(argv[1], "--frames") == 0 ? argv[2] : nullptr);
+    if (argc > 2 && std::strcmp(argv[1], "--shots") == 0)
+        return saveShots(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc > 2 && std::strcmp(argv[1], "--frames-at") == 0) {
+        int width = 0, height = 0;
+        if (std::sscanf(argv[2], "%dx%d", &width, &height) != 2)
+            return 2;
+        return measureFramesAt(argc, argv, QSize(width, height), argc > 3 ? argv[3] : nullptr);
+    }
+    return measureFrames(argc > 2 && std::strcmp(argv[1], "--frames") == 0 ? argv[2] : nullptr);
 }

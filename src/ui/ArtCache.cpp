@@ -3,6 +3,9 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -10,6 +13,7 @@ ArtCache::ArtCache(QGraphicsScene *scene, qint64 maxBytes) : QObject(scene)
 {
     setObjectName(QStringLiteral("artCache"));
     m_pictures.setMaxCost(maxBytes);
+    m_parts.setMaxCost(maxBytes / 2);
 }
 
 ArtCache *ArtCache::of(const QGraphicsScene *scene)
@@ -38,6 +42,43 @@ bool allAlpha(const QImage &image, int alpha)
     return true;
 }
 
+// Whether a pixmap made on the raster engine's pool thread is a real one: a painter may ask the
+// cache for a part of its picture (a sprite, a frame) while it paints. Platforms that cannot
+// make pixmaps off the application's thread (Qt warns, once) paint on that thread instead.
+bool pixmapsWorkOnPoolThread()
+{
+    static const bool work = [] {
+        bool made = false;
+        QSemaphore done;
+        QThreadPool::globalInstance()->start([&] {
+            made = !QPixmap(1, 1).isNull();
+            done.release();
+        });
+        done.acquire();
+        return made;
+    }();
+    return work;
+}
+
+// Paints on the thread of Qt's raster pool while this thread waits, as the raster engine itself
+// does with pieces of every larger fill: on the pool's own thread it fills whole, with no hand
+// over per piece, which made painting a picture three to four times slower. The application's
+// state is only read there, and only while its own thread waits.
+void paintOnRasterThread(const std::function<void()> &paint)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread()) || !pixmapsWorkOnPoolThread()) {
+        paint();
+        return;
+    }
+    QSemaphore done;
+    pool->start([&] {
+        paint();
+        done.release();
+    });
+    done.acquire();
+}
+
 } // namespace
 
 namespace {
@@ -51,8 +92,14 @@ QString scaledKey(const QString &key, qreal scaleX, qreal scaleY)
 
 QPixmap ArtCache::find(const QString &key, qreal scale) const
 {
-    const QPixmap *found = m_pictures.object(scaledKey(key, scale, scale));
+    const QPixmap *found = kept(scaledKey(key, scale, scale));
     return found ? *found : QPixmap();
+}
+
+const QPixmap *ArtCache::kept(const QString &sizedKey) const
+{
+    const QPixmap *found = m_pictures.object(sizedKey);
+    return found ? found : m_parts.object(sizedKey);
 }
 
 QPixmap ArtCache::picture(const QString &key, const QSizeF &size, qreal scale, const Render &render)
@@ -69,7 +116,7 @@ QPixmap ArtCache::picture(const QString &key, const QSizeF &size, qreal scaleX, 
 QPixmap ArtCache::stored(
     const QString &sizedKey, const QSizeF &size, const QSize &pixels, const QSizeF &scale, const Render &render)
 {
-    if (const QPixmap *found = m_pictures.object(sizedKey))
+    if (const QPixmap *found = kept(sizedKey))
         return *found;
     if (const auto ahead = m_ahead.constFind(sizedKey); ahead != m_ahead.cend()) {
         const QPixmap picture = *ahead;
@@ -79,15 +126,17 @@ QPixmap ArtCache::stored(
     }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    {
+    ++m_painting;
+    paintOnRasterThread([&] {
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
         painter.scale(scale.width(), scale.height());
         render(painter, QRectF(QPointF(0, 0), size));
-    }
+    });
+    --m_painting;
     ++m_paints;
     if (allAlpha(image, 0)) {
-        m_pictures.insert(sizedKey, new QPixmap(), 1);
+        keep(sizedKey, QPixmap());
         return {};
     }
     // An opaque picture is copied onto the screen instead of blended. Its premultiplied
@@ -104,13 +153,26 @@ QPixmap ArtCache::stored(
 
 void ArtCache::keep(const QString &sizedKey, const QPixmap &picture)
 {
-    const qint64 cost = qint64(picture.width()) * picture.height() * 4;
-    // A picture above the whole budget is handed out but not kept.
-    m_pictures.insert(sizedKey, new QPixmap(picture), cost);
+    const qint64 cost = qMax(qint64(1), qint64(picture.width()) * picture.height() * 4);
+    // A picture above the whole budget is handed out but not kept. The parts a painter asks for
+    // while it paints a picture are kept apart, so that a screen's many larger pictures do not
+    // push out the few small parts its animations are painted from, frame after frame.
+    (m_painting > 0 ? m_parts : m_pictures).insert(sizedKey, new QPixmap(picture), cost);
 }
 
 void ArtCache::startPaintingAhead()
 {
     m_ahead.clear();
     m_paintingAhead = true;
+}
+
+void blitAt(QPainter &painter, const QPoint &at, const QPixmap &picture)
+{
+    const QTransform world = painter.worldTransform();
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setWorldTransform(QTransform());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap(at, picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.setWorldTransform(world);
 }

@@ -44,8 +44,8 @@ public:
     void startPaintingAhead();
     void stopPaintingAhead() { m_paintingAhead = false; }
 
-    qint64 bytes() const { return m_pictures.totalCost(); }
-    int count() const { return m_pictures.count(); }
+    qint64 bytes() const { return m_pictures.totalCost() + m_parts.totalCost(); }
+    int count() const { return m_pictures.count() + m_parts.count(); }
     // Pictures painted: each one a look asked for that the cache did not hold.
     int paints() const { return m_paints; }
 
@@ -54,12 +54,22 @@ public:
     static qreal displayScale(const QPainter &painter);
 
 private:
+    const QPixmap *kept(const QString &sizedKey) const;
     void keep(const QString &sizedKey, const QPixmap &picture);
     QPixmap stored(
         const QString &sizedKey, const QSizeF &size, const QSize &pixels, const QSizeF &scale, const Render &render);
 
     QCache<QString, QPixmap> m_pictures;
+    // The parts of pictures: asked for by a painter while it paints a picture.
+    QCache<QString, QPixmap> m_parts;
+    int m_painting = 0;
     QHash<QString, QPixmap> m_ahead;
     bool m_paintingAhead = false;
     int m_paints = 0;
 };
+
+// Copies a picture unscaled at a whole device pixel, `at` in device coordinates. Smoothing has
+// nothing to filter there, and with it on, Qt's raster engine takes its general path for every
+// picture, which hands each taller one to its thread pool in pieces and waits for them: off, the
+// picture is blended in one call on this thread, to the same pixels.
+void blitAt(QPainter &painter, const QPoint &at, const QPixmap &picture);

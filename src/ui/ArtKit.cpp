@@ -665,10 +665,7 @@ void drawInfoFrame(QPainter &p, const Element &e, const QRectF &r, const QString
         QStringLiteral("kit.infoFrame|%1x%2|").arg(r.width()).arg(r.height()) + caption, r.size(), device.m11(),
         device.m22(), [&caption](QPainter &q, const QRectF &area) { paintInfoFrame(q, area, caption); });
     const QPointF at = device.map(r.topLeft());
-    p.save();
-    p.setWorldTransform(QTransform());
-    p.drawPixmap(QPoint(qRound(at.x()), qRound(at.y())), frame);
-    p.restore();
+    blitAt(p, QPoint(qRound(at.x()), qRound(at.y())), frame);
 }
 
 } // namespace

@@ -268,9 +268,7 @@ void Element::paintCached(QPainter &painter, ArtCache &cache)
     if (picture.isNull())
         return;
     const QPointF device = world.map(boundingRect().topLeft());
-    painter.setWorldTransform(QTransform());
-    painter.drawPixmap(QPoint(qRound(device.x()), qRound(device.y())), picture);
-    painter.setWorldTransform(world);
+    blitAt(painter, QPoint(qRound(device.x()), qRound(device.y())), picture);
 }
 
 // While the element turns, each paint draws its picture through the transform. Once it has
@@ -303,9 +301,7 @@ void Element::paintTurned(QPainter &painter, const QPixmap &picture)
         painter.drawPixmap(area, picture, QRectF(picture.rect()));
         return;
     }
-    painter.setWorldTransform(QTransform());
-    painter.drawPixmap(m_turnedAt, m_turned);
-    painter.setWorldTransform(world);
+    blitAt(painter, m_turnedAt, m_turned);
 }
 
 void Element::press()

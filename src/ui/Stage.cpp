@@ -31,7 +31,10 @@ int platformKeyCode(const QKeyEvent &event)
 
 void limitRasterThreads()
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    // The cache paints its pictures on that thread: kept, it keeps its fonts loaded.
+    pool->setExpiryTimeout(-1);
 }
 
 StageView::StageView(QGraphicsScene *scene) : QGraphicsView(scene)

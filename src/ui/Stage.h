@@ -23,7 +23,8 @@ int platformKeyCode(const QKeyEvent &event);
 // Qt's raster engine hands each larger fill to the global thread pool in pieces and waits for
 // them all. The stage's pictures are small enough that waking and parking a thread per piece
 // costs more than the pieces save, so the pool keeps one thread: a turning wheel then paints for
-// a third of the processor time. Called once by the process, before its first paint.
+// a third of the processor time. The art cache paints its pictures on that one thread, where
+// the fills are not split at all. Called once by the process, before its first paint.
 void limitRasterThreads();
 
 class StageView final : public QGraphicsView

@@ -170,6 +170,34 @@ TEST(ArtCache, KeepsWithinItsBudgetOldestFirst)
         << "a picture above the budget is handed out all the same";
 }
 
+TEST(ArtCache, ThePartsAPictureIsPaintedFromOutlastLargerPictures)
+{
+    QGraphicsScene scene;
+    const qint64 picture = 100 * 100 * 4;
+    ArtCache cache(&scene, 3 * picture);
+    int partPaints = 0;
+    const auto part = [&partPaints](QPainter &p, const QRectF &r) {
+        ++partPaints;
+        p.fillRect(r, Qt::yellow);
+    };
+    // Each frame of an animation is a picture drawn from the same part.
+    const auto frame = [&](int number) {
+        return cache.picture(
+            QStringLiteral("frame %1").arg(number), QSizeF(100, 100), 1, [&](QPainter &p, const QRectF &r) {
+                p.fillRect(r, Qt::blue);
+                p.drawPixmap(QPointF(10, 10), cache.picture(QStringLiteral("part"), QSizeF(20, 20), 1, part));
+            });
+    };
+    const QImage first = frame(1).toImage();
+    EXPECT_EQ(first.pixel(15, 15), QColor(Qt::yellow).rgb()) << "the part is drawn into the picture";
+    for (const char *key : { "a", "b", "c", "d" })
+        cache.picture(QString::fromLatin1(key), QSizeF(100, 100), 1,
+            [](QPainter &p, const QRectF &r) { p.fillRect(r, Qt::red); });
+    frame(2);
+    EXPECT_EQ(partPaints, 1) << "the screen's larger pictures did not push the part out";
+    EXPECT_LE(cache.bytes(), 3 * picture + 3 * picture / 2);
+}
+
 // A screen of painters as the art kit makes them: a captureless one, and one with captured
 // values that names them.
 void buildScreen(Stage &stage, int &paints)

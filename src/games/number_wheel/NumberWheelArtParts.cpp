@@ -5,6 +5,8 @@
 #include <QLinearGradient>
 #include <QPixmap>
 
+#include <bit>
+
 namespace numberwheel::art::parts {
 
 void paintGloss(QPainter &p, const QPointF &c, qreal radius)
@@ -16,6 +18,22 @@ void paintGloss(QPainter &p, const QPointF &c, qreal radius)
     p.setBrush(gloss);
     p.drawEllipse(QRectF(c.x() - radius * 0.62, c.y() - radius * 0.8, radius * 1.24, radius * 0.8));
 }
+
+namespace {
+
+// Whole device pixels across, and past 16 pixels in steps of a sixteenth or less of the side:
+// a twinkling sprite then takes a few dozen sizes, each painted once, and each within 3% of
+// the size asked for.
+int spriteSide(qreal pixels)
+{
+    const int side = qMax(1, qRound(pixels));
+    if (side <= 16)
+        return side;
+    const int step = 1 << (std::bit_width(unsigned(side)) - 5);
+    return (side + step / 2) / step * step;
+}
+
+} // namespace
 
 // A small picture drawn centred on `c`, `radius` across and `radius * squeeze` wide, with
 // `opacity`. Drawn upright, it is painted into the stage's cache once for each size it takes
@@ -31,14 +49,12 @@ void drawSprite(QPainter &p, const Element &e, const QString &key, qreal referen
     p.save();
     p.setOpacity(p.opacity() * opacity);
     if (cache && device.type() <= QTransform::TxScale && device == p.worldTransform()) {
-        // Whole device pixels across, so the sprite takes a few sizes, each painted once.
-        const int width = qMax(1, qRound(box.width() * squeeze * radius / reference * device.m11()));
-        const int height = qMax(1, qRound(box.height() * radius / reference * device.m22()));
+        const int width = spriteSide(box.width() * squeeze * radius / reference * device.m11());
+        const int height = spriteSide(box.height() * radius / reference * device.m22());
         const qreal scaleX = width / box.width(), scaleY = height / box.height();
         const QPixmap picture = cache->picture(key, box, scaleX, scaleY, render);
         const QPointF at = device.map(c) - QPointF(picture.width(), picture.height()) / 2;
-        p.setWorldTransform(QTransform());
-        p.drawPixmap(QPoint(qRound(at.x()), qRound(at.y())), picture);
+        blitAt(p, QPoint(qRound(at.x()), qRound(at.y())), picture);
         p.restore();
         return;
     }

@@ -1,6 +1,7 @@
 #include "games/number_wheel/NumberWheelArt.h"
 
 #include "games/number_wheel/NumberWheelArtParts.h"
+#include "ui/ArtCache.h"
 #include "ui/ArtKit.h"
 
 #include <QConicalGradient>
@@ -108,28 +109,77 @@ void paintEmblem(QPainter &p, const QPointF &c, qreal size, int emblem)
     }
 }
 
-void paintMedallionBase(QPainter &p, const QPointF &c, qreal radius, const QColor &face)
+// The medallion in three layers: its shadow and ring, the face in its colour, and the fine rays
+// over the face. The first and last are the same for every face. Face and rays are outlined
+// with the ring's own fine line.
+const QPen MedallionLine(QColor(60, 30, 0, 160), 1.2);
+
+void paintMedallionRing(QPainter &p, const QPointF &c, qreal radius)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 90));
     p.drawEllipse(c + QPointF(0, 2), radius, radius);
     metalRing(p, c, radius, radius * 0.84);
+}
+
+void paintMedallionFace(QPainter &p, const QPointF &c, qreal radius, const QColor &face)
+{
     QRadialGradient fill(c - QPointF(radius, radius) * 0.3, radius * 1.2);
     fill.setColorAt(0, face.lighter(150));
     fill.setColorAt(0.6, face);
     fill.setColorAt(1, face.darker(250));
+    p.setPen(MedallionLine);
     p.setBrush(fill);
     p.drawEllipse(c, radius * 0.84, radius * 0.84);
-    // Fine rays on the face.
+}
+
+void paintMedallionRays(QPainter &p, const QPointF &c, qreal radius)
+{
+    p.setPen(MedallionLine);
+    p.setBrush(QColor(255, 255, 255, 22));
     for (int i = 0; i < 16; ++i) {
         QPainterPath ray;
         ray.moveTo(c);
         ray.lineTo(polar(c, radius * 0.84, i * 22.5 - 4));
         ray.lineTo(polar(c, radius * 0.84, i * 22.5 + 4));
         ray.closeSubpath();
-        p.setBrush(QColor(255, 255, 255, 22));
         p.drawPath(ray);
     }
+}
+
+void paintMedallionBase(QPainter &p, const QPointF &c, qreal radius, const QColor &face)
+{
+    paintMedallionRing(p, c, radius);
+    paintMedallionFace(p, c, radius, face);
+    paintMedallionRays(p, c, radius);
+}
+
+// A pulsing medallion: its ring and rays are painted once at `radius` and drawn scaled to the
+// pulse, so each frame of the loop paints only the face in its colour.
+void paintPulsingMedallion(
+    QPainter &p, const Element &e, const QPointF &c, qreal radius, qreal pulse, const QColor &face)
+{
+    ArtCache *cache = ArtCache::of(e.scene());
+    if (!cache) {
+        paintMedallionBase(p, c, radius * pulse, face);
+        return;
+    }
+    const qreal scale = ArtCache::displayScale(p);
+    // Room for the ring's shadow below it.
+    const QSizeF box(2 * radius + 8, 2 * radius + 8);
+    const QPointF middle(box.width() / 2, box.height() / 2);
+    const auto layer = [&](const QString &name, void (*paint)(QPainter &, const QPointF &, qreal)) {
+        const QPixmap picture = cache->picture(QStringLiteral("numberwheel.medallion%1|%2").arg(name).arg(radius), box,
+            scale, [&](QPainter &q, const QRectF &) { paint(q, middle, radius); });
+        p.save();
+        p.translate(c);
+        p.scale(pulse, pulse);
+        p.drawPixmap(QRectF(-middle, box), picture, QRectF(picture.rect()));
+        p.restore();
+    };
+    layer(QStringLiteral("Ring"), paintMedallionRing);
+    paintMedallionFace(p, c, radius * pulse, face);
+    layer(QStringLiteral("Rays"), paintMedallionRays);
 }
 
 void paintBonus(QPainter &p, const QPointF &c, qreal radius)
@@ -149,20 +199,45 @@ void paintBonus(QPainter &p, const QPointF &c, qreal radius)
     paintGloss(p, c, radius * 0.84);
 }
 
-void paintCentrePlaying(QPainter &p, const QPointF &c, qreal radius, int frame)
+void paintRays(QPainter &p, const QPointF &c, qreal radius, qreal angle)
 {
-    // Rays turning under a medallion whose colour runs round the wheel's colours.
-    // Everything here turns or pulses a whole number of times per CentrePeriod frames.
-    QConicalGradient rays(c, -frame * 10.0);
+    QConicalGradient rays(c, angle);
     for (int i = 0; i <= 12; ++i)
         rays.setColorAt(i / 12.0, i % 2 ? QColor(255, 240, 180, 220) : QColor(255, 120, 40, 60));
     p.setPen(Qt::NoPen);
     p.setBrush(rays);
     p.drawEllipse(c, radius, radius);
+}
+
+// The rays' gradient costs an arc tangent per pixel: painted once upright, then drawn turned.
+void paintTurningRays(QPainter &p, const Element &e, const QPointF &c, qreal radius, qreal angle)
+{
+    ArtCache *cache = ArtCache::of(e.scene());
+    if (!cache) {
+        paintRays(p, c, radius, angle);
+        return;
+    }
+    const QSizeF box(2 * radius, 2 * radius);
+    const QPixmap picture
+        = cache->picture(QStringLiteral("numberwheel.centreRays|%1").arg(radius), box, ArtCache::displayScale(p),
+            [radius](QPainter &q, const QRectF &area) { paintRays(q, area.center(), radius, 0); });
+    p.save();
+    p.translate(c);
+    // The gradient's angle runs anticlockwise; the painter's rotation clockwise.
+    p.rotate(-angle);
+    p.drawPixmap(QRectF(QPointF(-radius, -radius), box), picture, QRectF(picture.rect()));
+    p.restore();
+}
+
+void paintCentrePlaying(QPainter &p, const Element &e, const QPointF &c, qreal radius, int frame)
+{
+    // Rays turning under a medallion whose colour runs round the wheel's colours.
+    // Everything here turns or pulses a whole number of times per CentrePeriod frames.
+    paintTurningRays(p, e, c, radius, -frame * 10.0);
     const QColor face = QColor::fromHsv((frame * 360 / CentrePeriod) % 360, 200, 230);
     const qreal beat = std::sin(frame * 2 * M_PI / (CentrePeriod / 2));
     const qreal pulse = 0.86 + 0.08 * beat;
-    paintMedallionBase(p, c, radius * pulse, face);
+    paintPulsingMedallion(p, e, c, radius, pulse, face);
     p.save();
     p.translate(c);
     p.rotate(frame * 12.0);
@@ -220,7 +295,7 @@ ElementPainter centre()
             // Room for the medallion's drop shadow.
             const qreal radius = qMin(r.width(), r.height()) / 2 - 3;
             if (e.frame() > 0) {
-                paintCentrePlaying(p, c, radius, loopFrame(e.frame(), CentrePeriod));
+                paintCentrePlaying(p, e, c, radius, loopFrame(e.frame(), CentrePeriod));
                 return;
             }
             if (e.visualState() == 3) {

@@ -91,7 +91,13 @@ void NumberWheelScreen::buildWheel(QGraphicsItem *layer)
     m_elements.stars = addElement(QStringLiteral("wheel.stars"), around(520, 520, 260), wheelArt::stars(), layer);
     m_elements.wheel = addElement(QStringLiteral("wheel.wheel"), around(460, 460, 230), wheelArt::wheel(), layer);
     m_elements.wheel->setTransformOriginPoint(230, 230);
-    m_elements.centre = addElement(QStringLiteral("wheel.centre"), around(160, 160, 80), wheelArt::centre(), layer);
+    const QRectF centre = around(160, 160, 80);
+    m_elements.centre = addElement(QStringLiteral("wheel.centre"), centre, wheelArt::centre(), layer);
+    // The playing centre's first picture and its layers, painted with the screen rather than on
+    // the first frame of the spin.
+    m_context.stage().paintAhead([&centre](QGraphicsItem *ahead) {
+        addElement(QStringLiteral("wheel.centre"), centre, wheelArt::centre(), ahead)->setFrame(1);
+    });
     m_elements.pointer = addElement(QStringLiteral("wheel.pointer"), around(70, 90, 270), wheelArt::pointer(), layer);
     m_elements.coins = addElement(QStringLiteral("wheel.coins"), around(600, 400, 230), wheelArt::coins(), layer);
     m_elements.coins->setZValue(5);
