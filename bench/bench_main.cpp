@@ -2,7 +2,9 @@
 // goal misses:
 // - for every screen's busiest states, at 1280x720 and 1920x1080, the busiest frame (99th
 //   percentile and maximum over 200 frames after each run's first) of a real paint of the
-//   shown view with its own render hints, as a ratio to the limit frame at the same size;
+//   shown view with its own render hints, as a ratio to the limit frame at the same size
+//   (`--frames TEXT`: only the rows whose name holds TEXT);
+// - `--shots DIR`: the first frame of every row saved as a picture;
 // - `--startup`: the real client's start to its login screen, the splash left out;
 // - `--idle SCREEN [SECONDS]`: the share of a core the real client uses while that screen
 //   idles (a display and the reference server; scripts/bench.sh runs both);

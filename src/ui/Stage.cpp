@@ -45,6 +45,9 @@ StageView::StageView(QGraphicsScene *scene) : QGraphicsView(scene)
     setFrameShape(QFrame::NoFrame);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    // Every element leaves the painter as it found it (a painter of its own, or a save around
+    // one drawing in place), so the view need not save and restore it around each.
+    setOptimizationFlag(QGraphicsView::DontSavePainterState);
     setBackgroundBrush(Qt::black);
     // The view fills its own background black: the window system need not clear it first.
     viewport()->setAutoFillBackground(false);
