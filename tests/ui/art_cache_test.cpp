@@ -528,4 +528,16 @@ TEST(ArtCache, AnEmptyPictureIsKeptButNeverDrawn)
     EXPECT_LE(ArtCache::of(stage.scene())->bytes(), 1);
 }
 
+// An opaque picture is copied onto the screen rather than blended: it is kept without alpha.
+TEST(ArtCache, OnlyAWhollyOpaquePictureIsKeptWithoutAlpha)
+{
+    QGraphicsScene scene;
+    ArtCache cache(&scene);
+    const auto filled = [](int alpha) {
+        return [alpha](QPainter &p, const QRectF &r) { p.fillRect(r, QColor(200, 40, 40, alpha)); };
+    };
+    EXPECT_FALSE(cache.picture(QStringLiteral("opaque"), QSizeF(30, 20), 1, filled(255)).hasAlphaChannel());
+    EXPECT_TRUE(cache.picture(QStringLiteral("veiled"), QSizeF(30, 20), 1, filled(254)).hasAlphaChannel());
+}
+
 } // namespace
