@@ -66,8 +66,8 @@ void LobbyScreen::enter()
     for (const auto &game : m_context.games().all())
         game->enterLobby();
     QGraphicsItem *layer = m_context.stage().layer();
-    addElement(QStringLiteral("lobby.background"), QRectF(0, 0, DesignWidth, DesignHeight),
-        art::background(QColor(0x12, 0x3a, 0x6b), QColor(0x05, 0x0b, 0x1f)), layer);
+    addBackdrop(
+        QStringLiteral("lobby.background"), art::background(QColor(0x12, 0x3a, 0x6b), QColor(0x05, 0x0b, 0x1f)), layer);
     placeGames();
     buildHeader(layer);
     buildGameList(layer);

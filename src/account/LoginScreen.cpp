@@ -63,8 +63,8 @@ void LoginScreen::enter()
 // The backdrop and the panel: the largest pictures, the slowest to paint.
 void LoginScreen::buildBackground(QGraphicsItem *layer)
 {
-    addElement(QStringLiteral("login.background"), QRectF(0, 0, DesignWidth, DesignHeight),
-        art::background(QColor(0x3a, 0x10, 0x66), QColor(0x0c, 0x03, 0x18)), layer);
+    addBackdrop(
+        QStringLiteral("login.background"), art::background(QColor(0x3a, 0x10, 0x66), QColor(0x0c, 0x03, 0x18)), layer);
 }
 
 void LoginScreen::buildPanel(QGraphicsItem *layer)

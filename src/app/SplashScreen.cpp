@@ -13,7 +13,7 @@ const int BarFrames = 100;
 void SplashScreen::enter()
 {
     QGraphicsItem *layer = m_app.stage().layer();
-    addElement(QStringLiteral("splash.background"), QRectF(0, 0, DesignWidth, DesignHeight),
+    addBackdrop(QStringLiteral("splash.background"),
         art::background(QColor(0x5b, 0x1a, 0x8c), QColor(0x12, 0x05, 0x24)), layer);
     addElement(QStringLiteral("splash.logo"), QRectF((DesignWidth - 760) / 2.0, 150, 760, 300), art::logo(), layer);
     QPointer<Element> bar = addElement(QStringLiteral("splash.progress"),

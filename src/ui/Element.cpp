@@ -119,6 +119,18 @@ QRectF Element::opaqueInScene() const
     return mapRectToScene(QRectF(QPointF(0, 0), m_size).marginsRemoved(*m_opaqueInset));
 }
 
+bool Element::opaquelyCovers(const QGraphicsScene *scene, const QRectF &sceneRect)
+{
+    for (const QPointer<Element> &cover : coveringElements()) {
+        if (!cover || cover->scene() != scene || !cover->m_pictureKnown || cover->m_picture.isNull()
+            || cover->m_picture.hasAlphaChannel() || cover->sceneTransform().type() > QTransform::TxScale)
+            continue;
+        if (cover->opaqueInScene().contains(sceneRect))
+            return true;
+    }
+    return false;
+}
+
 bool Element::isCovered() const
 {
     auto &covering = coveringElements();

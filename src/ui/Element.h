@@ -119,6 +119,9 @@ public:
     // opaque pixels: while the element shows, what lies wholly under that part, beneath the
     // element, is not painted at all, since it could not be seen.
     void setOpaqueInside(const QMarginsF &inset);
+    // Whether a shown element of `scene` that says so covers `sceneRect` with a picture last
+    // drawn upright and wholly opaque: what lies beneath there cannot be seen.
+    static bool opaquelyCovers(const QGraphicsScene *scene, const QRectF &sceneRect);
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;

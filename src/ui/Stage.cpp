@@ -58,6 +58,12 @@ StageView::StageView(QGraphicsScene *scene) : QGraphicsView(scene)
     resize(DesignWidth, DesignHeight);
 }
 
+void StageView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    if (!Element::opaquelyCovers(scene(), rect.intersected(sceneRect())))
+        QGraphicsView::drawBackground(painter, rect);
+}
+
 void StageView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
@@ -79,6 +85,13 @@ void StageView::keyReleaseEvent(QKeyEvent *event)
     QGraphicsView::keyReleaseEvent(event);
     if (!event->isAutoRepeat())
         Q_EMIT keyUp(platformKeyCode(*event));
+}
+
+Element *addBackdrop(const QString &name, ElementPainter painter, QGraphicsItem *layer)
+{
+    Element *backdrop = addElement(name, QRectF(0, 0, DesignWidth, DesignHeight), std::move(painter), layer);
+    backdrop->setOpaqueInside(QMarginsF());
+    return backdrop;
 }
 
 Stage::Stage(QObject *parent) : QObject(parent), m_view(new StageView(&m_scene))

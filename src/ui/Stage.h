@@ -38,10 +38,15 @@ Q_SIGNALS:
     void keyUp(int code);
 
 protected:
+    // Under a screen's opaque backdrop the view paints no background of its own.
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 };
+
+// A screen's backdrop: the whole design, filled opaquely by its painter.
+Element *addBackdrop(const QString &name, ElementPainter painter, QGraphicsItem *layer);
 
 // The stage: one scene of the design size shown through one full-window view. A screen
 // puts its elements under the stage's layer; showing another screen discards them.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 namespace {
@@ -526,6 +527,42 @@ TEST(ArtCache, AnEmptyPictureIsKeptButNeverDrawn)
     stage.render();
     EXPECT_EQ(paints, 1);
     EXPECT_LE(ArtCache::of(stage.scene())->bytes(), 1);
+}
+
+// The view paints no background under a backdrop only while the backdrop's picture, last
+// drawn upright, is wholly opaque and shows: anywhere else the background must show through.
+TEST(ArtCache, OnlyAShownWhollyOpaqueBackdropSparesTheViewsBackground)
+{
+    const QRectF whole(0, 0, DesignWidth, DesignHeight);
+    const auto solid = [](QPainter &p, const Element &e) { p.fillRect(QRectF(QPointF(0, 0), e.size()), Qt::darkBlue); };
+    const auto holed = [](QPainter &p, const Element &e) {
+        p.fillRect(QRectF(QPointF(0, 0), e.size()), Qt::darkBlue);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.fillRect(QRectF(5, 5, 2, 2), Qt::transparent);
+    };
+    struct Case {
+        const char *what;
+        bool hasHole;
+        std::function<void(Element &)> change;
+        bool covers;
+    };
+    const Case cases[] = {
+        { "opaque and shown", false, [](Element &) {}, true },
+        { "a hole in its picture", true, [](Element &) {}, false },
+        { "hidden", false, [](Element &e) { e.setVisible(false); }, false },
+        { "half transparent", false, [](Element &e) { e.setOpacity(0.5); }, false },
+        { "turned", false, [](Element &e) { e.setRotation(10); }, false },
+        { "a new look not yet drawn", false, [](Element &e) { e.setLabel(QStringLiteral("new")); }, false },
+    };
+    for (const Case &c : cases) {
+        Stage stage;
+        Element *backdrop = addBackdrop(
+            QStringLiteral("backdrop"), c.hasHole ? ElementPainter(holed) : ElementPainter(solid), stage.layer());
+        EXPECT_FALSE(Element::opaquelyCovers(stage.scene(), whole)) << c.what << ": nothing is known before a paint";
+        stage.render();
+        c.change(*backdrop);
+        EXPECT_EQ(Element::opaquelyCovers(stage.scene(), whole), c.covers) << c.what;
+    }
 }
 
 // An opaque picture is copied onto the screen rather than blended: it is kept without alpha.

@@ -18,8 +18,8 @@ PlainGameScreen::PlainGameScreen(GameContext &context, QString title, QString ga
 void PlainGameScreen::enter(ScreenId screen)
 {
     QGraphicsItem *layer = m_context.stage().layer();
-    addElement(QStringLiteral("game.background"), QRectF(0, 0, DesignWidth, DesignHeight),
-        art::background(QColor(0x0d, 0x5c, 0x2e), QColor(0x02, 0x1a, 0x0b)), layer);
+    addBackdrop(
+        QStringLiteral("game.background"), art::background(QColor(0x0d, 0x5c, 0x2e), QColor(0x02, 0x1a, 0x0b)), layer);
     Element *panel = addElement(QStringLiteral("game.panel"), QRectF(320, 200, 640, 300), art::panel(), layer);
     panel->setLabel(m_title);
     addElement(QStringLiteral("game.balance"), QRectF(20, 90, 600, 60),

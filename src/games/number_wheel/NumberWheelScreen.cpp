@@ -55,8 +55,7 @@ void NumberWheelScreen::enter()
 {
     QGraphicsItem *layer = m_context.stage().layer();
     m_elements = Elements {};
-    Element *backdrop
-        = addElement(QStringLiteral("wheel.table"), QRectF(0, 0, DesignWidth, DesignHeight), wheelArt::table(), layer);
+    Element *backdrop = addBackdrop(QStringLiteral("wheel.table"), wheelArt::table(), layer);
     buildWheel(layer);
     buildPanel(layer);
     buildBoard(layer);

@@ -67,8 +67,7 @@ void SpinRouletteScreen::enter()
     // The stage was emptied for this entry, and with it the chips of an earlier sweep.
     m_sliding.clear();
     QGraphicsItem *layer = m_context.stage().layer();
-    m_room = addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight),
-        room::backdrop(WheelCentre, WheelDiameter), layer);
+    m_room = addBackdrop(QStringLiteral("roulette.room"), room::backdrop(WheelCentre, WheelDiameter), layer);
     m_wheel.build(*roulettewheel::wheelSetup(ScreenId::SpinRoulette), layer, WheelCentre, WheelDiameter);
     const PanelContext panels { m_context.scheduler(), layer, [this] { return showing(); } };
     m_history.emplace(*historyStripStyle(ScreenId::SpinRoulette), layer, HistoryOrigin);

@@ -51,7 +51,7 @@ void TimedRouletteScreen::enter(ScreenId screen)
 {
     m_table = timedtable::setupFor(screen);
     QGraphicsItem *layer = m_context.stage().layer();
-    addElement(QStringLiteral("roulette.room"), QRectF(0, 0, DesignWidth, DesignHeight), room::backdrop(), layer);
+    addBackdrop(QStringLiteral("roulette.room"), room::backdrop(), layer);
     m_wheel.build(*roulettewheel::wheelSetup(screen), layer, room::WheelCentre, room::WheelDiameter);
     const PanelContext panels { m_context.scheduler(), layer, [this] { return showing(); } };
     m_history.emplace(*historyStripStyle(screen), layer, HistoryOrigin);

@@ -124,7 +124,7 @@ void ThreeWheelScreen::enter()
     m_triples.clear();
     m_lines.clear();
     QGraphicsItem *layer = m_context.stage().layer();
-    addElement(QStringLiteral("threewheel.room"), QRectF(0, 0, DesignWidth, DesignHeight), art::room(), layer);
+    addBackdrop(QStringLiteral("threewheel.room"), art::room(), layer);
     m_board = &m_game.newBoard(*this);
     buildWheels(layer);
     buildConsole(layer);
