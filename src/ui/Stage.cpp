@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QThreadPool>
 
 int platformKeyCode(const QKeyEvent &event)
@@ -112,6 +113,10 @@ Stage::~Stage()
 
 void Stage::showFullScreen()
 {
+    // A window manager gives a full-screen window its screen's size; without one (a kiosk's
+    // bare X display) nobody would, so the view takes it itself.
+    if (const QScreen *screen = m_view->screen())
+        m_view->setGeometry(screen->geometry());
     m_view->showFullScreen();
     m_view->setFocus();
 }
