@@ -307,7 +307,8 @@ ElementPainter centre()
             paintEmblem(p, c, radius * 0.42, look.emblem);
             paintGloss(p, c, radius * 0.84);
         },
-        CentrePeriod);
+        CentrePeriod)
+        .loopIgnoringState();
 }
 
 ElementPainter coins()
