@@ -70,13 +70,7 @@ void Element::setVisualState(int state)
 {
     if (m_visualState != state) {
         m_visualState = state;
-        // Of a loop that ignores the state only the first frame, the still look, changes.
-        if (m_painter.loopIgnoresState()) {
-            m_loop.remove(0);
-            lookChanged(true);
-        } else {
-            lookChanged();
-        }
+        lookChanged();
         Q_EMIT visualStateChanged();
     }
 }
@@ -201,12 +195,10 @@ int Element::framePhase(int frame) const
 QString Element::lookKey() const
 {
     const int flags = (m_armed ? 1 : 0) | (m_hovered ? 2 : 0) | (m_down ? 4 : 0);
-    const int phase = framePhase(m_frame);
-    const int state = m_painter.loopIgnoresState() && phase > 0 ? 0 : m_visualState;
     return QStringLiteral("%1/%2/%3/%4/%5x%6/")
                .arg(m_painter.kind())
-               .arg(state)
-               .arg(phase)
+               .arg(m_visualState)
+               .arg(framePhase(m_frame))
                .arg(flags)
                .arg(m_size.width())
                .arg(m_size.height())

@@ -54,20 +54,11 @@ public:
         return std::move(*this);
     }
 
-    // A looping painter whose every frame past the first draws the same whatever the element's
-    // visual state: its loop is painted once, not again for each state it plays in.
-    ElementPainter &&loopIgnoringState() &&
-    {
-        m_loopIgnoresState = true;
-        return std::move(*this);
-    }
-
     void operator()(QPainter &painter, const Element &element) const { m_draw(painter, element); }
     explicit operator bool() const { return bool(m_draw); }
     int framePeriod() const { return m_framePeriod; }
     const QMarginsF &bleed() const { return m_bleed; }
     const QString &kind() const { return m_kind; }
-    bool loopIgnoresState() const { return m_loopIgnoresState; }
 
 private:
     template<typename F> QString kindOf()
@@ -83,7 +74,6 @@ private:
     Draw m_draw;
     int m_framePeriod = 1;
     QMarginsF m_bleed;
-    bool m_loopIgnoresState = false;
     const char *m_drawType = "";
     QString m_kind;
 };

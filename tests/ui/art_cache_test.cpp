@@ -139,46 +139,6 @@ TEST(ArtCache, AnElementKeepsItsLoopWhileOnlyItsFrameChanges)
     EXPECT_EQ(paints, 2 * Period) << "a new look paints its loop again";
 }
 
-// A loop that looks the same in every visual state is painted once for them all, while its
-// still first frame still follows the state.
-TEST(ArtCache, ALoopIgnoringTheStateIsPaintedOnceForEveryState)
-{
-    constexpr int Period = 4;
-    QGraphicsScene scene(0, 0, 100, 100);
-    ArtCache cache(&scene, 40 * 40 * 4);
-    QList<int> paintedFrames;
-    auto *element = new Element(QStringLiteral("loop"), QSizeF(40, 40));
-    element->setPainter(ElementPainter(
-        [&paintedFrames](QPainter &p, const Element &e) {
-            paintedFrames.append(e.frame());
-            const int hue = e.frame() > 0 ? e.frame() * 50 : 200 + e.visualState() * 40;
-            p.fillRect(QRectF(QPointF(0, 0), e.size()), QColor::fromHsv(hue % 360, 200, 200));
-        },
-        Period)
-                            .loopIgnoringState());
-    scene.addItem(element);
-    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
-    const auto show = [&] {
-        QPainter p(&image);
-        scene.render(&p);
-        return image.pixel(20, 20);
-    };
-    const auto playLoop = [&] {
-        for (int frame = 1; frame <= Period; ++frame) {
-            element->setFrame(frame);
-            show();
-        }
-        element->setFrame(0);
-    };
-    playLoop();
-    const QRgb stillOne = show();
-    element->setVisualState(2);
-    const QRgb stillTwo = show();
-    EXPECT_NE(stillTwo, stillOne) << "the still frame shows the new state";
-    playLoop();
-    EXPECT_EQ(paintedFrames, (QList<int> { 1, 2, 3, 4, 0, 0 })) << "the loop was not painted again";
-}
-
 TEST(ArtCache, AnEveryFrameAnimationIsPaintedEveryFrame)
 {
     CachedStage s(ElementPainter::EveryFrame);

@@ -307,8 +307,7 @@ ElementPainter centre()
             paintEmblem(p, c, radius * 0.42, look.emblem);
             paintGloss(p, c, radius * 0.84);
         },
-        CentrePeriod)
-        .loopIgnoringState();
+        CentrePeriod);
 }
 
 ElementPainter coins()

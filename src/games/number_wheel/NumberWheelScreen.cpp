@@ -92,11 +92,10 @@ void NumberWheelScreen::buildWheel(QGraphicsItem *layer)
     m_elements.wheel->setTransformOriginPoint(230, 230);
     const QRectF centre = around(160, 160, 80);
     m_elements.centre = addElement(QStringLiteral("wheel.centre"), centre, wheelArt::centre(), layer);
-    // The playing centre's loop, painted with the screen rather than over the spin's first
-    // frames; the centre keeps it for every spin of the visit.
+    // The parts the playing centre is painted from, painted with the screen rather than on the
+    // spin's first frame.
     m_context.stage().paintAhead([&centre](QGraphicsItem *ahead) {
-        for (int frame = 1; frame <= wheelArt::CentrePeriod; ++frame)
-            addElement(QStringLiteral("wheel.centre"), centre, wheelArt::centre(), ahead)->setFrame(frame);
+        addElement(QStringLiteral("wheel.centre"), centre, wheelArt::centre(), ahead)->setFrame(1);
     });
     m_elements.pointer = addElement(QStringLiteral("wheel.pointer"), around(70, 90, 270), wheelArt::pointer(), layer);
     m_elements.coins = addElement(QStringLiteral("wheel.coins"), around(600, 400, 230), wheelArt::coins(), layer);
