@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <type_traits>
 
 ArtCache::ArtCache(QGraphicsScene *scene, qint64 maxBytes) : QObject(scene)
 {
@@ -58,25 +59,6 @@ bool pixmapsWorkOnPoolThread()
         return made;
     }();
     return work;
-}
-
-// Paints on the thread of Qt's raster pool while this thread waits, as the raster engine itself
-// does with pieces of every larger fill: on the pool's own thread it fills whole, with no hand
-// over per piece, which made painting a picture three to four times slower. The application's
-// state is only read there, and only while its own thread waits.
-void paintOnRasterThread(const std::function<void()> &paint)
-{
-    QThreadPool *pool = QThreadPool::globalInstance();
-    if (pool->contains(QThread::currentThread()) || !pixmapsWorkOnPoolThread()) {
-        paint();
-        return;
-    }
-    QSemaphore done;
-    pool->start([&] {
-        paint();
-        done.release();
-    });
-    done.acquire();
 }
 
 } // namespace
@@ -166,13 +148,45 @@ void ArtCache::startPaintingAhead()
     m_paintingAhead = true;
 }
 
-void blitAt(QPainter &painter, const QPoint &at, const QPixmap &picture)
+namespace {
+
+template<typename Picture> void copyUnscaled(QPainter &painter, const QPoint &at, const Picture &picture)
 {
     const QTransform world = painter.worldTransform();
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setWorldTransform(QTransform());
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawPixmap(at, picture);
+    if constexpr (std::is_same_v<Picture, QImage>)
+        painter.drawImage(at, picture);
+    else
+        painter.drawPixmap(at, picture);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter.setWorldTransform(world);
+}
+
+} // namespace
+
+void blitAt(QPainter &painter, const QPoint &at, const QPixmap &picture)
+{
+    copyUnscaled(painter, at, picture);
+}
+
+void blitAt(QPainter &painter, const QPoint &at, const QImage &picture)
+{
+    copyUnscaled(painter, at, picture);
+}
+
+void paintOnRasterThread(const std::function<void()> &paint)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread()) || !pixmapsWorkOnPoolThread()) {
+        paint();
+        return;
+    }
+    QSemaphore done;
+    pool->start([&] {
+        paint();
+        done.release();
+    });
+    done.acquire();
 }

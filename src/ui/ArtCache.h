@@ -73,3 +73,11 @@ private:
 // picture, which hands each taller one to its thread pool in pieces and waits for them: off, the
 // picture is blended in one call on this thread, to the same pixels.
 void blitAt(QPainter &painter, const QPoint &at, const QPixmap &picture);
+void blitAt(QPainter &painter, const QPoint &at, const QImage &picture);
+
+// Paints on the thread of Qt's raster pool while this thread waits, as the raster engine itself
+// does with pieces of every larger fill: on the pool's own thread it fills whole, with no hand
+// over per piece, which made painting a picture three to four times slower. The application's
+// state is only read there, and only while its own thread waits. A painting that must see
+// pictures of the cache runs on this thread where the platform cannot make pixmaps elsewhere.
+void paintOnRasterThread(const std::function<void()> &paint);

@@ -2,6 +2,7 @@
 
 #include "ui/ArtCache.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QtMath>
@@ -315,6 +316,25 @@ QLinearGradient goldTextFill(qreal top, qreal bottom)
     return fill;
 }
 
+// The shine along a digit's lit segments: a path intersection, costly and always one of a few
+// shapes, so each is kept, by digit and cell, on the thread that paints it.
+QPainterPath segmentShine(const QPainterPath &on, int digit, const QRectF &cell, qreal t)
+{
+    constexpr int MaxKept = 256;
+    thread_local QHash<QString, QPainterPath> kept;
+    const auto exact = [](qreal value) { return QString::number(value, 'g', 17); };
+    const QString key = QStringLiteral("%1|%2,%3,%4,%5")
+                            .arg(digit)
+                            .arg(exact(cell.x()), exact(cell.y()), exact(cell.width()), exact(cell.height()));
+    auto shine = kept.constFind(key);
+    if (shine == kept.cend()) {
+        if (kept.size() >= MaxKept)
+            kept.clear();
+        shine = kept.insert(key, on.translated(0, -t * 0.12).intersected(on));
+    }
+    return *shine;
+}
+
 void paintSevenSegment(QPainter &p, const QRectF &cell, int digit, const QColor &lit)
 {
     const qreal t = cell.width() * 0.22;
@@ -331,7 +351,7 @@ void paintSevenSegment(QPainter &p, const QRectF &cell, int digit, const QColor 
     p.setBrush(lit);
     p.drawPath(on);
     p.setBrush(QColor(255, 240, 220, 120));
-    p.drawPath(on.translated(0, -t * 0.12).intersected(on));
+    p.drawPath(segmentShine(on, digit, cell, t));
 }
 
 void paintChipDisc(QPainter &p, const QPointF &c, qreal radius, const QColor &colour, const QColor &insert)

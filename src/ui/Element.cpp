@@ -283,37 +283,30 @@ void Element::paintCached(QPainter &painter, ArtCache &cache)
     blitAt(painter, QPoint(qRound(device.x()), qRound(device.y())), picture);
 }
 
-// While the element turns, each paint draws its picture through the transform. Once it has
-// stood still for a few paints (a frame may be painted more than once), its picture is drawn
-// turned into a picture of its own on the device's pixel grid, the transform's fraction of a
-// pixel kept, and from then on copied.
+// A turned picture is drawn turned into a picture of its own on the device's pixel grid, the
+// transform's fraction of a pixel kept, and that is copied. It is drawn there on the raster
+// pool's thread, where Qt fills it whole instead of handing the pool piece after piece, and
+// only when the turn or the picture changed: an element standing still is only copied.
 void Element::paintTurned(QPainter &painter, const QPixmap &picture)
 {
-    constexpr int StillPaints = 2;
-    const QRectF area = boundingRect();
     const QTransform world = painter.worldTransform();
-    m_stillPaints = world == m_lastTurn ? qMin(m_stillPaints + 1, StillPaints) : 0;
-    m_lastTurn = world;
-    const bool still = m_stillPaints == StillPaints;
-    if (still && (m_turned.isNull() || m_turnedFrom != picture.cacheKey())) {
-        const QRect bounds = world.mapRect(area).toAlignedRect();
-        QImage turned(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-        turned.fill(Qt::transparent);
-        QPainter p(&turned);
-        p.setRenderHints(painter.renderHints());
-        p.setTransform(world * QTransform::fromTranslate(-bounds.left(), -bounds.top()));
-        p.drawPixmap(area, picture, QRectF(picture.rect()));
-        p.end();
-        m_turned = QPixmap::fromImage(std::move(turned));
-        m_turnedAt = bounds.topLeft();
+    const QRectF area = boundingRect();
+    const QRect bounds = world.mapRect(area).toAlignedRect();
+    if (world != m_lastTurn || picture.cacheKey() != m_turnedFrom) {
+        if (m_turned.size() != bounds.size())
+            m_turned = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+        const QPainter::RenderHints hints = painter.renderHints();
+        paintOnRasterThread([&] {
+            m_turned.fill(Qt::transparent);
+            QPainter turned(&m_turned);
+            turned.setRenderHints(hints);
+            turned.setTransform(world * QTransform::fromTranslate(-bounds.left(), -bounds.top()));
+            turned.drawPixmap(area, picture, QRectF(picture.rect()));
+        });
+        m_lastTurn = world;
         m_turnedFrom = picture.cacheKey();
     }
-    if (!still || m_turned.isNull()) {
-        m_turned = QPixmap();
-        painter.drawPixmap(area, picture, QRectF(picture.rect()));
-        return;
-    }
-    blitAt(painter, m_turnedAt, m_turned);
+    blitAt(painter, bounds.topLeft(), m_turned);
 }
 
 void Element::press()
@@ -372,9 +365,9 @@ QVariant Element::itemChange(GraphicsItemChange change, const QVariant &value)
         m_picture = QPixmap();
         m_pictureKnown = false;
         m_loop.clear();
-        m_turned = QPixmap();
+        m_turned = QImage();
         m_lastTurn = QTransform();
-        m_stillPaints = 0;
+        m_turnedFrom = 0;
     }
     return QGraphicsObject::itemChange(change, value);
 }

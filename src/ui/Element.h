@@ -2,6 +2,7 @@
 
 #include <QGraphicsObject>
 #include <QHash>
+#include <QImage>
 #include <QMarginsF>
 #include <QPixmap>
 #include <QString>
@@ -187,9 +188,7 @@ private:
     QHash<int, QPixmap> m_loop;
     // A turned picture that stays turned the same is drawn turned once, then copied.
     QTransform m_lastTurn;
-    int m_stillPaints = 0;
-    QPixmap m_turned;
-    QPoint m_turnedAt;
+    QImage m_turned;
     qint64 m_turnedFrom = 0;
 };
 
