@@ -20,6 +20,14 @@ constexpr int Unavailable = 503;
 struct HeldReplies {
     bool holding = true;
     std::vector<std::pair<Respond, HttpReply>> replies;
+
+    // The replies held so far go out, or become 503 when their commit failed.
+    void answer(bool committed)
+    {
+        for (const auto &[respond, reply] : replies)
+            respond(committed ? reply : HttpReply::error(Unavailable));
+        replies.clear();
+    }
 };
 
 } // namespace
@@ -68,15 +76,20 @@ void CallQueue::runTurn()
         }
     };
     bool committed = true;
-    if (m_group)
-        committed = m_group(work);
-    else
+    if (m_group) {
+        committed = m_group(work, [held, calls = turn.size()](bool committedSoFar) {
+            if (!committedSoFar)
+                qCWarning(lcCalls) << "the store did not commit a part of" << calls << "calls; answering"
+                                   << Unavailable;
+            held->answer(committedSoFar);
+        });
+    } else {
         work();
+    }
     held->holding = false;
     if (!committed)
         qCWarning(lcCalls) << "the store did not commit" << turn.size() << "calls; answering" << Unavailable;
-    for (const auto &[respond, reply] : held->replies)
-        respond(committed ? reply : HttpReply::error(Unavailable));
+    held->answer(committed);
 }
 
 } // namespace arcade::server

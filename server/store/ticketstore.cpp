@@ -6,6 +6,15 @@ namespace arcade::server {
 
 namespace {
 
+// A stake on a cycle not drawn yet shares the draw's lock, so that the draw waits for it.
+QList<StoreConnection::Lock> ticketLocks(qint64 userId, const QString &gameId, qint64 cycle, bool open)
+{
+    QList<StoreConnection::Lock> locks { StoreConnection::accountLock(userId) };
+    if (open)
+        locks.append(StoreConnection::drawLock(gameId, cycle, true));
+    return locks;
+}
+
 // The columns readTicket() reads, in its order.
 const char *const TicketColumns = "SELECT id, cycle, bet_values, total_bet_cents, win_cents, client_wins FROM tickets ";
 
@@ -74,7 +83,7 @@ StoreResult<qint64> TicketStore::createTicket(qint64 userId, const QString &game
         return StoreResult<qint64>::fail(QStringLiteral("stake out of range"));
     if (win && !isStorableAmount(*win))
         return StoreResult<qint64>::fail(QStringLiteral("win out of range"));
-    StoreConnection::Transaction tx(m_db);
+    StoreConnection::Transaction tx(m_db, ticketLocks(userId, gameId, cycle, !win));
     if (!tx.isOpen())
         return StoreResult<qint64>::fail(QStringLiteral("database busy"));
     const auto id = insertTicket(userId, gameId, cycle, betValues, totalBet, win, nowMs, clientWins);
@@ -89,8 +98,8 @@ StoreResult<qint64> TicketStore::createTicket(qint64 userId, const QString &game
 StoreResult<qint64> TicketStore::insertTicket(qint64 userId, const QString &gameId, qint64 cycle,
     const QJsonArray &betValues, Cents totalBet, std::optional<Cents> win, qint64 nowMs, const QJsonArray &clientWins)
 {
-    // An open stake on a draw already made would know its result. Under the writers' lock no
-    // instance can make the draw between this look and the ticket.
+    // An open stake on a draw already made would know its result. Under the draw's lock (see
+    // ticketLocks()) no instance can make the draw between this look and the ticket.
     if (!win && drawFor(gameId, cycle))
         return StoreResult<qint64>::fail(QStringLiteral("draw already made"));
 
@@ -146,7 +155,8 @@ Cents TicketStore::untakenWinTotal(qint64 userId, const QString &gameId, qint64 
 StoreResult<SettledDraw> TicketStore::settleDraw(
     const QString &gameId, qint64 cycle, int result, int bonus, qint64 closedAtMs, const WinOf &winOf)
 {
-    StoreConnection::Transaction tx(m_db);
+    // The draw's lock alone: every open stake on the cycle is stored before, none after.
+    StoreConnection::Transaction tx(m_db, { StoreConnection::drawLock(gameId, cycle, false) });
     if (!tx.isOpen())
         return StoreResult<SettledDraw>::fail(QStringLiteral("database busy"));
 
@@ -255,7 +265,7 @@ std::optional<QString> TicketStore::bookWins(const QList<Win> &wins, qint64 nowM
 
 StoreResult<TakenWins> TicketStore::takeWins(qint64 userId, const QString &gameId, qint64 nowMs)
 {
-    StoreConnection::Transaction tx(m_db);
+    StoreConnection::Transaction tx(m_db, { StoreConnection::accountLock(userId) });
     if (!tx.isOpen())
         return StoreResult<TakenWins>::fail(QStringLiteral("database busy"));
 
@@ -286,10 +296,8 @@ StoreResult<TakenWins> TicketStore::takeWins(qint64 userId, const QString &gameI
 
 StoreResult<TakenWins> TicketStore::bookDrawWins(const QString &gameId, qint64 cycle, qint64 nowMs)
 {
-    StoreConnection::Transaction tx(m_db);
-    if (!tx.isOpen())
-        return StoreResult<TakenWins>::fail(QStringLiteral("database busy"));
-
+    // The winners are read first, for their accounts' locks; a ticket taken meanwhile is skipped
+    // by bookWins()' guard.
     StoreQuery select(m_db,
         QStringLiteral("SELECT id, user_id, win_cents FROM tickets "
                        "WHERE game_id = :game AND cycle = :cycle AND win_cents > 0 AND taken_ms IS NULL"),
@@ -297,10 +305,18 @@ StoreResult<TakenWins> TicketStore::bookDrawWins(const QString &gameId, qint64 c
     if (!select.run())
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
     QList<Win> wins;
-    while (select.next())
+    QList<StoreConnection::Lock> locks;
+    while (select.next()) {
         wins.append({ select.integer(0), select.integer(1), select.integer(2) });
+        locks.append(StoreConnection::accountLock(wins.back().user));
+    }
     select.finish();
+    if (wins.isEmpty())
+        return StoreResult<TakenWins>::ok({});
 
+    StoreConnection::Transaction tx(m_db, locks);
+    if (!tx.isOpen())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database busy"));
     TakenWins taken;
     if (const auto failed = bookWins(wins, nowMs, taken))
         return StoreResult<TakenWins>::fail(*failed);
