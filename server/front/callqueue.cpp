@@ -1,5 +1,6 @@
 #include "front/callqueue.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 #include <memory>
@@ -12,8 +13,11 @@ namespace arcade::server {
 
 namespace {
 
-// Calls one turn takes at most: the first reply of a turn waits for the whole turn.
+// Calls one turn takes at most, and the time it may take before it commits what it has done:
+// the first reply of a turn waits for the whole turn. On a database a round trip away a call
+// costs about a millisecond, so a count alone would hold replies for hundreds.
 constexpr size_t MaxCallsPerTurn = 256;
+constexpr qint64 MaxTurnNs = 20'000'000;
 constexpr int Unavailable = 503;
 
 // The replies of one turn until its commit.
@@ -65,8 +69,12 @@ void CallQueue::runTurn()
     }
 
     auto held = std::make_shared<HeldReplies>();
-    const auto work = [this, &turn, held] {
-        for (Pending &pending : turn) {
+    size_t done = 0;
+    const auto work = [this, &turn, &done, held] {
+        QElapsedTimer started;
+        started.start();
+        for (; done < turn.size() && (done == 0 || started.nsecsElapsed() < MaxTurnNs); ++done) {
+            Pending &pending = turn[done];
             m_handler(pending.call, [held, respond = std::move(pending.respond)](const HttpReply &reply) {
                 if (held->holding)
                     held->replies.emplace_back(respond, reply);
@@ -88,8 +96,23 @@ void CallQueue::runTurn()
     }
     held->holding = false;
     if (!committed)
-        qCWarning(lcCalls) << "the store did not commit" << turn.size() << "calls; answering" << Unavailable;
+        qCWarning(lcCalls) << "the store did not commit" << done << "calls; answering" << Unavailable;
     held->answer(committed);
+    putBack(turn, done);
+}
+
+void CallQueue::putBack(std::vector<Pending> &turn, size_t done)
+{
+    if (done == turn.size())
+        return;
+    // Calls the turn had no time for go first in the next one, in their order.
+    QMutexLocker lock(&m_mutex);
+    for (size_t i = turn.size(); i > done; --i)
+        m_pending.push_front(std::move(turn[i - 1]));
+    if (m_turnPosted)
+        return;
+    m_turnPosted = true;
+    QMetaObject::invokeMethod(this, &CallQueue::runTurn, Qt::QueuedConnection);
 }
 
 } // namespace arcade::server

@@ -201,7 +201,7 @@ bool StoreConnection::inGroup(const std::function<void()> &work, const std::func
     m_grouped = false;
     if (m_groupIntact && exec(QStringLiteral("COMMIT")))
         return true;
-    exec(QStringLiteral("ROLLBACK"));
+    undo(QStringLiteral("ROLLBACK"));
     return false;
 }
 
@@ -209,7 +209,7 @@ bool StoreConnection::commitGroupSoFar()
 {
     const bool committed = m_groupIntact && exec(QStringLiteral("COMMIT"));
     if (!committed)
-        exec(QStringLiteral("ROLLBACK"));
+        undo(QStringLiteral("ROLLBACK"));
     m_groupIntact = true;
     if (m_committedSoFar)
         m_committedSoFar(committed);
@@ -246,7 +246,7 @@ bool StoreConnection::commit()
     m_savepoints = 0;
     if (exec(QStringLiteral("COMMIT")))
         return true;
-    exec(QStringLiteral("ROLLBACK"));
+    undo(QStringLiteral("ROLLBACK"));
     return false;
 }
 
@@ -256,11 +256,11 @@ void StoreConnection::rollback()
     if (m_failedDepth >= depth)
         m_failedDepth = NoFailure;
     if (!m_grouped) {
-        exec(QStringLiteral("ROLLBACK"));
+        undo(QStringLiteral("ROLLBACK"));
         return;
     }
     const QString name = savepoint(depth);
-    exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    undo(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
     exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
@@ -280,7 +280,7 @@ bool StoreConnection::begin(QList<Lock> locks)
         return true;
     m_savepoints = 0;
     m_failedDepth = NoFailure;
-    exec(QStringLiteral("ROLLBACK"));
+    undo(QStringLiteral("ROLLBACK"));
     return false;
 }
 
@@ -378,6 +378,12 @@ bool StoreConnection::announce(const QString &channel, const QString &payload)
         return true;
     statementFailed();
     return false;
+}
+
+void StoreConnection::undo(const QString &sql)
+{
+    ++m_undone;
+    exec(sql);
 }
 
 bool StoreConnection::exec(const QString &sql)

@@ -132,6 +132,8 @@ public:
     PreparedStatement *preparedStatement(const QString &sql);
     // Told of every statement that failed: on PostgreSQL it spoils the transaction it ran in.
     void statementFailed();
+    // Counts every rollback: what was read before one may be gone since.
+    quint64 undone() const { return m_undone; }
 
 private:
     enum class Dialect { Sqlite, Postgres };
@@ -147,6 +149,7 @@ private:
     bool commitGroupSoFar();
     bool commit();
     void rollback();
+    void undo(const QString &sql);
 
     QString m_connectionName;
     QSqlDatabase m_db;
@@ -162,6 +165,7 @@ private:
     // The outermost open transaction a statement failed in: on PostgreSQL its commit must fail.
     static constexpr int NoFailure = 1 << 30;
     int m_failedDepth = NoFailure;
+    quint64 m_undone = 0;
     Metrics *m_metrics = &Metrics::none();
 };
 

@@ -67,13 +67,24 @@ QList<Draw> TicketStore::recentDraws(const QString &gameId, qint64 beforeCycle, 
 
 std::optional<Draw> TicketStore::drawFor(const QString &gameId, qint64 cycle)
 {
+    // A draw read inside a transaction rolled back since may not exist.
+    constexpr qsizetype MaxKnownDraws = 64;
+    if (m_knownSince != m_db.undone() || m_knownDraws.size() >= MaxKnownDraws) {
+        m_knownDraws.clear();
+        m_knownSince = m_db.undone();
+    }
+    const auto key = std::make_pair(gameId, cycle);
+    if (const auto known = m_knownDraws.constFind(key); known != m_knownDraws.constEnd())
+        return *known;
     StoreQuery q(m_db,
         QStringLiteral("SELECT cycle, result, bonus, drawn_ms FROM draws "
                        "WHERE game_id = :game AND cycle = :cycle"),
         { { ":game", gameId }, { ":cycle", cycle } });
     if (!q.first())
         return std::nullopt;
-    return readDraw(q);
+    const Draw draw = readDraw(q);
+    m_knownDraws.insert(key, draw);
+    return draw;
 }
 
 StoreResult<qint64> TicketStore::createTicket(qint64 userId, const QString &gameId, qint64 cycle,

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -159,8 +160,37 @@ TEST(CallQueue, CallsFromManyThreadsAreEachHandledOnceOnTheQueuesThreadInBounded
     EXPECT_EQ(answered, Threads * CallsEach);
     EXPECT_FALSE(elsewhere);
     EXPECT_EQ(answeredElsewhere.load(), 0);
-    // All waiting before the first turn: no turn takes more than its bound of 256.
-    EXPECT_EQ(store.turns, 4);
+    // All waiting before the first turn: no turn takes more than its bound of 256 (a turn the
+    // machine stalled past its time bound may leave a few to one more).
+    EXPECT_GE(store.turns, 4);
+    EXPECT_LE(store.turns, 5);
+}
+
+TEST(CallQueue, ATurnPastItsTimeCommitsWhatItDidAndTheRestFollowInOrder)
+{
+    FakeGroup store;
+    std::vector<QString> handled;
+    std::vector<std::pair<QString, int>> sent; // path answered, turns begun by then
+    CallQueue queue(
+        [&](const HttpCall &call, const Respond &respond) {
+            handled.push_back(call.path);
+            // Longer than a turn may take.
+            if (call.path == QLatin1String("/slow"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            respond(HttpReply::json({}));
+        },
+        store.group());
+    for (const char *path : { "/slow", "/a", "/b" }) {
+        queue.post(callTo(QString::fromLatin1(path)),
+            [&, path](const HttpReply &) { sent.emplace_back(QString::fromLatin1(path), store.turns); });
+    }
+    ASSERT_TRUE(pumpUntil([&] { return sent.size() == 3; }, 5000));
+
+    EXPECT_EQ(store.turns, 2);
+    EXPECT_EQ(handled, (std::vector<QString> { "/slow", "/a", "/b" }));
+    EXPECT_EQ(sent[0], std::make_pair(QStringLiteral("/slow"), 1)) << "answered at the first turn's commit";
+    EXPECT_EQ(sent[1], std::make_pair(QStringLiteral("/a"), 2));
+    EXPECT_EQ(sent[2], std::make_pair(QStringLiteral("/b"), 2));
 }
 
 } // namespace

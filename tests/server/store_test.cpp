@@ -230,6 +230,25 @@ TEST_F(LedgerTest, AGroupTheDatabaseDidNotKeepReportsFailureAndStoresNothing)
     expectReconciles(user, 7);
 }
 
+// Draws read are kept, as a stored one never changes; one read inside a group that was then
+// rolled back never existed.
+TEST_F(LedgerTest, ADrawOfAGroupNotKeptIsNotReadAfterwards)
+{
+    const QString breaking = m_store.connection().isShared() ? QStringLiteral("SELECT no_such_column FROM accounts")
+                                                             : QStringLiteral("ROLLBACK");
+    const auto noWins = [](const Ticket &, const Draw &) { return std::optional<Cents>(0); };
+    const bool committed = m_store.connection().inGroup([&] {
+        EXPECT_TRUE(m_store.tickets().settleDraw(QStringLiteral("23"), 5, 7, 1, 1, noWins));
+        EXPECT_EQ(m_store.tickets().drawFor(QStringLiteral("23"), 5)->result, 7);
+        m_store.connection().exec(breaking);
+    });
+    ASSERT_FALSE(committed);
+    EXPECT_FALSE(m_store.tickets().drawFor(QStringLiteral("23"), 5));
+
+    ASSERT_TRUE(m_store.tickets().settleDraw(QStringLiteral("23"), 5, 4, 1, 1, noWins));
+    EXPECT_EQ(m_store.tickets().drawFor(QStringLiteral("23"), 5)->result, 4);
+}
+
 // Statements are prepared once and kept: run again with new values they read the new rows, and
 // one run again while the first run's rows are still read gets a statement of its own.
 TEST_F(LedgerTest, KeptStatementsReadTheirOwnRowsWithTheirOwnValues)
