@@ -84,6 +84,12 @@ std::optional<Draw> DrawDesk::settleClosed(const TimedGame &game, const CyclePos
         return (position.nextDrawSecs - CycleSeconds * (position.cycle - cycle)) * 1000;
     };
     const qint64 closed = position.cycle - 1;
+    // An instance that does not lead settles nothing: a draw made is all it needs, and only a
+    // draw missing makes it try to lead.
+    if (!m_connection.leads()) {
+        if (const auto made = m_tickets.drawFor(game.id, closed))
+            return made;
+    }
     bool closedWaits = true;
     if (m_rules.contains(game.id)) {
         // One look finds the older cycles still waiting and whether the closed one is among them.
