@@ -109,22 +109,26 @@ StoreResult<qint64> TicketStore::createTicket(qint64 userId, const QString &game
 StoreResult<qint64> TicketStore::insertTicket(qint64 userId, const QString &gameId, qint64 cycle,
     const QJsonArray &betValues, Cents totalBet, std::optional<Cents> win, qint64 nowMs, const QJsonArray &clientWins)
 {
-    // An open stake on a draw already made would know its result. Under the draw's lock (see
-    // ticketLocks()) no instance can make the draw between this look and the ticket.
-    if (!win && drawFor(gameId, cycle))
-        return StoreResult<qint64>::fail(QStringLiteral("draw already made"));
-
+    // An open stake on a draw already made would know its result: the insert looks for the draw
+    // itself. Under the draw's lock (see ticketLocks()) no instance can make the draw between
+    // that look and the ticket.
     StoreQuery insert(m_db,
         QStringLiteral("INSERT INTO tickets (user_id, game_id, cycle, bet_values, total_bet_cents, "
                        "win_cents, client_wins, created_ms) "
-                       "VALUES (:user, :game, :cycle, :bets, :total, :win, :clientWins, :now) RETURNING id"),
+                       "SELECT CAST(:user AS BIGINT), CAST(:game AS TEXT), CAST(:cycle AS BIGINT), "
+                       "CAST(:bets AS TEXT), CAST(:total AS BIGINT), CAST(:win AS BIGINT), "
+                       "CAST(:clientWins AS TEXT), CAST(:now AS BIGINT) "
+                       "WHERE CAST(:settled AS INTEGER) = 1 OR NOT EXISTS "
+                       "(SELECT 1 FROM draws WHERE game_id = :drawGame AND cycle = :drawCycle) RETURNING id"),
         { { ":user", userId }, { ":game", gameId }, { ":cycle", cycle }, { ":bets", storedArray(betValues) },
             { ":total", totalBet }, { ":win", win ? QVariant(*win) : QVariant(QMetaType::fromType<qint64>()) },
             { ":clientWins",
                 clientWins.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(storedArray(clientWins)) },
-            { ":now", nowMs } });
-    if (!insert.first())
+            { ":now", nowMs }, { ":settled", win ? 1 : 0 }, { ":drawGame", gameId }, { ":drawCycle", cycle } });
+    if (!insert.run())
         return StoreResult<qint64>::fail(QStringLiteral("ticket exists for this draw"));
+    if (!insert.next())
+        return StoreResult<qint64>::fail(QStringLiteral("draw already made"));
     const qint64 id = insert.integer(0);
     insert.finish();
 
