@@ -192,6 +192,7 @@ bool StoreConnection::inGroup(const std::function<void()> &work, const std::func
         return true;
     }
     m_grouped = true;
+    ++m_groupNumber;
     m_groupIntact = true;
     m_committedSoFar = committedSoFar;
     work();
@@ -213,6 +214,7 @@ bool StoreConnection::commitGroupSoFar()
     m_groupIntact = true;
     if (m_committedSoFar)
         m_committedSoFar(committed);
+    ++m_groupNumber;
     if (!beginOutermost())
         m_grouped = false;
     return m_grouped;

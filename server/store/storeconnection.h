@@ -132,6 +132,8 @@ public:
     PreparedStatement *preparedStatement(const QString &sql);
     // Told of every statement that failed: on PostgreSQL it spoils the transaction it ran in.
     void statementFailed();
+    // The group running now, a number of its own; 0 outside one.
+    quint64 groupNumber() const { return m_grouped ? m_groupNumber : 0; }
     // Counts every rollback: what was read before one may be gone since.
     quint64 undone() const { return m_undone; }
 
@@ -166,6 +168,7 @@ private:
     static constexpr int NoFailure = 1 << 30;
     int m_failedDepth = NoFailure;
     quint64 m_undone = 0;
+    quint64 m_groupNumber = 0;
     Metrics *m_metrics = &Metrics::none();
 };
 

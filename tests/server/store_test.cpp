@@ -314,6 +314,32 @@ class SessionStoreTest : public StoreFixture
 {
 };
 
+// A game's row is read once per group: what this store sets shows at once, what another
+// connection sets shows outside a group and from the next group on.
+TEST_F(SessionStoreTest, AGamesSettingsAreReadOncePerGroupAndItsOwnChangesShowAtOnce)
+{
+    SettingsStore &settings = m_store.settings();
+    const QString game = QStringLiteral("23");
+    ASSERT_TRUE(settings.setCycleOffset(game, 5));
+    const auto setBehind = [this](const char *assignment) {
+        ASSERT_TRUE(execBehindTheStore(
+            m_database, QStringLiteral("UPDATE games SET %1 WHERE game_id = '23'").arg(QLatin1String(assignment))));
+    };
+
+    ASSERT_TRUE(m_store.connection().inGroup([&] {
+        EXPECT_EQ(settings.cycleOffset(game), 5);
+        EXPECT_FALSE(settings.isGameBlocked(game));
+        EXPECT_TRUE(settings.setGameBlocked(game, true));
+        EXPECT_TRUE(settings.isGameBlocked(game));
+        EXPECT_TRUE(settings.setCycleOffset(game, 7));
+        EXPECT_EQ(settings.cycleOffset(game), 7);
+    }));
+    setBehind("cycle_offset = 9");
+    EXPECT_EQ(settings.cycleOffset(game), 9);
+    setBehind("blocked = 0");
+    EXPECT_TRUE(m_store.connection().inGroup([&] { EXPECT_FALSE(settings.isGameBlocked(game)); }));
+}
+
 TEST_F(SessionStoreTest, LiveSessionsAreTheUnexpiredTokensOfPlayersNotBlocked)
 {
     const qint64 now = m_clock.nowMs();
