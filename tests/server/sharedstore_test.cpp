@@ -140,6 +140,30 @@ TEST_F(SharedStoreTest, TwoInstancesStakingTheSameCreditBookItOnce)
     expectReconciles(user, 0);
 }
 
+// A login's new token changes the account's row: it waits for the account's lock like a
+// booking, not for the row while holding locks of its own.
+TEST_F(SharedStoreTest, ANewTokenWaitsForTheAccountsLockHeldByAnotherInstance)
+{
+    const qint64 user = makeAccount(QStringLiteral("QXa"), 10);
+    std::atomic<bool> booked { false };
+    std::atomic<bool> tokenSet { false };
+
+    Instance other(m_database.location(), [&](Store &store) {
+        waitUntil([&] { return booked.load(); });
+        tokenSet = store.accounts().setToken(user, QByteArrayLiteral("token"), 100);
+    });
+    const bool committed = m_store.connection().inGroup([&] {
+        EXPECT_TRUE(stake(m_store, user, 5, 1));
+        booked = true;
+        EXPECT_TRUE(waitUntil([&] { return lockWaits() > 0; })) << "the token waits for the account's lock";
+    });
+    ASSERT_TRUE(other.join());
+
+    EXPECT_TRUE(committed);
+    EXPECT_TRUE(tokenSet.load());
+    EXPECT_EQ(m_store.accounts().accountByToken(QByteArrayLiteral("token"), 99)->id, user);
+}
+
 // Each group books one account and then the other's: had a group waited holding its first
 // booking, each would wait for the other until PostgreSQL broke one off.
 TEST_F(SharedStoreTest, TwoGroupsBookingCrossedAccountsBothCommitEveryBooking)
