@@ -334,10 +334,12 @@ TEST_F(SessionStoreTest, AGamesSettingsAreReadOncePerGroupAndItsOwnChangesShowAt
         EXPECT_TRUE(settings.setCycleOffset(game, 7));
         EXPECT_EQ(settings.cycleOffset(game), 7);
     }));
-    setBehind("cycle_offset = 9");
-    EXPECT_EQ(settings.cycleOffset(game), 9);
     setBehind("blocked = 0");
     EXPECT_TRUE(m_store.connection().inGroup([&] { EXPECT_FALSE(settings.isGameBlocked(game)); }));
+    setBehind("blocked = 1");
+    EXPECT_TRUE(m_store.connection().inGroup([&] { EXPECT_TRUE(settings.isGameBlocked(game)) << "read again"; }));
+    setBehind("cycle_offset = 9");
+    EXPECT_EQ(settings.cycleOffset(game), 9);
 }
 
 TEST_F(SessionStoreTest, LiveSessionsAreTheUnexpiredTokensOfPlayersNotBlocked)
