@@ -78,7 +78,9 @@ FrontThreads gameThreads(const ServerSettings &settings, StoreConnection &store)
 {
     FrontThreads threads;
     threads.ioThreads = ioThreads(settings);
-    threads.group = [&store](const std::function<void()> &work) { return store.inGroup(work); };
+    threads.group = [&store](const std::function<void()> &work, const std::function<void(bool)> &committedSoFar) {
+        return store.inGroup(work, committedSoFar);
+    };
     return threads;
 }
 

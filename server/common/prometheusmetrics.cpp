@@ -23,7 +23,7 @@ using prometheus::Histogram;
 const Histogram::BucketBoundaries RequestSeconds
     = { 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5, 10 };
 // A transaction is a few statements on one connection: well under a millisecond on SQLite,
-// longer while another instance holds PostgreSQL's writers' lock.
+// longer while another instance holds a lock the transaction waits for.
 const Histogram::BucketBoundaries TransactionSeconds
     = { 0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 1 };
 

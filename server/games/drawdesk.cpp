@@ -84,19 +84,31 @@ std::optional<Draw> DrawDesk::settleClosed(const TimedGame &game, const CyclePos
         return (position.nextDrawSecs - CycleSeconds * (position.cycle - cycle)) * 1000;
     };
     const qint64 closed = position.cycle - 1;
+    // An instance that does not lead settles nothing: a draw made is all it needs, and only a
+    // draw missing makes it try to lead.
+    if (!m_connection.leads()) {
+        if (const auto made = m_tickets.drawFor(game.id, closed))
+            return made;
+    }
+    bool closedWaits = true;
     if (m_rules.contains(game.id)) {
-        for (qint64 cycle : m_tickets.unsettledCycles(game.id, closed, MaxCatchUpCycles))
+        // One look finds the older cycles still waiting and whether the closed one is among them.
+        // Past the bound the closed one may be waiting unseen.
+        QList<qint64> waiting = m_tickets.unsettledCycles(game.id, closed + 1, MaxCatchUpCycles + 1);
+        closedWaits = waiting.removeAll(closed) > 0 || waiting.size() > MaxCatchUpCycles;
+        for (qint64 cycle : waiting.first(qMin(waiting.size(), MaxCatchUpCycles)))
             settle(game, cycle, closedAtMs(cycle));
     }
-    return settle(game, closed, closedAtMs(closed));
+    return settle(game, closed, closedAtMs(closed), closedWaits);
 }
 
-std::optional<Draw> DrawDesk::settle(const TimedGame &game, qint64 cycle, qint64 closedAtMs)
+std::optional<Draw> DrawDesk::settle(const TimedGame &game, qint64 cycle, qint64 closedAtMs, bool mayHoldUnsettled)
 {
-    // Without a win rule there are no tickets to settle, and an existing draw needs no write.
+    // Without a win rule there are no tickets to settle, and an existing draw needs no write:
+    // once it is stored no ticket can join its cycle.
     const auto existing = m_tickets.drawFor(game.id, cycle);
     const auto rule = m_rules.constFind(game.id);
-    if (existing && rule == m_rules.constEnd())
+    if (existing && (rule == m_rules.constEnd() || !mayHoldUnsettled))
         return existing;
     // On a shared database one instance makes the draws and settles their tickets; the others
     // show what it made, once it has.

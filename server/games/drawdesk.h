@@ -56,7 +56,9 @@ public:
     // The draw of one cycle of a game on a cycle of its own, stored with its tickets' wins
     // unless it exists; the forced result goes into it if one waits. On a shared database only
     // the leading instance makes draws: elsewhere nothing until the leader has made it.
-    std::optional<Draw> settle(const TimedGame &game, qint64 cycle, qint64 closedAtMs);
+    // 'mayHoldUnsettled' false says that a look just now found no ticket of the cycle waiting:
+    // a draw made already then needs no transaction.
+    std::optional<Draw> settle(const TimedGame &game, qint64 cycle, qint64 closedAtMs, bool mayHoldUnsettled = true);
 
     // The draw of one cycle of a game that draws on its own schedule, settled now if it is not yet.
     std::optional<Draw> settleCycle(const TimedGame &game, qint64 cycle, qint64 closedAtMs)

@@ -39,6 +39,15 @@ std::optional<Account> oneAccount(StoreQuery &&q)
     return readAccount(q);
 }
 
+// One change of the account's row, true when it changed. Under the account's lock, as every
+// booking on it: the row is then never held by one instance's group while a transaction of
+// another instance waits for it holding that lock.
+bool changeAccount(StoreConnection &db, qint64 userId, const QString &sql, StoreQuery::Values values)
+{
+    StoreConnection::Transaction tx(db, { StoreConnection::accountLock(userId) });
+    return tx.isOpen() && StoreQuery(db, sql, values).changedOne() && tx.commit();
+}
+
 } // namespace
 
 bool AccountStore::hasAccounts()
@@ -97,24 +106,21 @@ QList<Account> AccountStore::accounts()
 
 bool AccountStore::setPasswordHash(qint64 userId, const QString &passwordHash)
 {
-    return StoreQuery(m_db, QStringLiteral("UPDATE accounts SET password_hash = :hash WHERE id = :id"),
-        { { ":hash", passwordHash }, { ":id", userId } })
-        .changedOne();
+    return changeAccount(m_db, userId, QStringLiteral("UPDATE accounts SET password_hash = :hash WHERE id = :id"),
+        { { ":hash", passwordHash }, { ":id", userId } });
 }
 
 bool AccountStore::setUserBlocked(qint64 userId, bool blocked)
 {
-    return StoreQuery(m_db, QStringLiteral("UPDATE accounts SET blocked = :blocked WHERE id = :id"),
-        { { ":blocked", blocked ? 1 : 0 }, { ":id", userId } })
-        .changedOne();
+    return changeAccount(m_db, userId, QStringLiteral("UPDATE accounts SET blocked = :blocked WHERE id = :id"),
+        { { ":blocked", blocked ? 1 : 0 }, { ":id", userId } });
 }
 
 bool AccountStore::setToken(qint64 userId, const QByteArray &tokenHash, qint64 expiresAtMs)
 {
-    return StoreQuery(m_db,
+    return changeAccount(m_db, userId,
         QStringLiteral("UPDATE accounts SET token_hash = :hash, token_expires_ms = :exp WHERE id = :id"),
-        { { ":hash", tokenHash }, { ":exp", expiresAtMs }, { ":id", userId } })
-        .changedOne();
+        { { ":hash", tokenHash }, { ":exp", expiresAtMs }, { ":id", userId } });
 }
 
 std::optional<Account> AccountStore::accountByToken(const QByteArray &tokenHash, qint64 nowMs)
@@ -127,17 +133,15 @@ std::optional<Account> AccountStore::accountByToken(const QByteArray &tokenHash,
 
 bool AccountStore::expireToken(qint64 userId, qint64 nowMs)
 {
-    return StoreQuery(m_db, QStringLiteral("UPDATE accounts SET token_expires_ms = :now WHERE id = :id"),
-        { { ":now", nowMs }, { ":id", userId } })
-        .changedOne();
+    return changeAccount(m_db, userId, QStringLiteral("UPDATE accounts SET token_expires_ms = :now WHERE id = :id"),
+        { { ":now", nowMs }, { ":id", userId } });
 }
 
 bool AccountStore::endSession(qint64 userId)
 {
-    return StoreQuery(m_db,
+    return changeAccount(m_db, userId,
         QStringLiteral("UPDATE accounts SET token_hash = NULL, token_expires_ms = 0 WHERE id = :id"),
-        { { ":id", userId } })
-        .changedOne();
+        { { ":id", userId } });
 }
 
 std::optional<QHash<QByteArray, qint64>> AccountStore::liveSessions(qint64 nowMs)

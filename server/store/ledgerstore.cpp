@@ -10,33 +10,35 @@ StoreResult<Cents> LedgerStore::bookDelta(
     // real number, and past the maximum a balance could no longer be shown exactly.
     if (delta < -MaxAmountCents || delta > MaxAmountCents)
         return StoreResult<Cents>::fail(QStringLiteral("amount out of range"));
-    const auto before = balanceOf(userId);
-    if (!before)
-        return StoreResult<Cents>::fail(QStringLiteral("database error"));
-    if (*before + delta > MaxAmountCents)
-        return StoreResult<Cents>::fail(QStringLiteral("balance limit reached"));
+    // The guarded update is the check: it takes the account's row, so a booking on another
+    // connection waits and then sees this one's balance. Only a refusal reads the balance again,
+    // to tell why.
     StoreQuery update(m_db,
         QStringLiteral("UPDATE accounts SET balance_cents = balance_cents + :delta "
-                       "WHERE id = :id AND balance_cents + :delta2 >= 0 AND balance_cents + :delta3 <= :max"),
+                       "WHERE id = :id AND balance_cents + :delta2 >= 0 AND balance_cents + :delta3 <= :max "
+                       "RETURNING balance_cents"),
         { { ":delta", delta }, { ":delta2", delta }, { ":delta3", delta }, { ":max", MaxAmountCents },
             { ":id", userId } });
     if (!update.run())
         return StoreResult<Cents>::fail(QStringLiteral("database error"));
-    if (update.rowsAffected() != 1)
-        return StoreResult<Cents>::fail(QStringLiteral("insufficient balance"));
-
-    const auto after = balanceOf(userId);
-    if (!after)
-        return StoreResult<Cents>::fail(QStringLiteral("database error"));
+    if (!update.next()) {
+        const auto balance = balanceOf(userId);
+        if (!balance)
+            return StoreResult<Cents>::fail(QStringLiteral("database error"));
+        return StoreResult<Cents>::fail(*balance + delta > MaxAmountCents ? QStringLiteral("balance limit reached")
+                                                                          : QStringLiteral("insufficient balance"));
+    }
+    const Cents after = update.integer(0);
+    update.finish();
 
     StoreQuery ledger(m_db,
         QStringLiteral("INSERT INTO ledger (user_id, delta_cents, cause, reference, balance_after_cents, created_ms) "
                        "VALUES (:user, :delta, :cause, :ref, :after, :now)"),
         { { ":user", userId }, { ":delta", delta }, { ":cause", storedText(cause) }, { ":ref", storedText(reference) },
-            { ":after", *after }, { ":now", nowMs } });
+            { ":after", after }, { ":now", nowMs } });
     if (!ledger.run())
         return StoreResult<Cents>::fail(QStringLiteral("database error"));
-    return StoreResult<Cents>::ok(*after);
+    return StoreResult<Cents>::ok(after);
 }
 
 std::optional<Cents> LedgerStore::balanceOf(qint64 userId)
@@ -80,7 +82,7 @@ QList<PendingCredit> LedgerStore::pendingCredits(qint64 userId)
 
 StoreResult<Cents> LedgerStore::acceptPendingCredits(qint64 userId, std::optional<qint64> slid, qint64 nowMs)
 {
-    StoreConnection::Transaction tx(m_db);
+    StoreConnection::Transaction tx(m_db, { StoreConnection::accountLock(userId) });
     if (!tx.isOpen())
         return StoreResult<Cents>::fail(QStringLiteral("database busy"));
 

@@ -34,8 +34,8 @@ bool PlayStore::createSchema(StoreConnection &connection)
 StoreResult<qint64> PlayStore::issue(qint64 userId, const QString &gameId, qint64 cycle, qint64 nowMs)
 {
     using Result = StoreResult<qint64>;
-    // Under the writers' lock: two prestarts on two instances leave one open play id.
-    StoreConnection::Transaction tx(m_db);
+    // Under the account's lock: two prestarts on two instances leave one open play id.
+    StoreConnection::Transaction tx(m_db, { StoreConnection::accountLock(userId) });
     if (!tx.isOpen())
         return Result::fail(QStringLiteral("database busy"));
     StoreQuery retire(m_db,
@@ -73,7 +73,9 @@ std::optional<Play> PlayStore::openPlay(qint64 userId, const QString &gameId)
 StoreResult<qint64> PlayStore::stake(const PlayStake &stake, qint64 nowMs)
 {
     using Result = StoreResult<qint64>;
-    StoreConnection::Transaction tx(m_db);
+    // As a ticket's: the account's lock and the draw's, shared.
+    StoreConnection::Transaction tx(m_db,
+        { StoreConnection::accountLock(stake.userId), StoreConnection::drawLock(stake.gameId, stake.cycle, true) });
     if (!tx.isOpen())
         return Result::fail(QStringLiteral("database busy"));
     // The used mark is the guard: of two bets on one play id only the first changes the row.
@@ -98,6 +100,17 @@ StoreResult<qint64> PlayStore::stake(const PlayStake &stake, qint64 nowMs)
 }
 
 StoreResult<qint64> PlayStore::issueSpinPlay(qint64 userId, const QString &setting, Cents margin, qint64 nowMs)
+{
+    StoreConnection::Transaction tx(m_db, { StoreConnection::accountLock(userId) });
+    if (!tx.isOpen())
+        return StoreResult<qint64>::fail(QStringLiteral("database busy"));
+    const auto id = insertSpinPlay(userId, setting, margin, nowMs);
+    if (id && !tx.commit())
+        return StoreResult<qint64>::fail(QStringLiteral("database error"));
+    return id;
+}
+
+StoreResult<qint64> PlayStore::insertSpinPlay(qint64 userId, const QString &setting, Cents margin, qint64 nowMs)
 {
     // Only the newest id is good: an older one would still carry the setting it went out with.
     StoreQuery retire(m_db,
@@ -130,7 +143,7 @@ StoreResult<BookedSpin> PlayStore::bookSpin(const SpinBooking &spin, qint64 nowM
     using Result = StoreResult<BookedSpin>;
     if (!isStorableAmount(spin.totalBet) || !isStorableAmount(spin.win))
         return Result::fail(QStringLiteral("amount out of range"));
-    StoreConnection::Transaction tx(m_db);
+    StoreConnection::Transaction tx(m_db, { StoreConnection::accountLock(spin.userId) });
     if (!tx.isOpen())
         return Result::fail(QStringLiteral("database busy"));
 
@@ -160,7 +173,7 @@ StoreResult<BookedSpin> PlayStore::bookSpin(const SpinBooking &spin, qint64 nowM
             return Result::fail(booked.error);
     }
     const auto balance = m_ledger.balanceOf(spin.userId);
-    const auto next = issueSpinPlay(spin.userId, spin.nextSetting, spin.nextMargin, nowMs);
+    const auto next = insertSpinPlay(spin.userId, spin.nextSetting, spin.nextMargin, nowMs);
     if (!balance || !next)
         return Result::fail(QStringLiteral("database error"));
     if (!tx.commit())

@@ -97,6 +97,9 @@ public:
     StoreResult<BookedSpin> bookSpin(const SpinBooking &spin, qint64 nowMs);
 
 private:
+    // issueSpinPlay() inside a transaction the caller holds.
+    StoreResult<qint64> insertSpinPlay(qint64 userId, const QString &setting, Cents margin, qint64 nowMs);
+
     StoreConnection &m_db;
     LedgerStore &m_ledger;
     TicketStore &m_tickets;

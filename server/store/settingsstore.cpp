@@ -5,6 +5,7 @@ namespace arcade::server {
 
 bool SettingsStore::setGameBlocked(const QString &gameId, bool blocked)
 {
+    m_gameRows.remove(gameId);
     return StoreQuery(m_db,
         QStringLiteral("INSERT INTO games (game_id, blocked) VALUES (:id, :blocked) "
                        "ON CONFLICT(game_id) DO UPDATE SET blocked = excluded.blocked"),
@@ -14,8 +15,30 @@ bool SettingsStore::setGameBlocked(const QString &gameId, bool blocked)
 
 bool SettingsStore::isGameBlocked(const QString &gameId)
 {
-    StoreQuery q(m_db, QStringLiteral("SELECT blocked FROM games WHERE game_id = :id"), { { ":id", gameId } });
-    return q.first() && q.value(0).toBool();
+    return gameRow(gameId).blocked;
+}
+
+SettingsStore::GameRow SettingsStore::gameRow(const QString &gameId)
+{
+    const quint64 group = m_db.groupNumber();
+    if (group != m_gameRowsGroup) {
+        m_gameRows.clear();
+        m_gameRowsGroup = group;
+    }
+    if (group != 0) {
+        if (const auto kept = m_gameRows.constFind(gameId); kept != m_gameRows.constEnd())
+            return *kept;
+    }
+    StoreQuery q(
+        m_db, QStringLiteral("SELECT blocked, cycle_offset FROM games WHERE game_id = :id"), { { ":id", gameId } });
+    if (!q.run())
+        return {}; // not kept: the next look asks again
+    GameRow row;
+    if (q.next())
+        row = { q.value(0).toBool(), q.value(1).toInt() };
+    if (group != 0)
+        m_gameRows.insert(gameId, row);
+    return row;
 }
 
 QStringList SettingsStore::blockedGames()
@@ -31,6 +54,7 @@ QStringList SettingsStore::blockedGames()
 
 bool SettingsStore::setCycleOffset(const QString &gameId, int seconds)
 {
+    m_gameRows.remove(gameId);
     return StoreQuery(m_db,
         QStringLiteral("INSERT INTO games (game_id, cycle_offset) VALUES (:id, :offset) "
                        "ON CONFLICT(game_id) DO UPDATE SET cycle_offset = excluded.cycle_offset"),
@@ -40,10 +64,7 @@ bool SettingsStore::setCycleOffset(const QString &gameId, int seconds)
 
 int SettingsStore::cycleOffset(const QString &gameId)
 {
-    StoreQuery q(m_db, QStringLiteral("SELECT cycle_offset FROM games WHERE game_id = :id"), { { ":id", gameId } });
-    if (q.first())
-        return q.value(0).toInt();
-    return 0;
+    return gameRow(gameId).cycleOffset;
 }
 
 bool SettingsStore::setSpinSetting(qint64 userId, const SpinSetting &setting)

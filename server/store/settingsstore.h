@@ -2,6 +2,7 @@
 
 #include "store/storeconnection.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +34,17 @@ public:
     SpinSetting spinSetting(qint64 userId);
 
 private:
+    struct GameRow {
+        bool blocked = false;
+        int cycleOffset = 0;
+    };
+    // Every request of a turn asks for its game's row, twice: read once per group. A change made
+    // meanwhile by another instance shows from the next turn on.
+    GameRow gameRow(const QString &gameId);
+
     StoreConnection &m_db;
+    QHash<QString, GameRow> m_gameRows;
+    quint64 m_gameRowsGroup = 0;
 };
 
 } // namespace arcade::server

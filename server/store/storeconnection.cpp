@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace arcade::server {
@@ -31,10 +32,35 @@ namespace {
 
 QAtomicInteger<quint64> g_connectionCounter;
 
-// The two advisory locks every instance on one PostgreSQL database agrees on: the writers' lock
-// held for a transaction, and the draw leader's, held as long as the leader's connection lives.
-constexpr qint64 WriterLockKey = 0x6172636164650001;
+// The draw leader's advisory lock, held as long as the leader's connection lives. A one-number
+// key: PostgreSQL keeps those apart from the two-number keys of the transactions' locks.
 constexpr qint64 LeaderLockKey = 0x6172636164650002;
+
+// FNV-1a: the same key in every instance and every build, which qHash does not promise.
+quint32 stableHash(const QString &text, qint64 number)
+{
+    quint32 hash = 2166136261u;
+    const auto mix = [&hash](quint32 byte) {
+        hash ^= byte;
+        hash *= 16777619u;
+    };
+    for (const QChar c : text) {
+        mix(c.unicode() & 0xff);
+        mix(c.unicode() >> 8);
+    }
+    for (int shift = 0; shift < 64; shift += 8)
+        mix(quint32(quint64(number) >> shift) & 0xff);
+    return hash;
+}
+
+// PostgreSQL's word for the lock, with its arguments: our own numbers, never outside text.
+QString lockCall(const StoreConnection::Lock &lock, bool wait)
+{
+    return QStringLiteral("pg%1_advisory_xact_lock%2(%3, %4)")
+        .arg(wait ? QString() : QStringLiteral("_try"), lock.shared ? QStringLiteral("_shared") : QString())
+        .arg(qint32(lock.space))
+        .arg(lock.key);
+}
 
 // postgresql://user@host:port/name through Qt's PostgreSQL driver. A password is refused here:
 // on a command line every user of the machine can read it, while libpq takes one from
@@ -148,23 +174,50 @@ bool StoreConnection::open(const QString &location, QString *error)
     return true;
 }
 
-bool StoreConnection::inGroup(const std::function<void()> &work)
+StoreConnection::Lock StoreConnection::accountLock(qint64 accountId)
+{
+    // Ids past 32 bits share a key with a lower one: two such accounts only wait for each other.
+    return { Lock::Space::Account, qint32(quint32(quint64(accountId))), false };
+}
+
+StoreConnection::Lock StoreConnection::drawLock(const QString &gameId, qint64 cycle, bool shared)
+{
+    return { Lock::Space::Draw, qint32(stableHash(gameId, cycle)), shared };
+}
+
+bool StoreConnection::inGroup(const std::function<void()> &work, const std::function<void(bool)> &committedSoFar)
 {
     if (m_grouped || !beginOutermost()) {
         work();
         return true;
     }
     m_grouped = true;
-    m_groupHoldsWriterLock = m_dialect == Dialect::Sqlite;
+    ++m_groupNumber;
+    m_groupIntact = true;
+    m_committedSoFar = committedSoFar;
     work();
+    m_committedSoFar = {};
+    if (!m_grouped)
+        return true; // the group ended early and its rest ran transaction by transaction
     m_grouped = false;
-    // A statement that failed outside a savepoint aborts a PostgreSQL transaction, whose COMMIT
-    // then rolls back without an error: a statement run first tells.
-    const bool intact = m_dialect == Dialect::Sqlite || exec(QStringLiteral("SELECT 1"));
-    if (intact && exec(QStringLiteral("COMMIT")))
+    if (m_groupIntact && exec(QStringLiteral("COMMIT")))
         return true;
-    exec(QStringLiteral("ROLLBACK"));
+    undo(QStringLiteral("ROLLBACK"));
     return false;
+}
+
+bool StoreConnection::commitGroupSoFar()
+{
+    const bool committed = m_groupIntact && exec(QStringLiteral("COMMIT"));
+    if (!committed)
+        undo(QStringLiteral("ROLLBACK"));
+    m_groupIntact = true;
+    if (m_committedSoFar)
+        m_committedSoFar(committed);
+    ++m_groupNumber;
+    if (!beginOutermost())
+        m_grouped = false;
+    return m_grouped;
 }
 
 namespace {
@@ -178,6 +231,12 @@ QString savepoint(int depth)
 
 bool StoreConnection::commit()
 {
+    if (m_failedDepth <= m_savepoints) {
+        // PostgreSQL has rolled the transaction's statements back already; its COMMIT would
+        // only say so without an error.
+        rollback();
+        return false;
+    }
     if (m_grouped) {
         if (exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint(m_savepoints))) {
             --m_savepoints;
@@ -186,43 +245,92 @@ bool StoreConnection::commit()
         rollback();
         return false;
     }
+    m_savepoints = 0;
     if (exec(QStringLiteral("COMMIT")))
         return true;
-    exec(QStringLiteral("ROLLBACK"));
+    undo(QStringLiteral("ROLLBACK"));
     return false;
 }
 
 void StoreConnection::rollback()
 {
+    const int depth = m_savepoints--;
+    if (m_failedDepth >= depth)
+        m_failedDepth = NoFailure;
     if (!m_grouped) {
-        exec(QStringLiteral("ROLLBACK"));
+        undo(QStringLiteral("ROLLBACK"));
         return;
     }
-    const QString name = savepoint(m_savepoints--);
-    exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    const QString name = savepoint(depth);
+    undo(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
     exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
-bool StoreConnection::begin()
+bool StoreConnection::begin(QList<Lock> locks)
 {
-    if (m_grouped) {
-        // On PostgreSQL a group takes the writers' lock at its first transaction, not at its
-        // start: the reads of a turn that books nothing keep no other instance's writer waiting.
-        if (!m_groupHoldsWriterLock && !lockWriters())
-            return false;
-        m_groupHoldsWriterLock = true;
-        if (exec(QStringLiteral("SAVEPOINT ") + savepoint(m_savepoints + 1))) {
-            ++m_savepoints;
-            return true;
-        }
-        return false;
-    }
+    // SQLite's one writers' lock covers everything.
+    if (m_dialect == Dialect::Sqlite)
+        locks.clear();
+    std::sort(locks.begin(), locks.end());
+    locks.erase(std::unique(locks.begin(), locks.end()), locks.end());
+    if (m_grouped)
+        return beginInGroup(locks);
     if (!beginOutermost())
         return false;
-    if (m_dialect == Dialect::Sqlite || lockWriters())
+    m_savepoints = 1;
+    if (waitForLocks(locks))
         return true;
-    exec(QStringLiteral("ROLLBACK"));
+    m_savepoints = 0;
+    m_failedDepth = NoFailure;
+    undo(QStringLiteral("ROLLBACK"));
     return false;
+}
+
+bool StoreConnection::beginInGroup(const QList<Lock> &locks)
+{
+    const int depth = m_savepoints + 1;
+    if (!takeLocksInGroup(locks, depth))
+        return m_grouped ? false : begin(locks);
+    if (!exec(QStringLiteral("SAVEPOINT ") + savepoint(depth)))
+        return false;
+    m_savepoints = depth;
+    return true;
+}
+
+bool StoreConnection::takeLocksInGroup(const QList<Lock> &locks, int depth)
+{
+    if (locks.isEmpty())
+        return true;
+    // Only the group's outermost transaction can let go of what the group holds; one inside
+    // another waits holding its locks (the store's transactions do not nest).
+    if (depth > 1)
+        return waitForLocks(locks);
+    QStringList tries;
+    for (const Lock &lock : locks)
+        tries.append(lockCall(lock, false));
+    QSqlQuery held(m_db);
+    if (!held.exec(QStringLiteral("SELECT ") + tries.join(QLatin1String(" AND "))) || !held.next()) {
+        qCWarning(lcStore) << "statement failed:" << held.lastError().text();
+        statementFailed();
+        return false;
+    }
+    if (held.value(0).toBool())
+        return true;
+    held.finish();
+    // Held elsewhere: waiting now could close a circle with the holder's group. What this group
+    // holds commits, and the transaction waits at the start of the next group.
+    return commitGroupSoFar() && waitForLocks(locks);
+}
+
+bool StoreConnection::waitForLocks(const QList<Lock> &locks)
+{
+    if (locks.isEmpty())
+        return true;
+    // One statement, whose calls PostgreSQL makes from left to right: in the locks' order.
+    QStringList calls;
+    for (const Lock &lock : locks)
+        calls.append(lockCall(lock, true));
+    return exec(QStringLiteral("SELECT ") + calls.join(QLatin1String(", ")));
 }
 
 bool StoreConnection::beginOutermost()
@@ -231,12 +339,14 @@ bool StoreConnection::beginOutermost()
     return exec(m_dialect == Dialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
 }
 
-bool StoreConnection::lockWriters()
+void StoreConnection::statementFailed()
 {
-    if (m_dialect == Dialect::Sqlite)
-        return true;
-    StoreQuery lock(*this, QStringLiteral("SELECT pg_advisory_xact_lock(:key)"), { { ":key", WriterLockKey } });
-    return lock.run();
+    if (m_dialect != Dialect::Postgres)
+        return;
+    if (m_savepoints > 0)
+        m_failedDepth = qMin(m_failedDepth, m_savepoints);
+    else if (m_grouped)
+        m_groupIntact = false;
 }
 
 StoreConnection::PreparedStatement *StoreConnection::preparedStatement(const QString &sql)
@@ -266,7 +376,16 @@ bool StoreConnection::tryLead()
 
 bool StoreConnection::announce(const QString &channel, const QString &payload)
 {
-    return sendNotice(m_db, channel, payload);
+    if (sendNotice(m_db, channel, payload))
+        return true;
+    statementFailed();
+    return false;
+}
+
+void StoreConnection::undo(const QString &sql)
+{
+    ++m_undone;
+    exec(sql);
 }
 
 bool StoreConnection::exec(const QString &sql)
@@ -275,6 +394,7 @@ bool StoreConnection::exec(const QString &sql)
     if (q.exec(sql))
         return true;
     qCWarning(lcStore) << "statement failed:" << q.lastError().text();
+    statementFailed();
     return false;
 }
 

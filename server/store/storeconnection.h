@@ -3,6 +3,7 @@
 #include "common/metrics.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -90,9 +91,31 @@ public:
 
     // Runs `work` as one transaction: every Transaction it opens is a savepoint inside it, and all
     // of them commit together at its end, so many bookings wait for one flush to disk. True when
-    // that commit held; on false none of them is stored. When the group cannot begin, `work`
-    // runs with each transaction on its own.
-    bool inGroup(const std::function<void()> &work);
+    // that commit held; on false none of them is stored since the last commit. When the group
+    // cannot begin, `work` runs with each transaction on its own.
+    //
+    // On a shared database a group never waits for a lock while it holds others: when a
+    // transaction's locks are taken elsewhere, what the group holds so far commits at once (told
+    // to `committedSoFar`), and the transaction waits at the start of a new group. So two
+    // instances' groups cannot deadlock.
+    bool inGroup(const std::function<void()> &work, const std::function<void(bool committed)> &committedSoFar = {});
+
+    // A lock a transaction takes at its start on a shared database, so that writers of the same
+    // data serialise while writers of other data go on; SQLite has only its one writers' lock.
+    // Every transaction takes its locks in one order (draws before accounts, keys ascending), so
+    // transactions on their own cannot deadlock either.
+    struct Lock {
+        enum class Space : qint32 { Draw = 1, Account = 2 };
+        Space space = Space::Account;
+        qint32 key = 0;
+        bool shared = false;
+        auto operator<=>(const Lock &) const = default;
+    };
+    // A booking on the account's balance, its play ids or its tickets.
+    static Lock accountLock(qint64 accountId);
+    // The draw of one cycle: a stake on it shares the lock, storing the draw takes it alone, so
+    // no stake joins a cycle whose draw is being made.
+    static Lock drawLock(const QString &gameId, qint64 cycle, bool shared);
 
     class Transaction;
 
@@ -107,14 +130,28 @@ public:
     // The kept statement for `sql`, or nullptr when it is in use already (a statement run again
     // while its rows are still read) or too many are kept; the caller then prepares its own.
     PreparedStatement *preparedStatement(const QString &sql);
+    // Told of every statement that failed: on PostgreSQL it spoils the transaction it ran in.
+    void statementFailed();
+    // The group running now, a number of its own; 0 outside one.
+    quint64 groupNumber() const { return m_grouped ? m_groupNumber : 0; }
+    // Counts every rollback: what was read before one may be gone since.
+    quint64 undone() const { return m_undone; }
 
 private:
     enum class Dialect { Sqlite, Postgres };
-    bool begin();
+    bool begin(QList<Lock> locks);
+    bool beginInGroup(const QList<Lock> &locks);
     bool beginOutermost();
-    bool lockWriters();
+    // Takes the locks in their order, waiting for each.
+    bool waitForLocks(const QList<Lock> &locks);
+    // Takes the locks of a transaction at `depth` in the group without waiting while the group
+    // holds others. False when they could not be had, or the group ended on the way.
+    bool takeLocksInGroup(const QList<Lock> &locks, int depth);
+    // Commits what the group holds so far and goes on in a new group; false when none began.
+    bool commitGroupSoFar();
     bool commit();
     void rollback();
+    void undo(const QString &sql);
 
     QString m_connectionName;
     QSqlDatabase m_db;
@@ -122,20 +159,29 @@ private:
     bool m_leading = false;
     std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_prepared;
     bool m_grouped = false;
-    bool m_groupHoldsWriterLock = false;
-    int m_savepoints = 0; // transactions open inside the group
+    // False once a statement failed outside a savepoint: PostgreSQL has then aborted the group,
+    // and its COMMIT would roll back without an error.
+    bool m_groupIntact = true;
+    std::function<void(bool)> m_committedSoFar;
+    int m_savepoints = 0; // transactions open inside the group, or 1 for one on its own
+    // The outermost open transaction a statement failed in: on PostgreSQL its commit must fail.
+    static constexpr int NoFailure = 1 << 30;
+    int m_failedDepth = NoFailure;
+    quint64 m_undone = 0;
+    quint64 m_groupNumber = 0;
     Metrics *m_metrics = &Metrics::none();
 };
 
-// Writers take one lock at the start, so two connections booking the same credit serialise
-// instead of both reading it as pending: SQLite's write lock (BEGIN IMMEDIATE), and on PostgreSQL a
-// transaction-scoped advisory lock that every instance sharing the database takes. Under it each
-// statement sees everything committed before, exactly as on SQLite.
+// Writers serialise where they touch the same data. On SQLite a transaction takes the one
+// writers' lock at its start (BEGIN IMMEDIATE). On PostgreSQL it takes the locks it names,
+// transaction-scoped advisory locks that every instance sharing the database agrees on; the
+// statements' own row locks and guards (a balance that may not go below 0, a play id or a
+// ticket marked used once, a draw stored once) do the rest.
 class StoreConnection::Transaction
 {
 public:
-    explicit Transaction(StoreConnection &connection)
-        : m_connection(connection), m_started(startedNow()), m_open(connection.begin())
+    explicit Transaction(StoreConnection &connection, QList<Lock> locks = {})
+        : m_connection(connection), m_started(startedNow()), m_open(connection.begin(std::move(locks)))
     {
     }
     ~Transaction()
@@ -156,7 +202,7 @@ public:
     }
 
 private:
-    // Started before the writers' lock is taken: waiting for it is part of the transaction's time.
+    // Started before the locks are taken: waiting for them is part of the transaction's time.
     static QElapsedTimer startedNow()
     {
         QElapsedTimer timer;

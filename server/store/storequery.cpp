@@ -8,7 +8,7 @@ Q_LOGGING_CATEGORY(lcStore, "arcade.server.store")
 namespace arcade::server {
 
 StoreQuery::StoreQuery(StoreConnection &connection, const QString &sql, Values values)
-    : m_kept(connection.preparedStatement(sql)), m_sql(sql)
+    : m_connection(connection), m_kept(connection.preparedStatement(sql)), m_sql(sql)
 {
     if (m_kept) {
         m_kept->inUse = true;
@@ -36,6 +36,7 @@ bool StoreQuery::run()
     if (!m_kept || !m_kept->prepared) {
         if (!m_query->prepare(m_sql)) {
             qCWarning(lcStore) << "query failed:" << m_query->lastError().text();
+            m_connection.statementFailed();
             return false;
         }
         if (m_kept)
@@ -46,6 +47,7 @@ bool StoreQuery::run()
     if (m_query->exec())
         return true;
     qCWarning(lcStore) << "query failed:" << m_query->lastError().text();
+    m_connection.statementFailed();
     return false;
 }
 

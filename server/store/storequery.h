@@ -48,6 +48,7 @@ public:
     void finish() { m_query->finish(); }
 
 private:
+    StoreConnection &m_connection;
     // The connection's kept statement for this text, or one of this query's own.
     StoreConnection::PreparedStatement *m_kept;
     std::optional<QSqlQuery> m_own;

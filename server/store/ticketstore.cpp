@@ -6,6 +6,15 @@ namespace arcade::server {
 
 namespace {
 
+// A stake on a cycle not drawn yet shares the draw's lock, so that the draw waits for it.
+QList<StoreConnection::Lock> ticketLocks(qint64 userId, const QString &gameId, qint64 cycle, bool open)
+{
+    QList<StoreConnection::Lock> locks { StoreConnection::accountLock(userId) };
+    if (open)
+        locks.append(StoreConnection::drawLock(gameId, cycle, true));
+    return locks;
+}
+
 // The columns readTicket() reads, in its order.
 const char *const TicketColumns = "SELECT id, cycle, bet_values, total_bet_cents, win_cents, client_wins FROM tickets ";
 
@@ -58,13 +67,24 @@ QList<Draw> TicketStore::recentDraws(const QString &gameId, qint64 beforeCycle, 
 
 std::optional<Draw> TicketStore::drawFor(const QString &gameId, qint64 cycle)
 {
+    // A draw read inside a transaction rolled back since may not exist.
+    constexpr qsizetype MaxKnownDraws = 64;
+    if (m_knownSince != m_db.undone() || m_knownDraws.size() >= MaxKnownDraws) {
+        m_knownDraws.clear();
+        m_knownSince = m_db.undone();
+    }
+    const auto key = std::make_pair(gameId, cycle);
+    if (const auto known = m_knownDraws.constFind(key); known != m_knownDraws.constEnd())
+        return *known;
     StoreQuery q(m_db,
         QStringLiteral("SELECT cycle, result, bonus, drawn_ms FROM draws "
                        "WHERE game_id = :game AND cycle = :cycle"),
         { { ":game", gameId }, { ":cycle", cycle } });
     if (!q.first())
         return std::nullopt;
-    return readDraw(q);
+    const Draw draw = readDraw(q);
+    m_knownDraws.insert(key, draw);
+    return draw;
 }
 
 StoreResult<qint64> TicketStore::createTicket(qint64 userId, const QString &gameId, qint64 cycle,
@@ -74,7 +94,7 @@ StoreResult<qint64> TicketStore::createTicket(qint64 userId, const QString &game
         return StoreResult<qint64>::fail(QStringLiteral("stake out of range"));
     if (win && !isStorableAmount(*win))
         return StoreResult<qint64>::fail(QStringLiteral("win out of range"));
-    StoreConnection::Transaction tx(m_db);
+    StoreConnection::Transaction tx(m_db, ticketLocks(userId, gameId, cycle, !win));
     if (!tx.isOpen())
         return StoreResult<qint64>::fail(QStringLiteral("database busy"));
     const auto id = insertTicket(userId, gameId, cycle, betValues, totalBet, win, nowMs, clientWins);
@@ -89,22 +109,26 @@ StoreResult<qint64> TicketStore::createTicket(qint64 userId, const QString &game
 StoreResult<qint64> TicketStore::insertTicket(qint64 userId, const QString &gameId, qint64 cycle,
     const QJsonArray &betValues, Cents totalBet, std::optional<Cents> win, qint64 nowMs, const QJsonArray &clientWins)
 {
-    // An open stake on a draw already made would know its result. Under the writers' lock no
-    // instance can make the draw between this look and the ticket.
-    if (!win && drawFor(gameId, cycle))
-        return StoreResult<qint64>::fail(QStringLiteral("draw already made"));
-
+    // An open stake on a draw already made would know its result: the insert looks for the draw
+    // itself. Under the draw's lock (see ticketLocks()) no instance can make the draw between
+    // that look and the ticket.
     StoreQuery insert(m_db,
         QStringLiteral("INSERT INTO tickets (user_id, game_id, cycle, bet_values, total_bet_cents, "
                        "win_cents, client_wins, created_ms) "
-                       "VALUES (:user, :game, :cycle, :bets, :total, :win, :clientWins, :now) RETURNING id"),
+                       "SELECT CAST(:user AS BIGINT), CAST(:game AS TEXT), CAST(:cycle AS BIGINT), "
+                       "CAST(:bets AS TEXT), CAST(:total AS BIGINT), CAST(:win AS BIGINT), "
+                       "CAST(:clientWins AS TEXT), CAST(:now AS BIGINT) "
+                       "WHERE CAST(:settled AS INTEGER) = 1 OR NOT EXISTS "
+                       "(SELECT 1 FROM draws WHERE game_id = :drawGame AND cycle = :drawCycle) RETURNING id"),
         { { ":user", userId }, { ":game", gameId }, { ":cycle", cycle }, { ":bets", storedArray(betValues) },
             { ":total", totalBet }, { ":win", win ? QVariant(*win) : QVariant(QMetaType::fromType<qint64>()) },
             { ":clientWins",
                 clientWins.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(storedArray(clientWins)) },
-            { ":now", nowMs } });
-    if (!insert.first())
+            { ":now", nowMs }, { ":settled", win ? 1 : 0 }, { ":drawGame", gameId }, { ":drawCycle", cycle } });
+    if (!insert.run())
         return StoreResult<qint64>::fail(QStringLiteral("ticket exists for this draw"));
+    if (!insert.next())
+        return StoreResult<qint64>::fail(QStringLiteral("draw already made"));
     const qint64 id = insert.integer(0);
     insert.finish();
 
@@ -146,7 +170,8 @@ Cents TicketStore::untakenWinTotal(qint64 userId, const QString &gameId, qint64 
 StoreResult<SettledDraw> TicketStore::settleDraw(
     const QString &gameId, qint64 cycle, int result, int bonus, qint64 closedAtMs, const WinOf &winOf)
 {
-    StoreConnection::Transaction tx(m_db);
+    // The draw's lock alone: every open stake on the cycle is stored before, none after.
+    StoreConnection::Transaction tx(m_db, { StoreConnection::drawLock(gameId, cycle, false) });
     if (!tx.isOpen())
         return StoreResult<SettledDraw>::fail(QStringLiteral("database busy"));
 
@@ -255,7 +280,7 @@ std::optional<QString> TicketStore::bookWins(const QList<Win> &wins, qint64 nowM
 
 StoreResult<TakenWins> TicketStore::takeWins(qint64 userId, const QString &gameId, qint64 nowMs)
 {
-    StoreConnection::Transaction tx(m_db);
+    StoreConnection::Transaction tx(m_db, { StoreConnection::accountLock(userId) });
     if (!tx.isOpen())
         return StoreResult<TakenWins>::fail(QStringLiteral("database busy"));
 
@@ -286,10 +311,8 @@ StoreResult<TakenWins> TicketStore::takeWins(qint64 userId, const QString &gameI
 
 StoreResult<TakenWins> TicketStore::bookDrawWins(const QString &gameId, qint64 cycle, qint64 nowMs)
 {
-    StoreConnection::Transaction tx(m_db);
-    if (!tx.isOpen())
-        return StoreResult<TakenWins>::fail(QStringLiteral("database busy"));
-
+    // The winners are read first, for their accounts' locks; a ticket taken meanwhile is skipped
+    // by bookWins()' guard.
     StoreQuery select(m_db,
         QStringLiteral("SELECT id, user_id, win_cents FROM tickets "
                        "WHERE game_id = :game AND cycle = :cycle AND win_cents > 0 AND taken_ms IS NULL"),
@@ -297,10 +320,18 @@ StoreResult<TakenWins> TicketStore::bookDrawWins(const QString &gameId, qint64 c
     if (!select.run())
         return StoreResult<TakenWins>::fail(QStringLiteral("database error"));
     QList<Win> wins;
-    while (select.next())
+    QList<StoreConnection::Lock> locks;
+    while (select.next()) {
         wins.append({ select.integer(0), select.integer(1), select.integer(2) });
+        locks.append(StoreConnection::accountLock(wins.back().user));
+    }
     select.finish();
+    if (wins.isEmpty())
+        return StoreResult<TakenWins>::ok({});
 
+    StoreConnection::Transaction tx(m_db, locks);
+    if (!tx.isOpen())
+        return StoreResult<TakenWins>::fail(QStringLiteral("database busy"));
     TakenWins taken;
     if (const auto failed = bookWins(wins, nowMs, taken))
         return StoreResult<TakenWins>::fail(*failed);

@@ -2,6 +2,7 @@
 
 #include "store/storeconnection.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QList>
 #include <QString>
@@ -95,6 +96,10 @@ private:
 
     StoreConnection &m_db;
     LedgerStore &m_ledger;
+    // Draws read lately: a stored draw never changes, and every request of a game asks for the
+    // same few. Kept only while nothing was rolled back since they were read.
+    QHash<std::pair<QString, qint64>, Draw> m_knownDraws;
+    quint64 m_knownSince = 0;
 };
 
 } // namespace arcade::server

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -25,12 +26,15 @@ struct FakeGroup {
     bool commits = true;
     bool ended = false;
     int turns = 0;
+    std::function<void(bool)> committedSoFar;
     CallGroup group()
     {
-        return [this](const std::function<void()> &work) {
+        return [this](const std::function<void()> &work, const std::function<void(bool)> &soFar) {
             ++turns;
             ended = false;
+            committedSoFar = soFar;
             work();
+            committedSoFar = {};
             ended = true;
             return commits;
         };
@@ -41,7 +45,8 @@ TEST(CallQueue, RepliesOfATurnWaitForItsCommitAndBecome503WhenItFails)
 {
     for (const bool commits : { true, false }) {
         SCOPED_TRACE(commits ? "committed" : "not committed");
-        FakeGroup store { commits };
+        FakeGroup store;
+        store.commits = commits;
         Respond later;
         CallQueue queue(
             [&](const HttpCall &call, const Respond &respond) {
@@ -72,6 +77,39 @@ TEST(CallQueue, RepliesOfATurnWaitForItsCommitAndBecome503WhenItFails)
         later(HttpReply::error(400));
         ASSERT_EQ(sent.size(), 3u);
         EXPECT_EQ(sent[2], std::make_pair(QStringLiteral("/later"), 400));
+    }
+}
+
+TEST(CallQueue, ACommitBeforeTheTurnsEndAnswersTheRepliesHeldUntilThen)
+{
+    for (const bool midwayCommits : { true, false }) {
+        SCOPED_TRACE(midwayCommits ? "committed midway" : "midway commit failed");
+        FakeGroup store;
+        CallQueue queue(
+            [&](const HttpCall &call, const Respond &respond) {
+                // The store commits what the turn holds before this call's work.
+                if (call.path == QLatin1String("/b"))
+                    store.committedSoFar(midwayCommits);
+                respond(HttpReply::json({}));
+            },
+            store.group());
+
+        std::vector<std::pair<QString, int>> sent; // path answered, status
+        std::vector<bool> sentBeforeTheEnd;
+        for (const char *path : { "/a", "/b", "/c" }) {
+            queue.post(callTo(QString::fromLatin1(path)), [&, path](const HttpReply &reply) {
+                sentBeforeTheEnd.push_back(!store.ended);
+                sent.emplace_back(QString::fromLatin1(path), reply.status);
+            });
+        }
+        ASSERT_TRUE(pumpUntil([&] { return sent.size() == 3; }, 5000));
+        EXPECT_EQ(store.turns, 1);
+        EXPECT_EQ(sent[0], std::make_pair(QStringLiteral("/a"), midwayCommits ? 200 : 503));
+        EXPECT_TRUE(sentBeforeTheEnd[0]) << "answered at the commit that holds it";
+        EXPECT_EQ(sent[1], std::make_pair(QStringLiteral("/b"), 200));
+        EXPECT_EQ(sent[2], std::make_pair(QStringLiteral("/c"), 200));
+        EXPECT_FALSE(sentBeforeTheEnd[1]) << "a reply after the midway commit waits for the turn's";
+        EXPECT_FALSE(sentBeforeTheEnd[2]);
     }
 }
 
@@ -122,8 +160,37 @@ TEST(CallQueue, CallsFromManyThreadsAreEachHandledOnceOnTheQueuesThreadInBounded
     EXPECT_EQ(answered, Threads * CallsEach);
     EXPECT_FALSE(elsewhere);
     EXPECT_EQ(answeredElsewhere.load(), 0);
-    // All waiting before the first turn: no turn takes more than its bound of 256.
-    EXPECT_EQ(store.turns, 4);
+    // All waiting before the first turn: no turn takes more than its bound of 256 (a turn the
+    // machine stalled past its time bound may leave a few to one more).
+    EXPECT_GE(store.turns, 4);
+    EXPECT_LE(store.turns, 5);
+}
+
+TEST(CallQueue, ATurnPastItsTimeCommitsWhatItDidAndTheRestFollowInOrder)
+{
+    FakeGroup store;
+    std::vector<QString> handled;
+    std::vector<std::pair<QString, int>> sent; // path answered, turns begun by then
+    CallQueue queue(
+        [&](const HttpCall &call, const Respond &respond) {
+            handled.push_back(call.path);
+            // Longer than a turn may take.
+            if (call.path == QLatin1String("/slow"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            respond(HttpReply::json({}));
+        },
+        store.group());
+    for (const char *path : { "/slow", "/a", "/b" }) {
+        queue.post(callTo(QString::fromLatin1(path)),
+            [&, path](const HttpReply &) { sent.emplace_back(QString::fromLatin1(path), store.turns); });
+    }
+    ASSERT_TRUE(pumpUntil([&] { return sent.size() == 3; }, 5000));
+
+    EXPECT_EQ(store.turns, 2);
+    EXPECT_EQ(handled, (std::vector<QString> { "/slow", "/a", "/b" }));
+    EXPECT_EQ(sent[0], std::make_pair(QStringLiteral("/slow"), 1)) << "answered at the first turn's commit";
+    EXPECT_EQ(sent[1], std::make_pair(QStringLiteral("/a"), 2));
+    EXPECT_EQ(sent[2], std::make_pair(QStringLiteral("/b"), 2));
 }
 
 } // namespace

@@ -437,6 +437,21 @@ TEST_F(NumberWheelFixture, ATicketIsSettledOnceEvenWhenNobodyAskedForItsDraw)
     EXPECT_EQ(readResult(drawBet()).winNumber, 8);
 }
 
+// A drawn cycle whose ticket is still without its win (its draw made where no win rule was known)
+// is settled by the next request, although its draw needs no making.
+TEST_F(NumberWheelFixture, ATicketLeftUnsettledOnADrawnCycleIsSettledByTheNextRequest)
+{
+    ASSERT_EQ(playBet(board({ { 2, 10 } })).value(QStringLiteral("status")), QJsonValue(true));
+    const qint64 ticketCycle = cycle();
+    force(2);
+    nextCycleAt(20);
+    EXPECT_EQ(readStart(startGame()).winAmount, 90);
+    ASSERT_TRUE(execBehindTheStore(m_database, QStringLiteral("UPDATE tickets SET win_cents = NULL")));
+
+    startGame();
+    EXPECT_EQ(m_store.tickets().ticketFor(m_demo, Wheel, ticketCycle)->win, toCents(90));
+}
+
 // --- The take ------------------------------------------------------------------------------------
 
 TEST_F(NumberWheelFixture, TakeBooksTheWinExactlyOnce)

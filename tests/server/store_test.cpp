@@ -230,6 +230,25 @@ TEST_F(LedgerTest, AGroupTheDatabaseDidNotKeepReportsFailureAndStoresNothing)
     expectReconciles(user, 7);
 }
 
+// Draws read are kept, as a stored one never changes; one read inside a group that was then
+// rolled back never existed.
+TEST_F(LedgerTest, ADrawOfAGroupNotKeptIsNotReadAfterwards)
+{
+    const QString breaking = m_store.connection().isShared() ? QStringLiteral("SELECT no_such_column FROM accounts")
+                                                             : QStringLiteral("ROLLBACK");
+    const auto noWins = [](const Ticket &, const Draw &) { return std::optional<Cents>(0); };
+    const bool committed = m_store.connection().inGroup([&] {
+        EXPECT_TRUE(m_store.tickets().settleDraw(QStringLiteral("23"), 5, 7, 1, 1, noWins));
+        EXPECT_EQ(m_store.tickets().drawFor(QStringLiteral("23"), 5)->result, 7);
+        m_store.connection().exec(breaking);
+    });
+    ASSERT_FALSE(committed);
+    EXPECT_FALSE(m_store.tickets().drawFor(QStringLiteral("23"), 5));
+
+    ASSERT_TRUE(m_store.tickets().settleDraw(QStringLiteral("23"), 5, 4, 1, 1, noWins));
+    EXPECT_EQ(m_store.tickets().drawFor(QStringLiteral("23"), 5)->result, 4);
+}
+
 // Statements are prepared once and kept: run again with new values they read the new rows, and
 // one run again while the first run's rows are still read gets a statement of its own.
 TEST_F(LedgerTest, KeptStatementsReadTheirOwnRowsWithTheirOwnValues)
@@ -294,6 +313,34 @@ TEST_F(LedgerTest, ADrawOfManyTicketsSettlesEachWithItsOwnWin)
 class SessionStoreTest : public StoreFixture
 {
 };
+
+// A game's row is read once per group: what this store sets shows at once, what another
+// connection sets shows outside a group and from the next group on.
+TEST_F(SessionStoreTest, AGamesSettingsAreReadOncePerGroupAndItsOwnChangesShowAtOnce)
+{
+    SettingsStore &settings = m_store.settings();
+    const QString game = QStringLiteral("23");
+    ASSERT_TRUE(settings.setCycleOffset(game, 5));
+    const auto setBehind = [this](const char *assignment) {
+        ASSERT_TRUE(execBehindTheStore(
+            m_database, QStringLiteral("UPDATE games SET %1 WHERE game_id = '23'").arg(QLatin1String(assignment))));
+    };
+
+    ASSERT_TRUE(m_store.connection().inGroup([&] {
+        EXPECT_EQ(settings.cycleOffset(game), 5);
+        EXPECT_FALSE(settings.isGameBlocked(game));
+        EXPECT_TRUE(settings.setGameBlocked(game, true));
+        EXPECT_TRUE(settings.isGameBlocked(game));
+        EXPECT_TRUE(settings.setCycleOffset(game, 7));
+        EXPECT_EQ(settings.cycleOffset(game), 7);
+    }));
+    setBehind("blocked = 0");
+    EXPECT_TRUE(m_store.connection().inGroup([&] { EXPECT_FALSE(settings.isGameBlocked(game)); }));
+    setBehind("blocked = 1");
+    EXPECT_TRUE(m_store.connection().inGroup([&] { EXPECT_TRUE(settings.isGameBlocked(game)) << "read again"; }));
+    setBehind("cycle_offset = 9");
+    EXPECT_EQ(settings.cycleOffset(game), 9);
+}
 
 TEST_F(SessionStoreTest, LiveSessionsAreTheUnexpiredTokensOfPlayersNotBlocked)
 {
