@@ -23,10 +23,10 @@
 // descriptors and some: see README, "Limits".
 //
 // With --game live the players instead join one draw of the live roulette over its TLS feed:
-// each logs in, asks prestart for its play id, greets the feed, sends its bets over it and waits
-// for "win_no". Printed: the players served, the bets booked and settled, the ledger check, and the
-// p50 and p99 time from the moment the server made the draw (read from the control port) to each
-// player's "win_no"; the goal is a p99 of 50 ms.
+// each logs in, asks prestart for its play id, greets the feed (the greetings spread like the
+// other phases), sends its bets over it and waits for "win_no". Printed: the players served, the bets booked and
+// settled, the ledger check, and the p50 and p99 time from the moment the server made the draw (read from the control
+// port) to each player's "win_no"; the goal is a p99 of 50 ms.
 //
 // With --game login every player logs in at once on a server hashing on two workers, while one
 // more player, already logged in, asks updatetime again and again until the last login is
@@ -127,6 +127,9 @@ public:
         });
     }
 
+    // Closes the kept-alive connection; the next request opens a new one.
+    void close() { m_socket.abort(); }
+
     void post(const QByteArray &pathAndQuery, const QByteArray &body, const QByteArray &extraHeaders,
         const QByteArray &contentType, std::function<void(const Reply &)> done)
     {
@@ -220,7 +223,8 @@ class FeedPeer : public QObject
 public:
     static constexpr qsizetype MaxMessageBytes = 64 * 1024;
 
-    FeedPeer(quint16 port, const QSslConfiguration &tls, const QString &token)
+    // Connects after `delayMs`, as a player arriving then.
+    FeedPeer(quint16 port, const QSslConfiguration &tls, const QString &token, int delayMs)
     {
         m_socket.setSslConfiguration(tls);
         // Small messages that must not wait for more to fill a segment.
@@ -228,7 +232,8 @@ public:
         connect(&m_socket, &QSslSocket::encrypted, this, [this, token] { send(feedGreeting(token)); });
         connect(&m_socket, &QSslSocket::readyRead, this, &FeedPeer::read);
         connect(&m_socket, &QAbstractSocket::disconnected, this, [this] { closed = true; });
-        m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        QTimer::singleShot(
+            delayMs, this, [this, port] { m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port); });
     }
 
     void send(const QByteArray &message) { m_socket.write(message + '\0'); }
@@ -379,16 +384,29 @@ public:
     Figures &figures() { return m_figures; }
     const std::vector<Player> &players() const { return m_players; }
 
-    // Every player of this thread greets the live feed on `port`.
-    void openFeeds(quint16 port)
+    // Every player of this thread greets the live feed on `port`, each at a random moment within
+    // 'spreadMs'.
+    void openFeeds(quint16 port, int spreadMs)
     {
         QMetaObject::invokeMethod(
             this,
-            [this, port] {
-                for (Player &player : m_players)
-                    player.feed = std::make_unique<FeedPeer>(port, m_tls, player.token);
+            [this, port, spreadMs] {
+                for (Player &player : m_players) {
+                    const int delay = spreadMs > 0 ? int(QRandomGenerator::global()->bounded(spreadMs)) : 0;
+                    player.feed = std::make_unique<FeedPeer>(port, m_tls, player.token, delay);
+                }
             },
             Qt::BlockingQueuedConnection);
+    }
+    // Every player of this thread closes its game connection, or its feed: one process holding
+    // both for ten thousand players would need more descriptors than a usual hard limit allows.
+    void closeConnections()
+    {
+        forEachPlayer([](Player &player) { player.connection->close(); });
+    }
+    void closeFeeds()
+    {
+        forEachPlayer([](Player &player) { player.feed.reset(); });
     }
     // Runs `fn` for every player on this thread and waits for it.
     void forEachPlayer(const std::function<void(Player &)> &fn)
@@ -1210,17 +1228,46 @@ private:
             } } };
     }
 
+    int requestErrors() const
+    {
+        int errors = 0;
+        for (const auto &thread : m_threads)
+            errors += thread->figures().errors;
+        return errors;
+    }
+
+    // What the server's TLS fronts saw so far, so that a failed request can be told from a
+    // connection the server dropped.
+    void printFrontCounters(const char *phase)
+    {
+        const QJsonObject counters = controlReply("front-counters");
+        for (const char *port : { "game", "live_roulette" }) {
+            const QJsonObject front = counters.value(QLatin1String(port)).toObject();
+            std::printf("  after %s, %s port: %d connections, %d handshakes done, %d timed out, %d refused\n", phase,
+                port, front.value(QStringLiteral("connections")).toInt(),
+                front.value(QStringLiteral("handshakes_done")).toInt(),
+                front.value(QStringLiteral("timed_out")).toInt(), front.value(QStringLiteral("refused")).toInt());
+        }
+        std::printf("  request errors so far: %d\n", requestErrors());
+        std::fflush(stdout);
+    }
+
     int playLive()
     {
         QElapsedTimer timer;
         timer.start();
-        runSteps(prestartStep(std::nullopt), 0);
+        runSteps(prestartStep(std::nullopt));
+        std::printf("prestart done in %.1f s\n", timer.elapsed() / 1000.0);
+        printFrontCounters("prestart");
         const quint16 feedPort = quint16(controlReply("feed-ports").value(QStringLiteral("live_roulette")).toInt());
-        for (auto &thread : m_threads)
-            thread->openFeeds(feedPort);
+        for (auto &thread : m_threads) {
+            thread->closeConnections();
+            thread->openFeeds(feedPort, m_spreadMs);
+        }
         const bool joined = waitUntil(
             [&] { return countPlayers([](const Player &p) { return p.feed->started; }) == m_playerCount; }, 120'000);
         std::printf("feeds greeted in %.1f s%s\n", timer.elapsed() / 1000.0, joined ? "" : " (not all)");
+        printFrontCounters("the greetings");
 
         timer.restart();
         QJsonArray stakes;
@@ -1276,7 +1323,10 @@ private:
             60'000);
         const int settled = state.value(QStringLiteral("last_booked_wins")).toInt();
         const double expected = OpeningBalance - Stake + LiveWin;
-        runSteps(prestartStep(expected), 0);
+        for (auto &thread : m_threads)
+            thread->closeFeeds();
+        runSteps(prestartStep(expected));
+        printFrontCounters("the last prestart");
         const int ledgerFaults = checkLedgers(expected);
 
         Figures all;

@@ -110,7 +110,7 @@ ArcadeServer::~ArcadeServer()
     delete m_gameFront;
     delete m_controlFront;
     // The listeners are children, deleted after the metrics: closing their last connections
-    // reports to nothing.
+    // reports to nothing. A feed tells its own listener, on the thread that runs it.
     for (auto *listener : findChildren<TlsListener *>())
         listener->setMetrics(Metrics::none());
     for (auto *feed : findChildren<FeedListener *>())

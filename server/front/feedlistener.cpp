@@ -2,6 +2,7 @@
 
 #include "front/feedworker.h"
 #include "front/threadhome.h"
+#include "front/tlslistener.h"
 #include "protocol/FeedFraming.h"
 
 #include <QJsonDocument>
@@ -35,15 +36,38 @@ FeedListener::FeedListener(const QString &name, TokenCheck checkToken, const Fee
 
 FeedListener::~FeedListener()
 {
-    // Each worker goes on its own thread, with the connections it serves, while this thread
-    // waits: nothing posted from here can reach a worker half gone, and a worker never waits for
-    // this thread. What they posted here meanwhile goes with this object.
+    // First the listener, on its own thread, so that no more connections are handed over; then
+    // each worker on its own thread, with the connections it serves, while this thread waits:
+    // nothing posted from here can reach a worker half gone, and a worker never waits for this
+    // thread. What they posted here meanwhile goes with this object.
+    if (m_tlsThread)
+        m_tlsThread.reset();
+    else
+        delete m_listener;
+    m_listener = nullptr;
     for (size_t i = 0; i < m_threads.size(); ++i)
         deleteOnItsThread(m_workers[i], *m_threads[i]);
     if (m_threads.empty()) {
         for (FeedWorker *worker : m_workers)
             delete worker;
     }
+}
+
+void FeedListener::setMetrics(Metrics &metrics)
+{
+    m_metrics = &metrics;
+    // On the listener's own thread: once this returns, nothing there still reports to the metrics
+    // before.
+    if (m_listener)
+        onListenerThread([this, &metrics] { m_listener->setMetrics(metrics); });
+}
+
+void FeedListener::onListenerThread(const std::function<void()> &call)
+{
+    if (m_tlsThread)
+        m_tlsThread->run(call);
+    else
+        call();
 }
 
 void FeedListener::tallyRefusal(const QString &reason)
@@ -54,22 +78,39 @@ void FeedListener::tallyRefusal(const QString &reason)
 std::optional<quint16> FeedListener::listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
     const ListenerLimits &limits, QString *error, int ioThreads)
 {
-    auto *listener = new TlsListener(m_name, tls, limits, this);
-    listener->setMetrics(*m_metrics);
-    if (!listener->listen(address, port)) {
+    QObject *home = this;
+    if (ioThreads > 0) {
+        // The handshakes run on a thread of their own, so that a busy main thread never keeps
+        // them past their deadline, nor they the games.
+        m_tlsThread = std::make_unique<ThreadHome>(m_name + QStringLiteral(" feed TLS"));
+        home = m_tlsThread->home();
+    }
+    // Before the first connection: every connection handed out needs its worker.
+    startWorkers(ioThreads);
+    QString why;
+    onListenerThread([&] {
+        auto *listener = new TlsListener(m_name, tls, limits, home);
+        listener->setMetrics(*m_metrics);
+        if (!listener->listen(address, port)) {
+            why = listener->errorString();
+            delete listener;
+            return;
+        }
+        // Queued: the socket is still inside its handshake's last step when it announces itself,
+        // its final bytes not yet written; only after that may it move to another thread.
+        connect(
+            listener, &QTcpServer::newConnection, listener, [this] { take(); }, Qt::QueuedConnection);
+        m_listener = listener;
+        m_port = listener->serverPort();
+    });
+    if (!m_listener) {
         if (error)
-            *error = QStringLiteral("%1 feed: %2").arg(m_name, listener->errorString());
-        delete listener;
+            *error = QStringLiteral("%1 feed: %2").arg(m_name, why);
         return std::nullopt;
     }
-    startWorkers(ioThreads);
-    // Queued: the socket is still inside its handshake's last step when it announces itself, its
-    // final bytes not yet written; only after that may it move to another thread.
-    connect(listener, &QTcpServer::newConnection, this, &FeedListener::take, Qt::QueuedConnection);
-    m_listener = listener;
-    qCInfo(lcFeed) << m_name << "feed listening on" << address.toString() << listener->serverPort() << "with"
-                   << m_threads.size() << "I/O threads";
-    return listener->serverPort();
+    qCInfo(lcFeed) << m_name << "feed listening on" << address.toString() << m_port << "with" << m_threads.size()
+                   << "I/O threads";
+    return m_port;
 }
 
 void FeedListener::startWorkers(int ioThreads)
@@ -89,20 +130,18 @@ void FeedListener::startWorkers(int ioThreads)
             m_threads.push_back(std::move(thread));
         }
         m_workers.push_back(worker);
-        m_served.push_back(0);
     }
-}
-
-quint16 FeedListener::port() const
-{
-    return m_listener ? m_listener->serverPort() : 0;
+    m_served = std::make_unique<std::atomic<int>[]>(m_workers.size());
 }
 
 QList<int> FeedListener::connectionsPerIoThread() const
 {
-    if (m_threads.empty())
-        return {};
-    return QList<int>(m_served.cbegin(), m_served.cend());
+    QList<int> counts;
+    if (!m_threads.empty()) {
+        for (size_t i = 0; i < m_workers.size(); ++i)
+            counts.append(m_served[i].load());
+    }
+    return counts;
 }
 
 void FeedListener::post(size_t worker, std::function<void(FeedWorker &)> call)
@@ -124,9 +163,11 @@ void FeedListener::take()
         }
         const ConnectionId id = m_nextId++;
         const size_t worker = leastBusyWorker();
-        m_connections.insert(id, { worker, std::nullopt });
         ++m_served[worker];
-        m_metrics->feedConnections(m_name, +1);
+        // Into the table before the worker can report anything of it: what the worker tells this
+        // thread is queued after this.
+        QMetaObject::invokeMethod(
+            this, [this, id, worker] { onTaken(id, worker); }, Qt::AutoConnection);
         socket->setParent(nullptr);
         socket->moveToThread(m_workers[worker]->thread());
         post(worker, [socket, id](FeedWorker &to) { to.serve(socket, id); });
@@ -145,6 +186,12 @@ size_t FeedListener::leastBusyWorker()
     }
     m_nextWorker = best + 1;
     return best;
+}
+
+void FeedListener::onTaken(ConnectionId id, size_t worker)
+{
+    m_connections.insert(id, { worker, std::nullopt });
+    m_metrics->feedConnections(m_name, +1);
 }
 
 void FeedListener::onGreeting(ConnectionId id, const QString &token)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSslConfiguration>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ class QThread;
 namespace arcade::server {
 
 class FeedWorker;
+class ThreadHome;
 
 // The session a greeted connection plays under: its account and what the store keeps of its token.
 struct FeedSession {
@@ -30,10 +32,12 @@ struct FeedSession {
 
 // One push feed of the games: accepts TLS connections from its own bounded TlsListener and
 // shares them out among its I/O threads, whose feed workers read, frame (by zero bytes), bound
-// and write them. The greeting's token and the session of each later message are checked here,
-// on the feed's own thread, where every signal comes from too; a broadcast is serialised here
-// once and written by every I/O thread to its own connections. The feed keeps its own table of
-// the connections, so that nothing here waits for an I/O thread.
+// and write them. With I/O threads the listener, and with it every handshake, runs on a thread of
+// its own too, which hands each finished connection straight to a worker. The greeting's token
+// and the session of each later message are checked here, on the feed's own thread, where every
+// signal comes from too; a broadcast is serialised here once and written by every I/O thread to
+// its own connections. The feed keeps its own table of the connections, so that nothing here
+// waits for an I/O thread.
 //
 // A connection is admitted only once its first message is the greeting
 // {"hello":"initial_start","api_token":...} with a token the check admits. Only admitted
@@ -64,9 +68,9 @@ public:
     // their own (0: on this one); the port, or nothing and why.
     std::optional<quint16> listen(const QHostAddress &address, quint16 port, const QSslConfiguration &tls,
         const ListenerLimits &limits, QString *error, int ioThreads = 0);
-    // The TLS front once listen() succeeded.
+    // The TLS front once listen() succeeded; only its counters may be read from here.
     TlsListener *listener() const { return m_listener; }
-    quint16 port() const;
+    quint16 port() const { return m_port; }
 
     // Sends `message` to every greeted connection.
     void broadcast(const QJsonObject &message);
@@ -87,8 +91,8 @@ public:
     int closeUnless(const SessionCheck &stillAdmitted);
 
     // Connections and messages go to `metrics`, the TLS front's handshakes and refusals too; set
-    // before listen().
-    void setMetrics(Metrics &metrics) { m_metrics = &metrics; }
+    // before listen(), or to stop reporting to metrics about to go.
+    void setMetrics(Metrics &metrics);
 
     int connectionCount() const { return int(m_connections.size()); }
     int greetedCount() const { return m_greeted; }
@@ -118,8 +122,13 @@ private:
     };
 
     void startWorkers(int ioThreads);
+    // Runs `call` on the listener's thread, while this one waits.
+    void onListenerThread(const std::function<void()> &call);
+    // These two run on the listener's thread.
     void take();
     size_t leastBusyWorker();
+    // A connection handed to `worker` enters the table.
+    void onTaken(ConnectionId id, size_t worker);
     void onGreeting(ConnectionId id, const QString &token);
     void onMessage(ConnectionId id, const QJsonObject &message);
     void onDropped(ConnectionId id, const QString &why, bool misbehaved);
@@ -135,13 +144,18 @@ private:
     Metrics *m_metrics = &Metrics::none();
     std::shared_ptr<FeedBudget> m_budget;
     RefusalTally *m_refusals;
+    std::unique_ptr<ThreadHome> m_tlsThread; // with I/O threads: the listener's
     TlsListener *m_listener = nullptr;
+    quint16 m_port = 0;
     QHash<ConnectionId, Connection> m_connections;
     int m_greeted = 0;
-    ConnectionId m_nextId = 1;
     std::vector<FeedWorker *> m_workers;
-    std::vector<int> m_served; // connections in the table, by worker
     std::vector<std::unique_ptr<QThread>> m_threads;
+    // Connections handed to each worker and not yet dropped here: counted up on the listener's
+    // thread as they are handed over, down on this one.
+    std::unique_ptr<std::atomic<int>[]> m_served;
+    // Only the listener's thread touches these.
+    ConnectionId m_nextId = 1;
     size_t m_nextWorker = 0;
 };
 

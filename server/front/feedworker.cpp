@@ -53,6 +53,9 @@ FeedWorker::~FeedWorker()
 void FeedWorker::serve(QSslSocket *socket, ConnectionId id)
 {
     socket->setParent(this);
+    // A feed's messages are small and each is due at once: none waits for the peer to
+    // acknowledge the one before, as Nagle's algorithm would have it, for up to a delayed ACK.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto connection = std::make_shared<Connection>(m_limits.maxMessageBytes);
     connection->id = id;
     connection->socket = socket;

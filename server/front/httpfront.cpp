@@ -25,8 +25,7 @@ HttpFront::~HttpFront()
     // First the listener, on its own thread, so that no more connections are handed over; then
     // each worker on its own thread, with the connections it serves, while this thread waits: no
     // reply from here can reach a worker half gone.
-    if (m_tlsThread)
-        deleteOnItsThread(m_tlsHome, *m_tlsThread);
+    m_tlsThread.reset();
     for (size_t i = 0; i < m_threads.size(); ++i)
         deleteOnItsThread(m_workers[i], *m_threads[i]);
     if (m_threads.empty()) {
@@ -42,12 +41,8 @@ std::optional<quint16> HttpFront::listen(const QHostAddress &address, quint16 po
     if (threads.ioThreads > 0) {
         // The handshakes run on a thread of their own too, so that a busy game thread never
         // keeps them past their deadline.
-        m_tlsThread = std::make_unique<QThread>();
-        m_tlsThread->setObjectName(m_name + QStringLiteral(" TLS"));
-        m_tlsHome = new QObject;
-        m_tlsHome->moveToThread(m_tlsThread.get());
-        m_tlsThread->start();
-        home = m_tlsHome;
+        m_tlsThread = std::make_unique<ThreadHome>(m_name + QStringLiteral(" TLS"));
+        home = m_tlsThread->home();
     }
     startWorkers(deadlines, threads);
     std::optional<quint16> listening;
@@ -64,7 +59,7 @@ std::optional<quint16> HttpFront::listen(const QHostAddress &address, quint16 po
         listening = server->serverPort();
     };
     if (m_tlsThread)
-        QMetaObject::invokeMethod(m_tlsHome, open, Qt::BlockingQueuedConnection);
+        m_tlsThread->run(open);
     else
         open();
     if (!listening) {

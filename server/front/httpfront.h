@@ -18,6 +18,7 @@ class QThread;
 namespace arcade::server {
 
 class HttpWorker;
+class ThreadHome;
 class TlsListener;
 struct ListenerLimits;
 
@@ -59,8 +60,7 @@ private:
     QString m_name;
     CallHandler m_handler;
     TlsListener *m_listener = nullptr;
-    std::unique_ptr<QThread> m_tlsThread; // with I/O threads: the listener's
-    QObject *m_tlsHome = nullptr; // the listener's parent there
+    std::unique_ptr<ThreadHome> m_tlsThread; // with I/O threads: the listener's
     CallQueue *m_queue = nullptr;
     std::vector<HttpWorker *> m_workers;
     std::vector<std::unique_ptr<QThread>> m_threads;

@@ -178,7 +178,10 @@ TEST_F(FrontEndToEnd, SocketsHeldByOtherAddressesLeaveAPlayerServed)
     openConnections(silent, server.liveRouletteFeedPort(), loopback(7), 100);
     Sockets stalled;
     openConnections(stalled, gamePort, loopback(6), 20, true);
+    // The feed's handshakes run on a thread of their own: one address holds its share of them.
+    openConnections(stalled, server.liveRouletteFeedPort(), loopback(8), 20, true);
     ASSERT_TRUE(waitFor([&] { return counters("game").value(QStringLiteral("waiting")).toInt() == 12; }));
+    ASSERT_TRUE(waitFor([&] { return counters("live_roulette").value(QStringLiteral("waiting")).toInt() == 12; }));
     const QJsonObject before = counters("game");
     EXPECT_EQ(before.value(QStringLiteral("silent")).toInt(), 400);
     EXPECT_EQ(before.value(QStringLiteral("handshaking")).toInt(), 8) << "one address's share of handshakes";
@@ -189,16 +192,21 @@ TEST_F(FrontEndToEnd, SocketsHeldByOtherAddressesLeaveAPlayerServed)
     ASSERT_TRUE(game.encrypted());
     EXPECT_TRUE(game.post(QStringLiteral("/game/updatetime?api_token=") + token, "game_id=23")
                     .contains(QStringLiteral("seconds")));
-    EXPECT_TRUE(greetedFeed(token)) << "and is greeted on the live roulette feed";
+    const auto player = greetedFeed(token);
+    EXPECT_TRUE(player) << "and is greeted on the live roulette feed";
 
     EXPECT_EQ(connectedCount(silent), 500) << "every attacking socket is still held";
-    EXPECT_EQ(connectedCount(stalled), 20);
+    EXPECT_EQ(connectedCount(stalled), 40);
     const QJsonObject after = counters("game");
     EXPECT_EQ(after.value(QStringLiteral("silent")).toInt(), 400);
     EXPECT_EQ(after.value(QStringLiteral("handshaking")).toInt() + after.value(QStringLiteral("waiting")).toInt(), 20);
     EXPECT_EQ(after.value(QStringLiteral("refused")).toInt(), 0);
     EXPECT_EQ(after.value(QStringLiteral("timed_out")).toInt(), 0);
-    EXPECT_EQ(counters("live_roulette").value(QStringLiteral("silent")).toInt(), 100);
+    const QJsonObject feed = counters("live_roulette");
+    EXPECT_EQ(feed.value(QStringLiteral("silent")).toInt(), 100);
+    EXPECT_EQ(feed.value(QStringLiteral("handshaking")).toInt(), 8) << "the stalled address's share, still held";
+    EXPECT_EQ(feed.value(QStringLiteral("waiting")).toInt(), 12);
+    EXPECT_EQ(feed.value(QStringLiteral("greeted")).toInt(), 1) << "the player greeted meanwhile";
 }
 
 // Probe: of 40 simultaneous correct logins from one address, 13 were refused as failures and 8

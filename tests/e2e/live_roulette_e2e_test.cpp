@@ -182,6 +182,8 @@ TEST_P(LiveSession, EveryDrawIsSpunShownAndBookedOnce)
     const LiveDraw draws[] = { { 17, 350 }, { 4, 0 }, { 17, 350 } };
     LiveRouletteGame &game = enterAt(20'000);
     ASSERT_TRUE(client->pumpUntil([&] { return game.board() && game.board()->bettingOpen(); }));
+    // The draws made before the player came, at random, may show a number of these too.
+    const QList<int> earlier = game.history();
     double expected = 1000;
     int drawn = 0;
     for (const LiveDraw &draw : draws) {
@@ -211,9 +213,12 @@ TEST_P(LiveSession, EveryDrawIsSpunShownAndBookedOnce)
         expected += draw.win;
         EXPECT_EQ(winShown.toStdString(), QStringLiteral("Win : %1").arg(draw.win).toStdString());
         EXPECT_EQ(game.history().last(), draw.result);
-        EXPECT_EQ(game.history().count(draw.result), std::count_if(draws, draws + drawn, [&](const LiveDraw &d) {
-            return d.result == draw.result;
-        })) << "each result once in the strip";
+        // The strip keeps the newest results: those of before that it still shows.
+        const QList<int> kept = earlier.mid(qMax<qsizetype>(0, earlier.size() + drawn - game.history().size()));
+        EXPECT_EQ(game.history().count(draw.result),
+            kept.count(draw.result)
+                + std::count_if(draws, draws + drawn, [&](const LiveDraw &d) { return d.result == draw.result; }))
+            << "each result once in the strip";
         EXPECT_EQ(server.balance(user), expected);
         EXPECT_EQ(client->player.balancePoints, expected) << "the screen's balance is the ledger's";
         EXPECT_EQ(game.board()->totalBet(), 0) << "the new draw starts with an empty board";
