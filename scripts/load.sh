@@ -15,7 +15,8 @@ sh scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target arcade-server arcade-server-load
 if [ "${STORE:-sqlite}" = postgresql ]; then
-    exec sh scripts/with-postgres.sh sh -c 'exec build/release/bench/arcade-server-load --postgres "$ARCADE_TEST_POSTGRES" "$@"' \
+    # The tests' throwaway cluster skips fsync for speed; a load figure keeps it, as a real one does.
+    POSTGRES_FSYNC=on exec sh scripts/with-postgres.sh sh -c 'exec build/release/bench/arcade-server-load --postgres "$ARCADE_TEST_POSTGRES" "$@"' \
         load "$@"
 fi
 exec build/release/bench/arcade-server-load "$@"

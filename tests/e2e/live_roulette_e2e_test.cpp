@@ -106,8 +106,13 @@ TEST_F(LiveTable, GarbageIsIgnoredAndAFrameInSingleBytesArrivesWhole)
         { QStringLiteral("history"), marked }, { QStringLiteral("bonus_history"), QJsonArray {} } };
     ASSERT_TRUE(ok(server->control(QStringLiteral("feed-send"),
         { { QStringLiteral("message"), startTimer }, { QStringLiteral("chunk_bytes"), 1 } })));
-    ASSERT_TRUE(client->pumpUntil([&] { return !game.history().isEmpty() && game.history().last() == 29; }));
-    EXPECT_EQ(game.history().at(8), 4);
+    // The whole strip: the server's own start of a cycle, with a history of random draws, may
+    // come first and end in 29 as well.
+    const auto shown = [&] {
+        const auto history = game.history();
+        return history.size() == marked.size() && history.at(8) == 4 && history.last() == 29;
+    };
+    ASSERT_TRUE(client->pumpUntil(shown));
     EXPECT_FALSE(client->element(QStringLiteral("roulette.alert"))->isVisible());
     EXPECT_TRUE(game.board()->bettingOpen());
     EXPECT_TRUE(game.clockRunning());
