@@ -287,10 +287,19 @@ void Element::paintCached(QPainter &painter, ArtCache &cache)
 // transform's fraction of a pixel kept, and that is copied. It is drawn there on the raster
 // pool's thread, where Qt fills it whole instead of handing the pool piece after piece, and
 // only when the turn or the picture changed: an element standing still is only copied.
+// A disc that keeps turning on a screen at rest (`setTurn`) is drawn straight through the
+// transform instead: repainted alone, frame after frame, it would pay the buffer's clearing and
+// copying in processor time for hand-overs it saves in waiting.
 void Element::paintTurned(QPainter &painter, const QPixmap &picture)
 {
     const QTransform world = painter.worldTransform();
     const QRectF area = boundingRect();
+    if (m_turn != 0 && world != m_lastTurn) {
+        m_lastTurn = world;
+        m_turnedFrom = 0;
+        painter.drawPixmap(area, picture, QRectF(picture.rect()));
+        return;
+    }
     const QRect bounds = world.mapRect(area).toAlignedRect();
     if (world != m_lastTurn || picture.cacheKey() != m_turnedFrom) {
         if (m_turned.size() != bounds.size())
