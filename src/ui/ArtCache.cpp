@@ -14,7 +14,7 @@ ArtCache::ArtCache(QGraphicsScene *scene, qint64 maxBytes) : QObject(scene)
 {
     setObjectName(QStringLiteral("artCache"));
     m_pictures.setMaxCost(maxBytes);
-    m_parts.setMaxCost(maxBytes / 4);
+    m_parts.setMaxCost(maxBytes / 2);
 }
 
 ArtCache *ArtCache::of(const QGraphicsScene *scene)

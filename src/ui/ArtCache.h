@@ -60,8 +60,8 @@ private:
         const QString &sizedKey, const QSizeF &size, const QSize &pixels, const QSizeF &scale, const Render &render);
 
     QCache<QString, QPixmap> m_pictures;
-    // The parts of pictures: asked for by a painter while it paints a picture; a quarter of the
-    // pictures' budget.
+    // The parts of pictures: asked for by a painter while it paints a picture; half the
+    // pictures' budget, room for a 1920x1080 screen's parts.
     QCache<QString, QPixmap> m_parts;
     int m_painting = 0;
     QHash<QString, QPixmap> m_ahead;

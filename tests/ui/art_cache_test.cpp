@@ -196,7 +196,7 @@ TEST(ArtCache, ThePartsAPictureIsPaintedFromOutlastLargerPictures)
             [](QPainter &p, const QRectF &r) { p.fillRect(r, Qt::red); });
     frame(2);
     EXPECT_EQ(partPaints, 1) << "the screen's larger pictures did not push the part out";
-    EXPECT_LE(cache.bytes(), 3 * picture + 3 * picture / 4);
+    EXPECT_LE(cache.bytes(), 3 * picture + 3 * picture / 2);
 }
 
 // A screen of painters as the art kit makes them: a captureless one, and one with captured
