@@ -37,9 +37,8 @@ ElementPainter pointer();
 ElementPainter glow();
 // 520x520 twinkling sparkles around the spinning wheel, by frame.
 ElementPainter stars();
-// 160x160 centre: plays while frame > 0, a loop of CentrePeriod frames; at frame 0 a still
-// look chosen by the visual state, 3 being the bonus look.
-inline constexpr int CentrePeriod = 30;
+// 160x160 centre: plays while frame > 0; at frame 0 a still look chosen by the visual
+// state, 3 being the bonus look.
 ElementPainter centre();
 // 600x400 coin shower: visual state 1 draws nothing, 2 plays by frame.
 ElementPainter coins();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "games/number_wheel/NumberWheelArt.h"
 #include "ui/Element.h"
 
 #include <QPainter>
@@ -15,6 +14,7 @@ namespace numberwheel::art::parts {
 inline constexpr int PointerPeriod = 16;
 inline constexpr int BlinkPeriod = 16;
 inline constexpr int PulsePeriod = 21;
+inline constexpr int CentrePeriod = 30;
 
 // A shine over the upper half of a round face of `radius`.
 void paintGloss(QPainter &p, const QPointF &c, qreal radius);
